@@ -1,0 +1,19 @@
+#!/bin/sh
+# Installs the Debian packages that the build, the tests and the benchmarks need.
+# Does nothing when they are all present.
+set -e
+PKGS="cmake ninja-build g++-mingw-w64-x86-64-posix mingw-w64-tools libwine-dev wine wine64 \
+xvfb xauth x11-utils googletest imagemagick fp-utils sysbench fio chromium"
+missing=""
+for p in $PKGS; do
+  if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then
+    missing="$missing $p"
+  fi
+done
+[ -z "$missing" ] && exit 0
+echo "installing:$missing"
+SUDO=""
+[ "$(id -u)" -ne 0 ] && SUDO=sudo
+export DEBIAN_FRONTEND=noninteractive
+$SUDO apt-get update -q
+$SUDO apt-get install -y -q $missing

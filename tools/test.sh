@@ -1,0 +1,11 @@
+#!/bin/bash
+# Installs what is missing, builds everything and runs every test under Wine.
+#   tools/test.sh [ctest args...]
+set -eu
+ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+BUILD="${KORVANE_BUILD:-$ROOT/build}"
+"$ROOT/tools/install-deps.sh"
+cmake -S "$ROOT" -B "$BUILD" -G Ninja -DCMAKE_TOOLCHAIN_FILE="$ROOT/cmake/mingw-w64-x86_64.cmake"
+cmake --build "$BUILD"
+cd "$BUILD"
+ctest --output-on-failure -j"$(nproc)" "$@"
