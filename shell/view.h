@@ -1,0 +1,34 @@
+// The main window as the run driver, the collectors' caller and Form_Load see
+// it. The real window implements it; tests drive the logic with a fake.
+#pragma once
+
+#include <string>
+
+namespace korvane {
+
+enum class CheckState { Unchecked = 0, Checked = 1, Grayed = 2 };
+
+class IFormView {
+ public:
+  virtual ~IFormView() = default;
+
+  // Box index 0 .. 7 of the check box array Check1.
+  virtual CheckState Check(int index) const = 0;
+  virtual void SetCheck(int index, CheckState state) = 0;
+  virtual bool CheckEnabled(int index) const = 0;
+  virtual void EnableCheck(int index, bool enabled) = 0;
+
+  // Value of the repeat spinner UpDown1.
+  virtual long SpinnerValue() const = 0;
+
+  virtual void SetStatus(const std::wstring& text) = 0;  // Label2
+  virtual void SetReport(const std::wstring& text) = 0;  // Text2
+  virtual void SetBusy(bool busy) = 0;                   // window and Text2 pointers
+  virtual void SetGoEnabled(bool enabled) = 0;
+
+  // Processes all pending window messages. Answers false once the window is
+  // being destroyed: the caller must then stop and release what it holds.
+  virtual bool Yield() = 0;
+};
+
+}  // namespace korvane
