@@ -33,6 +33,10 @@ float R2(float value);
 // Mean into v[0], sample standard deviation into v[n+1].
 void vecavg(RunVector& v, Integer n);
 
+// Mixed into the results checksum by exclusive-or; whoever checks uploaded
+// results must use the same value.
+constexpr Long checksumMask = 0x4B563938;
+
 Integer CheckSumString(const Text& text);  // throws OverflowError
 Long ResultsChecksum(const ResultsModel& model);
 

@@ -2,7 +2,13 @@
 // it. The real window implements it; tests drive the logic with a fake.
 #pragma once
 
+#include <windows.h>
+
 #include <string>
+
+// winbase.h defines Yield() as an empty macro left over from 16-bit Windows;
+// it would swallow the view's Yield.
+#undef Yield
 
 namespace korvane {
 

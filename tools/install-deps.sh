@@ -3,7 +3,7 @@
 # Does nothing when they are all present.
 set -e
 PKGS="cmake ninja-build g++-mingw-w64-x86-64-posix mingw-w64-tools libwine-dev wine wine64 \
-xvfb xauth x11-utils googletest imagemagick fp-utils sysbench fio chromium"
+xvfb xauth x11-utils googletest imagemagick fp-utils sysbench fio chromium locales"
 missing=""
 for p in $PKGS; do
   if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then

@@ -1,0 +1,10 @@
+// Identity of KorvanDD's type library.
+#include "korvandd_library.h"
+
+#include "korvandd.h"
+
+namespace korvandd {
+
+const testcommon::TypeLibraryId kKorvanDDLibrary = {&LIBID_KORVANDDLib, 1, 0};
+
+}  // namespace korvandd

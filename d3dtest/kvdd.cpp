@@ -1,0 +1,60 @@
+// kvDD: the rendering-rate test's methods over the module's test code.
+#include "kvdd.h"
+
+#include "data_file_record.h"
+#include "detail_methods.h"
+#include "korvandd_library.h"
+#include "rendering_rate.h"
+
+namespace korvandd {
+
+kvDD::kvDD(IUnknown* outer) : FrameObject(outer, kKorvanDDLibrary, IID_IkvDD) {}
+
+HRESULT kvDD::CreateInstance(IUnknown* outer, REFIID iid, void** out) {
+  if (outer) {
+    if (out) *out = nullptr;
+    return CLASS_E_NOAGGREGATION;
+  }
+  return Create(nullptr, iid, out);
+}
+
+HRESULT kvDD::AllTests(float* mps) {
+  if (!mps) return E_POINTER;
+  float rate = 0.0f;
+  HRESULT hr = RunRenderingRate(&rate);
+  if (FAILED(hr)) {
+    *mps = 0.0f;
+    return hr;
+  }
+  lastRate = rate;
+  *mps = rate;
+  return S_OK;
+}
+
+HRESULT kvDD::get_NDetails(short* pVal) { return testcommon::RateDetailCount(pVal); }
+
+HRESULT kvDD::get_Description(short index, BSTR* pVal) {
+  return testcommon::RateDetailDescription(index, pVal);
+}
+
+HRESULT kvDD::get_Detail(short /*index*/, float* pVal) {
+  if (!pVal) return E_POINTER;
+  *pVal = LastTimedPassSeconds();
+  return S_OK;
+}
+
+HRESULT kvDD::AddToDataFile(short bpp, short w, short h, BSTR VideoBoard, BSTR AccelOptions,
+                            short* pVal) {
+  testcommon::DataRecord record = {L"Direct3D", lastRate, bpp, w, h, VideoBoard, AccelOptions};
+  testcommon::AppendDataRecord(record, static_cast<IkvDD*>(this));
+  if (pVal) *pVal = 1;
+  return S_OK;
+}
+
+HRESULT kvDD::get_DXVersion(short* pVal) {
+  if (!pVal) return E_POINTER;
+  *pVal = DirectXVersion();
+  return S_OK;
+}
+
+}  // namespace korvandd

@@ -1,0 +1,20 @@
+// Set-up failure messages of the rendering-rate context: the failed step, the
+// string-table text for the result code and the error number.
+#pragma once
+
+#include <windows.h>
+
+#include <string>
+
+namespace korvandd {
+
+// String-table id (5 .. 12) of the text explaining a result code.
+UINT RateErrorStringId(HRESULT code);
+
+// "<text>\n<explanation> (Error #<low 16 bits of code>)", at most 255 characters.
+std::string FormatRateError(const char* text, const char* explanation, HRESULT code);
+
+// The explanation for a code from the module's string table, at most 127 characters.
+std::string LoadRateErrorText(HRESULT code);
+
+}  // namespace korvandd

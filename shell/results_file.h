@@ -1,0 +1,38 @@
+// The file the results page goes into, behind a small seam so the page can be
+// written to memory in tests; Win32ResultsFile is the real one.
+#pragma once
+
+#include <windows.h>
+
+#include <string>
+
+namespace korvane {
+
+class IResultsFile {
+ public:
+  virtual ~IResultsFile() = default;
+  // Opens path for writing, creating it or truncating an existing file; any
+  // file open before is closed first. False when the open failed.
+  virtual bool Open(const std::wstring& path) = 0;
+  // Appends the bytes; false when no file is open or the write failed.
+  virtual bool Write(const std::string& bytes) = 0;
+  // Closes the file if one is open.
+  virtual void Close() = 0;
+};
+
+class Win32ResultsFile final : public IResultsFile {
+ public:
+  Win32ResultsFile() = default;
+  Win32ResultsFile(const Win32ResultsFile&) = delete;
+  Win32ResultsFile& operator=(const Win32ResultsFile&) = delete;
+  ~Win32ResultsFile() override { Close(); }
+
+  bool Open(const std::wstring& path) override;
+  bool Write(const std::string& bytes) override;
+  void Close() override;
+
+ private:
+  HANDLE handle_ = INVALID_HANDLE_VALUE;
+};
+
+}  // namespace korvane

@@ -1,0 +1,405 @@
+// The main window: controls from the table, the IFormView the run driver and
+// Form_Load talk to, context help, and a Go that survives the window closing.
+#include "form1.h"
+
+#include <commctrl.h>
+
+#include "go_click.h"
+#include "message_box.h"
+#include "resource.h"
+#include "results_report_steps.h"
+
+namespace korvane::ui {
+namespace {
+
+constexpr COLORREF kStatusColour = RGB(255, 0, 0);
+
+struct KindStyle {
+  const wchar_t* className;
+  DWORD style;
+  DWORD exStyle;
+};
+
+KindStyle StyleOf(ControlKind kind) {
+  switch (kind) {
+    case ControlKind::Frame:
+      return {L"BUTTON", BS_GROUPBOX, 0};
+    case ControlKind::CheckBox:
+      return {L"BUTTON", BS_AUTOCHECKBOX | WS_TABSTOP, 0};
+    case ControlKind::PushButton:
+      return {L"BUTTON", BS_PUSHBUTTON | WS_TABSTOP, 0};
+    case ControlKind::TextBox:
+      return {L"EDIT", ES_READONLY | ES_AUTOHSCROLL | WS_TABSTOP, WS_EX_CLIENTEDGE};
+    case ControlKind::ReportBox:
+      return {L"EDIT", ES_MULTILINE | ES_READONLY | ES_AUTOVSCROLL | WS_VSCROLL | WS_TABSTOP,
+              WS_EX_CLIENTEDGE};
+    case ControlKind::UpDown:
+      return {UPDOWN_CLASSW, UDS_SETBUDDYINT | UDS_ARROWKEYS | UDS_NOTHOUSANDS, 0};
+    case ControlKind::Label:
+      return {L"STATIC", SS_LEFT, 0};
+    case ControlKind::StatusLabel:
+      // SS_NOTIFY: the label must see the mouse for its tool tip.
+      return {L"STATIC", SS_LEFT | SS_NOTIFY, 0};
+  }
+  return {L"STATIC", 0, 0};
+}
+
+size_t IndexOf(int id) {
+  for (size_t i = 0; i < kForm1Controls.size(); ++i) {
+    if (kForm1Controls[i].id == id) return i;
+  }
+  return kForm1Controls.size();
+}
+
+std::wstring Hex32(unsigned long value) {
+  wchar_t buffer[16];
+  wsprintfW(buffer, L"%08lX", value);
+  return buffer;
+}
+
+}  // namespace
+
+Form1::Form1(Form1Deps deps)
+    : deps_(std::move(deps)),
+      report_(std::make_unique<ResultsReportSteps>(model_, *this, deps_.settings)) {}
+
+Form1::~Form1() {
+  if (hwnd_) DestroyWindow(hwnd_);
+}
+
+bool Form1::Create(HINSTANCE instance) {
+  instance_ = instance;
+  WNDCLASSEXW wc{};
+  wc.cbSize = sizeof(wc);
+  if (!GetClassInfoExW(instance, kForm1Class, &wc)) {
+    wc = WNDCLASSEXW{};
+    wc.cbSize = sizeof(wc);
+    wc.lpfnWndProc = WndProc;
+    wc.hInstance = instance;
+    wc.hIcon = LoadIconW(instance, MAKEINTRESOURCEW(IDI_KORVANE));
+    wc.hIconSm = static_cast<HICON>(LoadImageW(instance, MAKEINTRESOURCEW(IDI_KORVANE), IMAGE_ICON,
+                                               GetSystemMetrics(SM_CXSMICON),
+                                               GetSystemMetrics(SM_CYSMICON), 0));
+    wc.hCursor = LoadCursorW(nullptr, IDC_ARROW);
+    wc.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
+    wc.lpszClassName = kForm1Class;
+    if (!RegisterClassExW(&wc)) return false;
+  }
+  // Fixed dialog frame: no resizing, no minimize or maximize box, so the
+  // title bar can carry the context-help button.
+  const DWORD style = WS_CAPTION | WS_SYSMENU | WS_CLIPCHILDREN;
+  const DWORD exStyle = WS_EX_DLGMODALFRAME | WS_EX_CONTEXTHELP;
+  const Dpi dpi = ScreenDpi();
+  RECT rc{0, 0, TwipsToPixelsX(kForm1ClientWidth, dpi), TwipsToPixelsY(kForm1ClientHeight, dpi)};
+  if (!AdjustWindowRectEx(&rc, style, FALSE, exStyle)) return false;
+  hwnd_ = CreateWindowExW(exStyle, kForm1Class, kForm1Caption, style, CW_USEDEFAULT, CW_USEDEFAULT,
+                          rc.right - rc.left, rc.bottom - rc.top, nullptr, nullptr, instance, this);
+  if (!hwnd_) return false;
+  deps_.loop.WindowOpened();
+  deps_.loop.AddFilter(this);
+  if (!CreateControls()) return false;
+  CreateToolTips();
+  return true;
+}
+
+bool Form1::CreateControls() {
+  const Dpi dpi = ScreenDpi();
+  for (size_t i = 0; i < kForm1Controls.size(); ++i) {
+    const ControlDef& def = kForm1Controls[i];
+    const KindStyle ks = StyleOf(def.kind);
+    RECT r = TwipsToPixels(def.rect, dpi);
+    if (def.containerId != 0) {
+      const RECT frame = TwipsToPixels(kForm1Controls[IndexOf(def.containerId)].rect, dpi);
+      OffsetRect(&r, frame.left, frame.top);
+    }
+    fonts_[i] = CreateFormFont(def.font, dpi);
+    if (def.kind == ControlKind::Label) {
+      // Sized to its text.
+      const SIZE size = MeasureText(fonts_[i].Get(), def.caption);
+      r.right = r.left + size.cx;
+      r.bottom = r.top + size.cy;
+    }
+    HWND ctl = CreateWindowExW(ks.exStyle, ks.className, def.caption,
+                               WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS | ks.style, r.left, r.top,
+                               r.right - r.left, r.bottom - r.top, hwnd_,
+                               reinterpret_cast<HMENU>(static_cast<INT_PTR>(def.id)), instance_,
+                               nullptr);
+    if (!ctl) return false;
+    controls_[i] = ctl;
+    SendMessageW(ctl, WM_SETFONT, reinterpret_cast<WPARAM>(fonts_[i].Get()), FALSE);
+    switch (def.kind) {
+      case ControlKind::CheckBox:
+        SendMessageW(ctl, BM_SETCHECK, BST_CHECKED, 0);
+        break;
+      case ControlKind::ReportBox:
+        SendMessageW(ctl, EM_SETLIMITTEXT, 0, 0);
+        break;
+      case ControlKind::UpDown:
+        SendMessageW(ctl, UDM_SETBUDDY, reinterpret_cast<WPARAM>(control(kText1Id)), 0);
+        SendMessageW(ctl, UDM_SETRANGE32, kRepeatMin, kRepeatMax);
+        SendMessageW(ctl, UDM_SETPOS32, 0, kRepeatDefault);
+        break;
+      default:
+        break;
+    }
+  }
+  // The frames lie behind the boxes and labels drawn over them; only
+  // non-tab-stops move, so the tab order stays that of the table.
+  for (int frameId : {kFrame1Id, kFrame2Id}) {
+    SetWindowPos(control(frameId), HWND_BOTTOM, 0, 0, 0, 0,
+                 SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+  }
+  return true;
+}
+
+void Form1::CreateToolTips() {
+  toolTip_ = CreateWindowExW(WS_EX_TOPMOST, TOOLTIPS_CLASSW, nullptr,
+                             WS_POPUP | TTS_ALWAYSTIP | TTS_NOPREFIX, CW_USEDEFAULT, CW_USEDEFAULT,
+                             CW_USEDEFAULT, CW_USEDEFAULT, hwnd_, nullptr, instance_, nullptr);
+  if (!toolTip_) return;
+  for (size_t i = 0; i < kForm1Controls.size(); ++i) {
+    const ControlDef& def = kForm1Controls[i];
+    if (!def.toolTip || !controls_[i]) continue;
+    TOOLINFOW ti{};
+    ti.cbSize = sizeof(ti);
+    ti.uFlags = TTF_IDISHWND | TTF_SUBCLASS;
+    ti.hwnd = hwnd_;
+    ti.uId = reinterpret_cast<UINT_PTR>(controls_[i]);
+    ti.lpszText = const_cast<wchar_t*>(def.toolTip);
+    SendMessageW(toolTip_, TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&ti));
+  }
+}
+
+FormLoadResult Form1::Load() {
+  return Form_Load(*this, model_, deps_.factory, deps_.settings.webSite);
+}
+
+void Form1::Show() {
+  if (!hwnd_) return;
+  ShowWindow(hwnd_, SW_SHOW);
+  UpdateWindow(hwnd_);
+  SetFocus(CheckBox(0));
+}
+
+void Form1::ShowFatalError(const FormLoadResult& failure) {
+  const std::wstring text = L"Run-time error " + std::to_wstring(static_cast<long>(failure.error)) +
+                            L" (0x" + Hex32(static_cast<unsigned long>(failure.error)) + L"):\r\n" +
+                            failure.description + L"\r\n\r\n" + failure.source;
+  ShowMessage(text, kForm1Caption, MB_OK | MB_ICONSTOP);
+}
+
+HWND Form1::control(int id) const {
+  const size_t i = IndexOf(id);
+  return i < controls_.size() ? controls_[i] : nullptr;
+}
+
+HWND Form1::CheckBox(int index) const {
+  if (index < 0 || index >= kCheck1Count) return nullptr;
+  return control(kCheck1Id + index);
+}
+
+CheckState Form1::Check(int index) const {
+  HWND box = CheckBox(index);
+  if (!box) return CheckState::Unchecked;
+  switch (SendMessageW(box, BM_GETCHECK, 0, 0)) {
+    case BST_CHECKED:
+      return CheckState::Checked;
+    case BST_INDETERMINATE:
+      return CheckState::Grayed;
+    default:
+      return CheckState::Unchecked;
+  }
+}
+
+void Form1::SetCheck(int index, CheckState state) {
+  HWND box = CheckBox(index);
+  if (!box || Check(index) == state) return;
+  SendMessageW(box, BM_SETCHECK, static_cast<WPARAM>(state), 0);
+  // A change of state by the program raises the click handler as a click does.
+  Check1_Click(*this, index);
+}
+
+bool Form1::CheckEnabled(int index) const {
+  HWND box = CheckBox(index);
+  return box && IsWindowEnabled(box);
+}
+
+void Form1::EnableCheck(int index, bool enabled) {
+  if (HWND box = CheckBox(index)) EnableWindow(box, enabled ? TRUE : FALSE);
+}
+
+long Form1::SpinnerValue() const {
+  HWND spin = control(kUpDown1Id);
+  if (!spin) return kRepeatDefault;
+  BOOL error = FALSE;
+  const LRESULT pos = SendMessageW(spin, UDM_GETPOS32, 0, reinterpret_cast<LPARAM>(&error));
+  return static_cast<long>(pos);
+}
+
+void Form1::SetStatus(const std::wstring& text) {
+  if (HWND label = control(kLabel2Id)) SetWindowTextW(label, text.c_str());
+}
+
+void Form1::SetReport(const std::wstring& text) {
+  if (HWND box = control(kText2Id)) SetWindowTextW(box, text.c_str());
+}
+
+void Form1::SetBusy(bool busy) {
+  busy_ = busy;
+  RefreshCursor();
+}
+
+void Form1::SetGoEnabled(bool enabled) {
+  if (HWND go = control(kGoId)) EnableWindow(go, enabled ? TRUE : FALSE);
+}
+
+int Form1::ShowMessage(const std::wstring& text, const std::wstring& title, unsigned type) {
+  return ShowMessageBox(hwnd_, text, title, type);
+}
+
+bool Form1::Yield() {
+  const bool running = deps_.loop.PumpPending();
+  return running && !destroyed_;
+}
+
+void Form1::RefreshCursor() {
+  if (!hwnd_) return;
+  POINT p;
+  if (!GetCursorPos(&p)) return;
+  HWND under = WindowFromPoint(p);
+  if (under != hwnd_ && !IsChild(hwnd_, under)) return;
+  const LRESULT hit = SendMessageW(under, WM_NCHITTEST, 0, MAKELPARAM(p.x, p.y));
+  SendMessageW(under, WM_SETCURSOR, reinterpret_cast<WPARAM>(under),
+               MAKELPARAM(static_cast<WORD>(hit), WM_MOUSEMOVE));
+}
+
+bool Form1::PreTranslate(MSG& msg) {
+  if (!hwnd_ || (msg.hwnd != hwnd_ && !IsChild(hwnd_, msg.hwnd))) return false;
+  // Tab, arrows and space between the controls, as in a dialog.
+  return IsDialogMessageW(hwnd_, &msg) != FALSE;
+}
+
+void Form1::OnCommand(int id, int code) {
+  if (code != BN_CLICKED) return;
+  if (id >= kCheck1Id && id < kCheck1Id + kCheck1Count) {
+    Check1_Click(*this, id - kCheck1Id);
+  } else if (id == kGoId) {
+    OnGo();
+  }
+}
+
+void Form1::OnGo() {
+  // Go is disabled while a run goes on; a click already queued before that
+  // must not start a second run inside the first.
+  if (running_) return;
+  running_ = true;
+  deps_.loop.HandlerBegan();
+  Go_Click(*this, model_, *report_, deps_.modules);
+  running_ = false;
+  if (destroyed_) model_ = ResultsModel();
+  deps_.loop.HandlerEnded();
+}
+
+void Form1::OnHelp(const HELPINFO& info) {
+  if (info.iContextType != HELPINFO_WINDOW) return;
+  const ControlDef* def = FindForm1Control(info.iCtrlId);
+  if (reinterpret_cast<HWND>(info.hItemHandle) == hwnd_) def = nullptr;
+  if (contextHelpMode_) {
+    if (def && def->popupTopic) deps_.help.ShowPopup(hwnd_, def->popupTopic, info.MousePos);
+  } else {
+    deps_.help.ShowTopic(hwnd_, def && def->f1Topic ? def->f1Topic : kForm1HelpTopic);
+  }
+}
+
+void Form1::OnDestroy() {
+  destroyed_ = true;
+  deps_.loop.RemoveFilter(this);
+  // A Go still on the stack holds the engine objects; they go when it returns.
+  if (!running_) model_ = ResultsModel();
+}
+
+LRESULT CALLBACK Form1::WndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+  Form1* self = nullptr;
+  if (msg == WM_NCCREATE) {
+    self = static_cast<Form1*>(reinterpret_cast<CREATESTRUCTW*>(lParam)->lpCreateParams);
+    self->hwnd_ = hwnd;
+    SetWindowLongPtrW(hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(self));
+  } else {
+    self = reinterpret_cast<Form1*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
+  }
+  if (!self) return DefWindowProcW(hwnd, msg, wParam, lParam);
+  try {
+    return self->HandleMessage(msg, wParam, lParam);
+  } catch (...) {
+    // Nothing may unwind into the system's dispatcher.
+    return 0;
+  }
+}
+
+LRESULT Form1::HandleMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
+  HWND hwnd = hwnd_;
+  switch (msg) {
+    case WM_COMMAND:
+      OnCommand(LOWORD(wParam), HIWORD(wParam));
+      return 0;
+    case WM_CTLCOLORSTATIC: {
+      HDC dc = reinterpret_cast<HDC>(wParam);
+      HWND ctl = reinterpret_cast<HWND>(lParam);
+      if (ctl == control(kLabel2Id)) {
+        SetTextColor(dc, kStatusColour);
+        SetBkColor(dc, GetSysColor(COLOR_BTNFACE));
+        return reinterpret_cast<LRESULT>(GetSysColorBrush(COLOR_BTNFACE));
+      }
+      if (ctl == control(kText1Id) || ctl == control(kText2Id)) {
+        // Read-only, but still text boxes: keep the window colours.
+        SetTextColor(dc, GetSysColor(COLOR_WINDOWTEXT));
+        SetBkColor(dc, GetSysColor(COLOR_WINDOW));
+        return reinterpret_cast<LRESULT>(GetSysColorBrush(COLOR_WINDOW));
+      }
+      break;
+    }
+    case WM_SETCURSOR:
+      if (busy_) {
+        SetCursor(LoadCursorW(nullptr, IDC_WAIT));
+        return TRUE;
+      }
+      break;
+    case WM_ACTIVATE:
+      if (LOWORD(wParam) == WA_INACTIVE) {
+        HWND focus = GetFocus();
+        if (focus && IsChild(hwnd, focus)) lastFocus_ = focus;
+      } else {
+        SetFocus(lastFocus_ && IsWindow(lastFocus_) ? lastFocus_ : CheckBox(0));
+      }
+      return 0;
+    case WM_SYSCOMMAND:
+      if ((wParam & 0xFFF0) == SC_CONTEXTHELP) {
+        // The system's "?" mode sends WM_HELP for the control clicked next.
+        contextHelpMode_ = true;
+        const LRESULT result = DefWindowProcW(hwnd, msg, wParam, lParam);
+        contextHelpMode_ = false;
+        return result;
+      }
+      break;
+    case WM_HELP:
+      OnHelp(*reinterpret_cast<const HELPINFO*>(lParam));
+      return TRUE;
+    case WM_DESTROY:
+      OnDestroy();
+      return 0;
+    case WM_NCDESTROY: {
+      const LRESULT result = DefWindowProcW(hwnd, msg, wParam, lParam);
+      SetWindowLongPtrW(hwnd, GWLP_USERDATA, 0);
+      hwnd_ = nullptr;
+      toolTip_ = nullptr;
+      controls_.fill(nullptr);
+      deps_.loop.WindowClosed();
+      return result;
+    }
+    default:
+      break;
+  }
+  return DefWindowProcW(hwnd, msg, wParam, lParam);
+}
+
+}  // namespace korvane::ui

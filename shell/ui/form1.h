@@ -1,0 +1,98 @@
+// The main window Form1: the area check boxes, repeat spinner, Go button,
+// status line and report box, as a real Win32 window. It is the view of the
+// run driver and of Form_Load, and owns the results model and engine objects.
+#pragma once
+
+#include <windows.h>
+
+#include <array>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "engine_factory.h"
+#include "form1_controls.h"
+#include "form_load.h"
+#include "help_viewer.h"
+#include "message_loop.h"
+#include "module_collectors.h"
+#include "report_steps.h"
+#include "results_model.h"
+#include "settings.h"
+#include "unique_handle.h"
+#include "view.h"
+
+namespace korvane::ui {
+
+struct Form1Deps {
+  IEngineFactory& factory;
+  IModuleCollectors& modules;
+  IHelpViewer& help;
+  MessageLoop& loop;
+  Settings settings;
+};
+
+class Form1 final : public IFormView, private IMessageFilter {
+ public:
+  explicit Form1(Form1Deps deps);
+  ~Form1() override;
+  Form1(const Form1&) = delete;
+  Form1& operator=(const Form1&) = delete;
+
+  // Makes the window and its controls, hidden. False when that fails.
+  bool Create(HINSTANCE instance);
+  // Form_Load: engine objects, library probes, intro text.
+  FormLoadResult Load();
+  // Shows the window and gives Check1(0) the focus.
+  void Show();
+  // The fatal start-up message: error number and description.
+  void ShowFatalError(const FormLoadResult& failure);
+
+  HWND hwnd() const { return hwnd_; }
+  HWND control(int id) const;
+  const ResultsModel& model() const { return model_; }
+  bool running() const { return running_; }
+
+  // IFormView.
+  CheckState Check(int index) const override;
+  void SetCheck(int index, CheckState state) override;
+  bool CheckEnabled(int index) const override;
+  void EnableCheck(int index, bool enabled) override;
+  long SpinnerValue() const override;
+  void SetStatus(const std::wstring& text) override;
+  void SetReport(const std::wstring& text) override;
+  void SetBusy(bool busy) override;
+  void SetGoEnabled(bool enabled) override;
+  int ShowMessage(const std::wstring& text, const std::wstring& title, unsigned type) override;
+  bool Yield() override;
+
+ private:
+  static LRESULT CALLBACK WndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
+  LRESULT HandleMessage(UINT msg, WPARAM wParam, LPARAM lParam);
+  bool PreTranslate(MSG& msg) override;
+
+  bool CreateControls();
+  void CreateToolTips();
+  void OnCommand(int id, int code);
+  void OnGo();
+  void OnHelp(const HELPINFO& info);
+  void OnDestroy();
+  void RefreshCursor();
+  HWND CheckBox(int index) const;
+
+  Form1Deps deps_;
+  ResultsModel model_;
+  std::unique_ptr<IReportSteps> report_;
+  HINSTANCE instance_ = nullptr;
+  HWND hwnd_ = nullptr;
+  HWND toolTip_ = nullptr;
+  std::array<HWND, kForm1Controls.size()> controls_{};
+  std::array<UniqueFont, kForm1Controls.size()> fonts_;
+  HWND lastFocus_ = nullptr;
+  bool busy_ = false;
+  bool running_ = false;
+  bool destroyed_ = false;
+  bool contextHelpMode_ = false;
+};
+
+}  // namespace korvane::ui

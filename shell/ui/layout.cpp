@@ -1,0 +1,49 @@
+// Twips and points to pixels at the screen's DPI.
+#include "layout.h"
+
+#include <cwchar>
+
+namespace korvane::ui {
+
+Dpi ScreenDpi() {
+  ScreenDC dc;
+  Dpi dpi;
+  if (dc.Get()) {
+    dpi.x = GetDeviceCaps(dc.Get(), LOGPIXELSX);
+    dpi.y = GetDeviceCaps(dc.Get(), LOGPIXELSY);
+  }
+  if (dpi.x <= 0) dpi.x = 96;
+  if (dpi.y <= 0) dpi.y = 96;
+  return dpi;
+}
+
+int TwipsToPixelsX(int twips, Dpi dpi) { return MulDiv(twips, dpi.x, kTwipsPerInch); }
+int TwipsToPixelsY(int twips, Dpi dpi) { return MulDiv(twips, dpi.y, kTwipsPerInch); }
+
+RECT TwipsToPixels(const TwipRect& r, Dpi dpi) {
+  const int left = TwipsToPixelsX(r.left, dpi);
+  const int top = TwipsToPixelsY(r.top, dpi);
+  return RECT{left, top, left + TwipsToPixelsX(r.width, dpi), top + TwipsToPixelsY(r.height, dpi)};
+}
+
+int FontHeight(int centiPoints, Dpi dpi) { return -MulDiv(centiPoints, dpi.y, 7200); }
+
+UniqueFont CreateFormFont(const FontSpec& spec, Dpi dpi) {
+  return UniqueFont(CreateFontW(FontHeight(spec.centiPoints, dpi), 0, 0, 0,
+                                spec.bold ? FW_BOLD : FW_NORMAL, FALSE, FALSE, FALSE,
+                                DEFAULT_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS,
+                                DEFAULT_QUALITY, DEFAULT_PITCH | FF_SWISS, spec.face));
+}
+
+SIZE MeasureText(HFONT font, const wchar_t* text) {
+  SIZE size{0, 0};
+  ScreenDC dc;
+  if (!dc.Get()) return size;
+  SelectObjectScope select(dc.Get(), font);
+  if (!GetTextExtentPoint32W(dc.Get(), text, static_cast<int>(wcslen(text)), &size)) {
+    size = SIZE{0, 0};
+  }
+  return size;
+}
+
+}  // namespace korvane::ui

@@ -1,0 +1,290 @@
+// The splash screen: a captionless, fixed frame with the product's lines and
+// logo; it closes on its timer, on a character key or on a click.
+#include "splash.h"
+
+#include <commctrl.h>
+
+#include "form1_ids.h"
+#include "resource.h"
+#include "version.h"
+
+namespace korvane::ui {
+namespace {
+
+constexpr int kClientWidth = 7380;
+constexpr int kClientHeight = 4245;
+constexpr TwipRect kFrameRect{150, 120, 7080, 4050};
+
+constexpr FontSpec Arial(int centiPoints, bool bold) { return FontSpec{L"Arial", centiPoints, bold}; }
+
+// Frame1 first; the rest inside it. Logo size fixed by the artwork.
+constexpr std::array<SplashControlDef, 9> kSplashControls{{
+    {kSplashFrame1Id, L"", kFrameRect, Arial(825, false), SS_LEFT, false, true, 10018},
+    {kLblCompanyProductId, L"Zentrix", {2520, 240, 3555, 435}, Arial(1800, true), SS_LEFT, true,
+     true, 10024},
+    {kPicture1Id, L"", {1920, 720, 4935, 1095}, Arial(825, false), SS_LEFT, false, true, 10025},
+    {kSplashLabel1Id, L"The Zentrix Test and Tune-Up Kit", {360, 1920, 6495, 375},
+     Arial(1425, true), SS_LEFT, false, true, 10032},
+    {kLblPlatformId, L"for Windows 95, 98, NT, and 2000", {1830, 2340, 5025, 360},
+     Arial(1575, true), SS_RIGHT, true, true, 10023},
+    {kLblVersionId, nullptr, {4200, 2700, 2640, 285}, Arial(1200, true), SS_RIGHT, true, false,
+     10022},
+    {kLblCopyrightId, L"Copyright \u00A9 2026 Zentrix", {4560, 3060, 2415, 255},
+     Arial(825, false), SS_LEFT, false, false, 10021},
+    {kLblCompanyId, L"Zentrix Labs", {4560, 3270, 2415, 255}, Arial(825, false), SS_LEFT, false,
+     false, 10020},
+    {kLblWarningId, nullptr, {150, 3660, 6855, 195}, Arial(825, false), SS_RIGHT, false, false,
+     10019},
+}};
+
+constexpr wchar_t kClickToDismiss[] = L"Click to dismiss";
+
+}  // namespace
+
+Splash::Splash(MessageLoop& loop, IHelpViewer& help, std::wstring webSite)
+    : loop_(loop), help_(help), webSite_(std::move(webSite)) {}
+
+Splash::~Splash() {
+  if (hwnd_) DestroyWindow(hwnd_);
+}
+
+bool Splash::Create(HINSTANCE instance) {
+  instance_ = instance;
+  WNDCLASSEXW wc{};
+  wc.cbSize = sizeof(wc);
+  if (!GetClassInfoExW(instance, kSplashClass, &wc)) {
+    wc = WNDCLASSEXW{};
+    wc.cbSize = sizeof(wc);
+    wc.lpfnWndProc = WndProc;
+    wc.hInstance = instance;
+    wc.hCursor = LoadCursorW(nullptr, IDC_ARROW);
+    wc.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
+    wc.lpszClassName = kSplashClass;
+    if (!RegisterClassExW(&wc)) return false;
+  }
+  // Dialog frame, no caption and no buttons; a tool window stays out of the
+  // task bar; topmost keeps it above the main window.
+  const DWORD style = WS_POPUP | WS_DLGFRAME | WS_CLIPCHILDREN;
+  const DWORD exStyle = WS_EX_TOOLWINDOW | WS_EX_TOPMOST | WS_EX_DLGMODALFRAME;
+  const Dpi dpi = ScreenDpi();
+  RECT rc{0, 0, TwipsToPixelsX(kClientWidth, dpi), TwipsToPixelsY(kClientHeight, dpi)};
+  if (!AdjustWindowRectEx(&rc, style, FALSE, exStyle)) return false;
+  const int w = rc.right - rc.left;
+  const int h = rc.bottom - rc.top;
+  const int x = (GetSystemMetrics(SM_CXSCREEN) - w) / 2;
+  const int y = (GetSystemMetrics(SM_CYSCREEN) - h) / 2;
+  hwnd_ = CreateWindowExW(exStyle, kSplashClass, L"", style, x, y, w, h, nullptr, nullptr,
+                          instance, this);
+  if (!hwnd_) return false;
+  loop_.WindowOpened();
+  loop_.AddFilter(this);
+  logo_.Reset(static_cast<HBITMAP>(
+      LoadImageW(instance, MAKEINTRESOURCEW(IDB_LOGO), IMAGE_BITMAP, 0, 0, LR_CREATEDIBSECTION)));
+  texts_[5] = L"Version " + std::to_wstring(kVersionMajor) + L"." + std::to_wstring(kVersionMinor) +
+              L"." + std::to_wstring(kVersionRevision);
+  texts_[8] = L"The latest version of Korvane is always at " + webSite_;
+  if (!CreateControls()) return false;
+  CreateToolTips();
+  return true;
+}
+
+RECT Splash::ControlRect(size_t index) const {
+  const Dpi dpi = ScreenDpi();
+  RECT r = TwipsToPixels(kSplashControls[index].rect, dpi);
+  if (index != 0) {
+    const RECT frame = TwipsToPixels(kFrameRect, dpi);
+    OffsetRect(&r, frame.left, frame.top);
+  }
+  if (controls_[index] && kSplashControls[index].autoSize) {
+    GetWindowRect(controls_[index], &r);
+    MapWindowPoints(nullptr, hwnd_, reinterpret_cast<POINT*>(&r), 2);
+  }
+  return r;
+}
+
+bool Splash::CreateControls() {
+  const Dpi dpi = ScreenDpi();
+  for (size_t i = 0; i < kSplashControls.size(); ++i) {
+    const SplashControlDef& def = kSplashControls[i];
+    if (def.text) texts_[i] = def.text;
+    fonts_[i] = CreateFormFont(def.font, dpi);
+    RECT r = ControlRect(i);
+    const wchar_t* cls = L"STATIC";
+    DWORD style = def.align;
+    if (def.id == kSplashFrame1Id) {
+      cls = L"BUTTON";
+      style = BS_GROUPBOX;
+    } else if (def.id == kPicture1Id) {
+      style = SS_OWNERDRAW;
+    }
+    if (def.autoSize) {
+      // Sized to the text; a right-aligned label keeps its right edge.
+      const SIZE size = MeasureText(fonts_[i].Get(), texts_[i].c_str());
+      if (def.align == SS_RIGHT) {
+        r.left = r.right - size.cx;
+      } else {
+        r.right = r.left + size.cx;
+      }
+      r.bottom = r.top + size.cy;
+    }
+    HWND ctl = CreateWindowExW(0, cls, texts_[i].c_str(), WS_CHILD | WS_VISIBLE | style, r.left,
+                               r.top, r.right - r.left, r.bottom - r.top, hwnd_,
+                               reinterpret_cast<HMENU>(static_cast<INT_PTR>(def.id)), instance_,
+                               nullptr);
+    if (!ctl) return false;
+    controls_[i] = ctl;
+    SendMessageW(ctl, WM_SETFONT, reinterpret_cast<WPARAM>(fonts_[i].Get()), FALSE);
+  }
+  SetWindowPos(controls_[0], HWND_BOTTOM, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+  return true;
+}
+
+void Splash::CreateToolTips() {
+  toolTip_ = CreateWindowExW(WS_EX_TOPMOST, TOOLTIPS_CLASSW, nullptr,
+                             WS_POPUP | TTS_ALWAYSTIP | TTS_NOPREFIX, CW_USEDEFAULT, CW_USEDEFAULT,
+                             CW_USEDEFAULT, CW_USEDEFAULT, hwnd_, nullptr, instance_, nullptr);
+  if (!toolTip_) return;
+  // The labels let the mouse through to the splash window, so the tips are
+  // areas of it. The tool tip takes the first area holding the mouse: labels
+  // without a tip come first (empty text shows nothing), the frame last.
+  auto add = [&](size_t i, const wchar_t* text) {
+    TOOLINFOW ti{};
+    ti.cbSize = sizeof(ti);
+    ti.uFlags = TTF_SUBCLASS;
+    ti.hwnd = hwnd_;
+    ti.uId = static_cast<UINT_PTR>(kSplashControls[i].id);
+    ti.rect = ControlRect(i);
+    ti.lpszText = const_cast<wchar_t*>(text);
+    SendMessageW(toolTip_, TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&ti));
+  };
+  for (size_t i = 1; i < kSplashControls.size(); ++i) {
+    if (!kSplashControls[i].clickToDismissTip) add(i, L"");
+  }
+  for (size_t i = 1; i < kSplashControls.size(); ++i) {
+    if (kSplashControls[i].clickToDismissTip) add(i, kClickToDismiss);
+  }
+  add(0, kClickToDismiss);
+}
+
+HWND Splash::control(int id) const {
+  for (size_t i = 0; i < kSplashControls.size(); ++i) {
+    if (kSplashControls[i].id == id) return controls_[i];
+  }
+  return nullptr;
+}
+
+void Splash::StartTimer() {
+  if (hwnd_) SetTimer(hwnd_, kTimerId, kIntervalMs, nullptr);
+}
+
+void Splash::Show() {
+  if (!hwnd_) return;
+  ShowWindow(hwnd_, SW_SHOW);
+  UpdateWindow(hwnd_);
+}
+
+void Splash::Unload() {
+  if (hwnd_) DestroyWindow(hwnd_);
+}
+
+bool Splash::PreTranslate(MSG& msg) {
+  // Key preview: a key that makes a character (Enter, Escape and Backspace
+  // too) closes the splash, whichever of its windows has the focus.
+  if (!hwnd_ || msg.message != WM_CHAR) return false;
+  if (msg.hwnd != hwnd_ && !IsChild(hwnd_, msg.hwnd)) return false;
+  Unload();
+  return true;
+}
+
+void Splash::DrawLogo(const DRAWITEMSTRUCT& item) {
+  FillRect(item.hDC, &item.rcItem, GetSysColorBrush(COLOR_BTNFACE));
+  if (!logo_) return;
+  HDC mem = CreateCompatibleDC(item.hDC);
+  if (!mem) return;
+  {
+    SelectObjectScope select(mem, logo_.Get());
+    BITMAP bm{};
+    GetObjectW(logo_.Get(), sizeof(bm), &bm);
+    // Unscaled from the top left corner; the box clips what does not fit.
+    BitBlt(item.hDC, item.rcItem.left, item.rcItem.top, bm.bmWidth, bm.bmHeight, mem, 0, 0,
+           SRCCOPY);
+  }
+  DeleteDC(mem);
+}
+
+LRESULT CALLBACK Splash::WndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+  Splash* self = nullptr;
+  if (msg == WM_NCCREATE) {
+    self = static_cast<Splash*>(reinterpret_cast<CREATESTRUCTW*>(lParam)->lpCreateParams);
+    self->hwnd_ = hwnd;
+    SetWindowLongPtrW(hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(self));
+  } else {
+    self = reinterpret_cast<Splash*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
+  }
+  if (!self) return DefWindowProcW(hwnd, msg, wParam, lParam);
+  try {
+    return self->HandleMessage(msg, wParam, lParam);
+  } catch (...) {
+    return 0;
+  }
+}
+
+LRESULT Splash::HandleMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
+  HWND hwnd = hwnd_;
+  switch (msg) {
+    case WM_TIMER:
+      if (wParam == kTimerId) {
+        KillTimer(hwnd, kTimerId);
+        Unload();
+        return 0;
+      }
+      break;
+    case WM_LBUTTONDOWN: {
+      // Frame1_Click; the labels and the logo let the click through to here.
+      const POINT p{static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam))};
+      const RECT frame = ControlRect(0);
+      if (PtInRect(&frame, p)) Unload();
+      return 0;
+    }
+    case WM_DRAWITEM: {
+      const auto* item = reinterpret_cast<const DRAWITEMSTRUCT*>(lParam);
+      if (item->CtlID == static_cast<UINT>(kPicture1Id)) {
+        DrawLogo(*item);
+        return TRUE;
+      }
+      break;
+    }
+    case WM_HELP: {
+      const auto* info = reinterpret_cast<const HELPINFO*>(lParam);
+      POINT p = info->MousePos;
+      ScreenToClient(hwnd, &p);
+      // The innermost control under the mouse (the frame holds all others).
+      for (size_t i = kSplashControls.size(); i-- > 0;) {
+        const RECT r = ControlRect(i);
+        if (PtInRect(&r, p)) {
+          help_.ShowPopup(hwnd, kSplashControls[i].popupTopic, info->MousePos);
+          break;
+        }
+      }
+      return TRUE;
+    }
+    case WM_DESTROY:
+      KillTimer(hwnd, kTimerId);
+      loop_.RemoveFilter(this);
+      return 0;
+    case WM_NCDESTROY: {
+      const LRESULT result = DefWindowProcW(hwnd, msg, wParam, lParam);
+      SetWindowLongPtrW(hwnd, GWLP_USERDATA, 0);
+      hwnd_ = nullptr;
+      toolTip_ = nullptr;
+      controls_.fill(nullptr);
+      loop_.WindowClosed();
+      return result;
+    }
+    default:
+      break;
+  }
+  return DefWindowProcW(hwnd, msg, wParam, lParam);
+}
+
+}  // namespace korvane::ui

@@ -1,0 +1,72 @@
+// The splash screen frmSplash: product name, logo, version and the maker's
+// lines, on top of the main window until five seconds have passed, a key
+// producing a character is pressed or the frame is clicked.
+#pragma once
+
+#include <windows.h>
+
+#include <array>
+#include <string>
+
+#include "help_viewer.h"
+#include "layout.h"
+#include "message_loop.h"
+#include "unique_handle.h"
+
+namespace korvane::ui {
+
+struct SplashControlDef {
+  int id;
+  const wchar_t* text;  // nullptr: set at load (version, warning line)
+  TwipRect rect;        // relative to Frame1, except Frame1 itself
+  FontSpec font;
+  DWORD align;  // SS_LEFT or SS_RIGHT
+  bool autoSize;
+  bool clickToDismissTip;
+  int popupTopic;
+};
+
+class Splash final : private IMessageFilter {
+ public:
+  static constexpr UINT kTimerId = 1;
+  static constexpr UINT kIntervalMs = 5000;
+
+  Splash(MessageLoop& loop, IHelpViewer& help, std::wstring webSite);
+  ~Splash() override;
+  Splash(const Splash&) = delete;
+  Splash& operator=(const Splash&) = delete;
+
+  // Makes the window and its controls, hidden; lblVersion reads the version.
+  bool Create(HINSTANCE instance);
+  // Timer1: interval 5000 ms, started.
+  void StartTimer();
+  // Shown centred on the screen, on top of the main window.
+  void Show();
+  // Unloads the splash screen (the timer goes with it).
+  void Unload();
+
+  HWND hwnd() const { return hwnd_; }
+  HWND control(int id) const;
+
+ private:
+  static LRESULT CALLBACK WndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
+  LRESULT HandleMessage(UINT msg, WPARAM wParam, LPARAM lParam);
+  bool PreTranslate(MSG& msg) override;
+  bool CreateControls();
+  void CreateToolTips();
+  void DrawLogo(const DRAWITEMSTRUCT& item);
+  RECT ControlRect(size_t index) const;
+
+  MessageLoop& loop_;
+  IHelpViewer& help_;
+  std::wstring webSite_;
+  HINSTANCE instance_ = nullptr;
+  HWND hwnd_ = nullptr;
+  HWND toolTip_ = nullptr;
+  UniqueBitmap logo_;
+  std::array<HWND, 9> controls_{};
+  std::array<UniqueFont, 9> fonts_;
+  std::array<std::wstring, 9> texts_;
+};
+
+}  // namespace korvane::ui

@@ -1,0 +1,44 @@
+// Appending a record to the results data file.
+#include "data_file_record.h"
+
+#include "data_file_lines.h"
+
+namespace testcommon {
+
+namespace {
+constexpr DWORD kRetryStepMs = 50;
+}
+
+UniqueFile OpenDataFile(const wchar_t* path, DWORD waitMs) {
+  const ULONGLONG start = GetTickCount64();
+  for (;;) {
+    UniqueFile file(CreateFileW(path, GENERIC_WRITE, 0, nullptr, OPEN_ALWAYS,
+                                FILE_ATTRIBUTE_NORMAL, nullptr));
+    if (file) return file;
+    // Another writer holds the file for the few milliseconds of its record:
+    // wait for it rather than lose this record.
+    if (GetLastError() != ERROR_SHARING_VIOLATION) return file;
+    if (GetTickCount64() - start >= waitMs) return file;
+    Sleep(kRetryStepMs);
+  }
+}
+
+void AppendDataRecord(const DataRecord& record, DetailReader readDetail, void* context,
+                      const wchar_t* path, DWORD waitMs) {
+  UniqueFile file = OpenDataFile(path, waitMs);
+  if (!file) return;
+  LARGE_INTEGER zero = {};
+  if (!SetFilePointerEx(file.get(), zero, nullptr, FILE_END)) return;
+  HANDLE f = file.get();
+  if (!WriteTextLine(f, record.label)) return;
+  if (!WriteRealLine(f, record.rate)) return;
+  if (!WriteIntLine(f, record.bpp)) return;
+  if (!WriteIntLine(f, record.w)) return;
+  if (!WriteIntLine(f, record.h)) return;
+  if (!WriteTextLine(f, record.videoBoard)) return;
+  if (!WriteTextLine(f, record.accelOptions)) return;
+  // The record holds one detail value, whatever the test's detail count.
+  WriteRealLine(f, readDetail(context));
+}
+
+}  // namespace testcommon

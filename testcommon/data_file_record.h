@@ -1,0 +1,53 @@
+// One record of the shared results data file c:\kv98.dat: the test's label,
+// its rate, the display settings and board texts the caller passes, and the
+// test's first detail value. Records are appended, never read back.
+#pragma once
+
+#include <windows.h>
+
+#include "unique_handle.h"
+
+namespace testcommon {
+
+inline constexpr wchar_t kDataFilePath[] = L"c:\\kv98.dat";
+// How long an open waits while another process holds the file.
+inline constexpr DWORD kDataFileWaitMs = 2000;
+
+// Opens path for writing with no sharing, creating it when missing and
+// keeping its content. While another opener holds it (sharing violation) the
+// open is tried again until waitMs have passed; any other failure ends at once.
+UniqueFile OpenDataFile(const wchar_t* path, DWORD waitMs);
+
+struct DataRecord {
+  const wchar_t* label;         // line 1
+  float rate;                   // line 2
+  short bpp;                    // line 3
+  short w;                      // line 4
+  short h;                      // line 5
+  const wchar_t* videoBoard;    // line 6; null gives an empty line
+  const wchar_t* accelOptions;  // line 7; null gives an empty line
+};
+
+// Reads the detail value of line 8 once lines 1 to 7 are written.
+using DetailReader = float (*)(void* context);
+
+// Appends the eight lines at the end of the file. Nothing is appended when
+// the file cannot be opened; a failed write ends the record there.
+void AppendDataRecord(const DataRecord& record, DetailReader readDetail, void* context,
+                      const wchar_t* path = kDataFilePath, DWORD waitMs = kDataFileWaitMs);
+
+// The same with line 8 = Detail(0) of the test object, asked through its own
+// interface (0 when it fails).
+template <class TestInterface>
+void AppendDataRecord(const DataRecord& record, TestInterface* test) {
+  AppendDataRecord(
+      record,
+      [](void* context) {
+        float value = 0.0f;
+        if (FAILED(static_cast<TestInterface*>(context)->get_Detail(0, &value))) value = 0.0f;
+        return value;
+      },
+      test);
+}
+
+}  // namespace testcommon

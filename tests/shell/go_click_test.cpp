@@ -1,0 +1,291 @@
+// The run driver against the fake engine, view, report steps and module
+// collectors, all writing one call log.
+#include <gtest/gtest.h>
+
+#include <initializer_list>
+#include <string>
+#include <vector>
+
+#include "fakes/fake_engine.h"
+#include "fakes/fake_form_view.h"
+#include "fakes/fake_module_collectors.h"
+#include "fakes/fake_report_steps.h"
+#include "go_click.h"
+
+namespace korvane {
+namespace {
+
+using fakes::CallLog;
+using fakes::FakeAnswer;
+using fakes::FakeEngine;
+using fakes::FakeFailure;
+using Log = std::vector<std::wstring>;
+
+class GoClickTest : public ::testing::Test {
+ protected:
+  GoClickTest() : engine(log), view(log), report(log), modules(log) {
+    engine.Install(model);
+    model.bOpenGL = kTrue;
+    model.bDirect3D = kTrue;
+  }
+
+  GoOutcome Go() { return Go_Click(view, model, report, modules); }
+
+  // The log reduced to pauses before areas, status texts and the collectors
+  // that ran, each collector known by its first engine call.
+  Log Visits() const {
+    Log visits;
+    for (const auto& e : log->entries()) {
+      if (e == L"SystemInfo.Pause(5000)") visits.push_back(L"pause");
+      else if (e.rfind(L"view.SetStatus(", 0) == 0) visits.push_back(e.substr(15, e.size() - 16));
+      else if (e == L"SystemInfo.BiosInfo") visits.push_back(L"DoSystem");
+      else if (e == L"CpuTest.CpuName") visits.push_back(L"DoCPU");
+      else if (e == L"VideoTest.Draw2DTest") visits.push_back(L"DoVideo");
+      else if (e == L"MemoryTest.AccessTest") visits.push_back(L"DoMemory");
+      else if (e == L"DiskTest.Cached=-1") visits.push_back(L"DoDisk");
+      else if (e.rfind(L"DoGL(", 0) == 0 || e.rfind(L"DoD3D(", 0) == 0) visits.push_back(e);
+    }
+    return visits;
+  }
+
+  std::shared_ptr<CallLog> log = std::make_shared<CallLog>();
+  FakeEngine engine;
+  fakes::FakeFormView view;
+  fakes::FakeReportSteps report;
+  fakes::FakeModuleCollectors modules;
+  ResultsModel model;
+};
+
+TEST_F(GoClickTest, VisitsSelectedAreasInOrderWithPauses) {
+  const struct {
+    const char* name;
+    std::initializer_list<int> areas;
+    long runs;
+    Flag openGL;
+    Flag direct3D;
+    Log expected;
+  } cases[] = {
+      {"no area selected", {}, 3, kTrue, kTrue, {L"Tests complete"}},
+      {"system only, three runs",
+       {1},
+       3,
+       kTrue,
+       kTrue,
+       {L"System test 1", L"DoSystem", L"System test 2", L"System test 3", L"Tests complete"}},
+      {"CPU only, one run", {2}, 1, kTrue, kTrue, {L"pause", L"CPU test 1", L"DoCPU", L"Tests complete"}},
+      {"CPU and video, two runs",
+       {2, 3},
+       2,
+       kTrue,
+       kTrue,
+       {L"pause", L"CPU test 1", L"DoCPU", L"pause", L"Video test 1", L"DoVideo", L"pause",
+        L"CPU test 2", L"DoCPU", L"pause", L"Video test 2", L"DoVideo", L"Tests complete"}},
+      {"OpenGL without its library",
+       {4},
+       1,
+       kFalse,
+       kTrue,
+       {L"pause", L"OpenGL test 1", L"Tests complete"}},
+      {"every area, Direct3D library missing",
+       {1, 2, 3, 4, 5, 6, 7},
+       1,
+       kTrue,
+       kFalse,
+       {L"System test 1", L"DoSystem", L"pause", L"CPU test 1", L"DoCPU", L"pause",
+        L"Video test 1", L"DoVideo", L"pause", L"OpenGL test 1", L"DoGL(1)", L"pause",
+        L"Direct3D test 1", L"pause", L"Memory test 1", L"DoMemory", L"pause", L"Disk test 1",
+        L"DoDisk", L"Tests complete"}},
+      {"3D areas with their libraries",
+       {4, 5},
+       2,
+       kTrue,
+       kTrue,
+       {L"pause", L"OpenGL test 1", L"DoGL(1)", L"pause", L"Direct3D test 1", L"DoD3D(1)",
+        L"pause", L"OpenGL test 2", L"DoGL(2)", L"pause", L"Direct3D test 2", L"DoD3D(2)",
+        L"Tests complete"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    log->Clear();
+    view.SelectAreas(c.areas);
+    view.spinner = c.runs;
+    model.bOpenGL = c.openGL;
+    model.bDirect3D = c.direct3D;
+    EXPECT_EQ(Go(), GoOutcome::Finished);
+    EXPECT_EQ(Visits(), c.expected);
+  }
+}
+
+TEST_F(GoClickTest, GrayedBoxIsNotSelected) {
+  view.SelectAreas({2});
+  view.checks[3] = CheckState::Grayed;
+  view.spinner = 1;
+  Go();
+  EXPECT_EQ(Visits(), (Log{L"pause", L"CPU test 1", L"DoCPU", L"Tests complete"}));
+}
+
+TEST_F(GoClickTest, OneGoStepByStep) {
+  view.SelectAreas({2});
+  view.spinner = 1;
+
+  EXPECT_EQ(Go(), GoOutcome::Finished);
+
+  EXPECT_EQ(log->Only({L"view.", L"report.", L"SystemInfo.Pause(5000)", L"CpuTest.CpuName"}),
+            (Log{L"view.SetBusy(1)",
+                 L"view.SetGoEnabled(0)",
+                 L"view.Yield",
+                 L"view.Yield",
+                 L"SystemInfo.Pause(5000)",
+                 L"view.SetStatus(CPU test 1)",
+                 L"view.Yield",
+                 L"CpuTest.CpuName",
+                 L"view.SetStatus(Tests complete)",
+                 L"view.SetReport()",
+                 L"view.Yield",
+                 L"report.BuildReportText",
+                 L"report.OpenResultsFile",
+                 L"report.SavedFileMessage(C:\\Korvane Results.html)",
+                 L"view.SetReport(Saved.\r\nSummary)",
+                 L"report.WriteResultsPage(C:\\Korvane Results.html)",
+                 L"view.SetBusy(0)",
+                 L"view.SetGoEnabled(1)",
+                 L"view.Yield"}));
+  EXPECT_FALSE(view.busy);
+  EXPECT_TRUE(view.goEnabled);
+}
+
+TEST_F(GoClickTest, EveryRunVectorIsMadeAnewAndAveraged) {
+  view.spinner = 3;
+  modules.writeRuns = true;
+  const std::vector<FakeAnswer> oneTwoThree = {1.0, 2.0, 3.0};
+  for (const wchar_t* m :
+       {L"CpuTest.IntegerTest", L"CpuTest.FloatTest", L"AppSimTest.FloatAppTest",
+        L"AppSimTest.IntegerAppTest", L"AppSimTest.MmxAppTest", L"VideoTest.Draw2DTest",
+        L"MemoryTest.AccessTest", L"MemoryTest.ReadSpeed", L"MemoryTest.WriteSpeed",
+        L"MemoryTest.CopySpeed"}) {
+    engine.AnswerInTurn(m, oneTwoThree);
+  }
+  // Per run: cached (twice, the second kept), then uncached.
+  engine.AnswerInTurn(L"DiskTest.RunTest", {0.0, 1.0, 10.0, 0.0, 2.0, 20.0, 0.0, 3.0, 30.0});
+
+  Go();
+
+  const RunVector averaged{2, 1, 2, 3, 1};
+  const struct {
+    const char* name;
+    const RunVector& vector;
+    RunVector expected;
+  } cases[] = {
+      {"dhrys", model.dhrys, averaged},
+      {"whets", model.whets, averaged},
+      {"icpu", model.icpu, averaged},
+      {"ifpu", model.ifpu, averaged},
+      {"immx", model.immx, averaged},
+      {"GLMPS", model.GLMPS, averaged},
+      {"DDMPS", model.DDMPS, averaged},
+      {"vidMPS", model.vidMPS, averaged},
+      {"ADDNullScore", model.ADDNullScore, averaged},
+      {"ADDPrimaryScore", model.ADDPrimaryScore, averaged},
+      {"ADDSecondaryScore", model.ADDSecondaryScore, averaged},
+      {"MemAccessSpeed", model.MemAccessSpeed, averaged},
+      {"MemReadSpeed", model.MemReadSpeed, averaged},
+      {"MemWriteSpeed", model.MemWriteSpeed, averaged},
+      {"MemCopySpeed", model.MemCopySpeed, averaged},
+      {"cachedSpeed", model.cachedSpeed, averaged},
+      {"uncachedSpeed", model.uncachedSpeed, {20, 10, 20, 30, 10}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(c.vector, c.expected);
+  }
+}
+
+TEST_F(GoClickTest, SecondGoStartsVectorsAfreshButKeepsFacts) {
+  engine.Answer(L"VideoTest.Draw2DTest", 40.0);
+  engine.Answer(L"VideoTest.BoardName", L"Rage 128");
+  engine.Answer(L"VideoTest.NDetails", 1.0);
+  engine.Answer(L"VideoTest.Description", L"BitBlt");
+  view.spinner = 3;
+  Go();
+  ASSERT_EQ(model.vidMPS, (RunVector{40, 40, 40, 40, 0}));
+
+  view.SelectAreas({2});
+  view.spinner = 1;
+  Go();
+
+  EXPECT_EQ(model.vidMPS, (RunVector{0, 0, 0}));
+  EXPECT_EQ(model.dhrys.size(), 3u);
+  EXPECT_EQ(model.VideoBoard, L"Rage 128");
+  EXPECT_EQ(model.vid.count, 1);
+  EXPECT_EQ(model.vid.texts, std::vector<Text>{L"BitBlt"});
+  EXPECT_EQ(log->Count(L"SystemInfo.BiosInfo"), 1u);
+}
+
+TEST_F(GoClickTest, FailuresDoNotStopTheGo) {
+  view.SelectAreas({3, 6});
+  view.spinner = 1;
+  engine.Fail(L"VideoTest.Draw2DTest");
+  engine.Fail(L"SystemInfo.Pause");
+  engine.Answer(L"VideoTest.BoardName", L"Rage 128");
+  engine.Answer(L"MemoryTest.AccessTest", 95.0);
+  report.throwingStep = L"BuildReportText";
+
+  EXPECT_EQ(Go(), GoOutcome::Finished);
+
+  EXPECT_EQ(model.vidMPS, (RunVector{0, 0, 0}));
+  EXPECT_EQ(model.VideoBoard, L"Rage 128");
+  EXPECT_EQ(model.MemAccessSpeed, (RunVector{95, 95, 0}));
+  // The report step that threw gave no text; the others still ran.
+  EXPECT_EQ(view.report, L"Saved.");
+  EXPECT_EQ(log->Count(L"report.WriteResultsPage(C:\\Korvane Results.html)"), 1u);
+  EXPECT_TRUE(view.goEnabled);
+}
+
+TEST_F(GoClickTest, BoxToggledDuringTheGoChangesLaterVisits) {
+  view.SelectAreas({2, 3});
+  view.spinner = 2;
+  view.onYield = [this](int) {
+    if (view.status == L"CPU test 2") view.checks[3] = CheckState::Unchecked;
+    return true;
+  };
+  Go();
+  EXPECT_EQ(Visits(), (Log{L"pause", L"CPU test 1", L"DoCPU", L"pause", L"Video test 1",
+                           L"DoVideo", L"pause", L"CPU test 2", L"DoCPU", L"Tests complete"}));
+}
+
+// The window being destroyed while the Go is inside a yield: the Go stops
+// there and touches nothing afterwards, whichever yield it was.
+TEST_F(GoClickTest, WindowClosedInAYieldStopsTheGo) {
+  // Yields of a one-run CPU Go: 1 after disabling Go, 2 before the pause,
+  // 3 before the collector, 4 after "Tests complete", 5 at the end.
+  for (int closingYield = 1; closingYield <= 5; ++closingYield) {
+    SCOPED_TRACE(closingYield);
+    auto closingLog = std::make_shared<CallLog>();
+    FakeEngine closingEngine(closingLog);
+    fakes::FakeFormView closingView(closingLog);
+    fakes::FakeReportSteps closingReport(closingLog);
+    fakes::FakeModuleCollectors closingModules(closingLog);
+    ResultsModel closingModel;
+    closingEngine.Install(closingModel);
+    closingView.SelectAreas({2});
+    closingView.spinner = 1;
+    // Like the window, the yield that sees the destruction also lets go of
+    // the engine objects.
+    closingView.onYield = [&](int n) {
+      if (n != closingYield) return true;
+      closingModel = ResultsModel();
+      return false;
+    };
+
+    EXPECT_EQ(Go_Click(closingView, closingModel, closingReport, closingModules),
+              GoOutcome::WindowClosed);
+
+    ASSERT_FALSE(closingLog->entries().empty());
+    EXPECT_EQ(closingLog->entries().back(), L"view.Yield=false");
+    EXPECT_EQ(closingView.callsAfterClose, 0);
+    EXPECT_EQ(closingEngine.LiveObjects(), 0);
+  }
+}
+
+}  // namespace
+}  // namespace korvane
