@@ -28,7 +28,7 @@ struct KorvanDDState {
   bool useClockTiming = false;           // the device score test times with the clock
 
   RateDeviceChoice rateDevice;
-  DWORD displayDepthFlag = 0;  // DDBD_ flag of the primary surface's depth
+  DWORD displayDepthFlag = 0;      // DDBD_ flag of the primary surface's depth
   bool timedPassRendered = false;  // the last timed pass had a device to draw with
 };
 

@@ -21,9 +21,7 @@ class Win32DxProbePlatform final : public IDxProbePlatform {
 #pragma GCC diagnostic pop
   }
   HMODULE Load(const char* name) override { return LoadLibraryA(name); }
-  FARPROC Lookup(HMODULE module, const char* name) override {
-    return GetProcAddress(module, name);
-  }
+  FARPROC Lookup(HMODULE module, const char* name) override { return GetProcAddress(module, name); }
   void Free(HMODULE module) override { FreeLibrary(module); }
   void DebugText(const char* text) override { OutputDebugStringA(text); }
 };
@@ -74,7 +72,9 @@ uint32_t ProbeDirectDraw(IDxProbePlatform& platform, uint32_t* platformCode) {
     *platformCode = kPlatformUnknown;
     return kDirectXNone;
   }
-  auto create = reinterpret_cast<DirectDrawCreateFn>(ddrawLib.Lookup("DirectDrawCreate"));
+  // Through void (*)(): the way to turn a looked-up address into its real type.
+  auto create = reinterpret_cast<DirectDrawCreateFn>(
+      reinterpret_cast<void (*)()>(ddrawLib.Lookup("DirectDrawCreate")));
   if (!create) {
     *platformCode = kPlatformUnknown;
     ddrawLib.Free();
@@ -159,13 +159,20 @@ void ProbeDirectXVersion(uint32_t* version, uint32_t* platformCode) {
 
 short MapDXVersion(uint32_t code) {
   switch (code) {
-    case 0x000: return 0;
-    case 0x200: return 200;
-    case 0x300: return 300;
-    case 0x500: return 500;
-    case 0x501: return 501;
-    case 0x600: return 600;
-    default: return -1;
+    case 0x000:
+      return 0;
+    case 0x200:
+      return 200;
+    case 0x300:
+      return 300;
+    case 0x500:
+      return 500;
+    case 0x501:
+      return 501;
+    case 0x600:
+      return 600;
+    default:
+      return -1;
   }
 }
 

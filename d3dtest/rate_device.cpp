@@ -31,9 +31,8 @@ struct EnumContext {
   DWORD depthFlag;
 };
 
-HRESULT CALLBACK EnumRateDevice(GUID* guid, LPSTR description, LPSTR name,
-                                LPD3DDEVICEDESC hardware, LPD3DDEVICEDESC software,
-                                LPVOID user) {
+HRESULT CALLBACK EnumRateDevice(GUID* guid, LPSTR description, LPSTR name, LPD3DDEVICEDESC hardware,
+                                LPD3DDEVICEDESC software, LPVOID user) {
   auto* ctx = static_cast<EnumContext*>(user);
   return ConsiderRateDevice(*ctx->choice, ctx->depthFlag, guid, description, name, hardware,
                             software)
@@ -45,14 +44,22 @@ HRESULT CALLBACK EnumRateDevice(GUID* guid, LPSTR description, LPSTR name,
 
 DWORD DepthFlagForBits(DWORD bits) {
   switch (bits) {
-    case 1: return DDBD_1;
-    case 2: return DDBD_2;
-    case 4: return DDBD_4;
-    case 8: return DDBD_8;
-    case 16: return DDBD_16;
-    case 24: return DDBD_24;
-    case 32: return DDBD_32;
-    default: return 0;
+    case 1:
+      return DDBD_1;
+    case 2:
+      return DDBD_2;
+    case 4:
+      return DDBD_4;
+    case 8:
+      return DDBD_8;
+    case 16:
+      return DDBD_16;
+    case 24:
+      return DDBD_24;
+    case 32:
+      return DDBD_32;
+    default:
+      return 0;
   }
 }
 
@@ -64,8 +71,8 @@ DWORD SmallestZBufferDepth(DWORD depthFlags) {
 }
 
 bool ConsiderRateDevice(RateDeviceChoice& choice, DWORD displayDepthFlag, const GUID* guid,
-                        const char* description, const char* name,
-                        const D3DDEVICEDESC* hardware, const D3DDEVICEDESC* software) {
+                        const char* description, const char* name, const D3DDEVICEDESC* hardware,
+                        const D3DDEVICEDESC* software) {
   bool isHardware = hardware && hardware->dcmColorModel != 0;
   const D3DDEVICEDESC* desc = isHardware ? hardware : software;
   if (!desc) return true;
@@ -125,8 +132,8 @@ HRESULT CreateRateDevice(RateContext& context, int width, int height) {
     KV_RETURN_IF_FAILED(context.backBuffer->AddAttachedSurface(context.zBuffer.Get()));
   }
 
-  return context.backBuffer->QueryInterface(chosen.guid,
-                                            reinterpret_cast<void**>(context.device.GetAddressOf()));
+  return context.backBuffer->QueryInterface(
+      chosen.guid, reinterpret_cast<void**>(context.device.GetAddressOf()));
 }
 
 }  // namespace korvandd

@@ -18,8 +18,8 @@ DWORD SmallestZBufferDepth(DWORD depthFlags);
 // One enumerated device: takes it into choice when it suits the display depth.
 // Answers whether the enumeration goes on.
 bool ConsiderRateDevice(RateDeviceChoice& choice, DWORD displayDepthFlag, const GUID* guid,
-                        const char* description, const char* name,
-                        const D3DDEVICEDESC* hardware, const D3DDEVICEDESC* software);
+                        const char* description, const char* name, const D3DDEVICEDESC* hardware,
+                        const D3DDEVICEDESC* software);
 
 // Enumerates the Direct3D devices into the module's rateDevice.
 HRESULT ChooseRateDevice(IDirect3D* d3d, DWORD displayDepthFlag);

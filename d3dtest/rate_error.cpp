@@ -9,14 +9,22 @@ namespace korvandd {
 
 UINT RateErrorStringId(HRESULT code) {
   switch (static_cast<uint32_t>(code)) {
-    case 0x8007000Eu: return 5;   // E_OUTOFMEMORY
-    case 0x88760037u: return 6;   // DDERR_EXCEPTION
-    case 0x80004005u: return 7;   // E_FAIL
-    case 0x8876017Cu: return 8;   // DDERR_OUTOFVIDEOMEMORY
-    case 0x887601AEu: return 9;   // DDERR_SURFACEBUSY
-    case 0x887601C2u: return 10;  // DDERR_SURFACELOST
-    case 0x8876024Bu: return 11;  // DDERR_WRONGMODE
-    default: return 12;
+    case 0x8007000Eu:
+      return 5;  // E_OUTOFMEMORY
+    case 0x88760037u:
+      return 6;  // DDERR_EXCEPTION
+    case 0x80004005u:
+      return 7;  // E_FAIL
+    case 0x8876017Cu:
+      return 8;  // DDERR_OUTOFVIDEOMEMORY
+    case 0x887601AEu:
+      return 9;  // DDERR_SURFACEBUSY
+    case 0x887601C2u:
+      return 10;  // DDERR_SURFACELOST
+    case 0x8876024Bu:
+      return 11;  // DDERR_WRONGMODE
+    default:
+      return 12;
   }
 }
 

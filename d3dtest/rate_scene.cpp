@@ -119,7 +119,7 @@ HRESULT CreateRateScene(RateContext& ctx) {
   KV_RETURN_IF_FAILED(ctx.light->SetLight(&light));
 
   KV_RETURN_IF_FAILED(MakeMaterial(d3d, device, BackgroundMaterial(), ctx.backgroundMaterial,
-                    &ctx.backgroundHandle));
+                                   &ctx.backgroundHandle));
 
   KV_RETURN_IF_FAILED(d3d->CreateViewport(&ctx.viewport, nullptr));
   KV_RETURN_IF_FAILED(device->AddViewport(ctx.viewport.Get()));
@@ -131,7 +131,8 @@ HRESULT CreateRateScene(RateContext& ctx) {
   KV_RETURN_IF_FAILED(MakeMatrix(device, ctx.viewMatrix, &ctx.viewHandle));
   KV_RETURN_IF_FAILED(MakeMatrix(device, ctx.projectionMatrix, &ctx.projectionHandle));
 
-  KV_RETURN_IF_FAILED(MakeMaterial(d3d, device, TriangleMaterial(), ctx.triangleMaterial, &ctx.triangleHandle));
+  KV_RETURN_IF_FAILED(
+      MakeMaterial(d3d, device, TriangleMaterial(), ctx.triangleMaterial, &ctx.triangleHandle));
 
   D3DEXECUTEBUFFERDESC desc = {};
   desc.dwSize = sizeof(desc);

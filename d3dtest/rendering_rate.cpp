@@ -58,8 +58,8 @@ int32_t FrameCountForClass(int processorClass) {
 float RenderingRate(int32_t clientPixels, int32_t frameCount, double seconds, bool rendered) {
   if (!rendered || !(seconds > 0.0)) return 0.0f;
   // The pixel count is a 32-bit product, as the rate has always been computed.
-  int32_t pixels = static_cast<int32_t>(static_cast<uint32_t>(clientPixels) *
-                                        static_cast<uint32_t>(frameCount));
+  int32_t pixels =
+      static_cast<int32_t>(static_cast<uint32_t>(clientPixels) * static_cast<uint32_t>(frameCount));
   double rate = pixels * 1e-6 / seconds;
   if (!std::isfinite(rate)) return 0.0f;
   return static_cast<float>(rate);
@@ -83,8 +83,8 @@ HRESULT RunRenderingRate(float* mps) {
   ts.elapsedSeconds = testcommon::TimeCall(TimedRun);
   testcommon::DestroyTestWindow();
 
-  float rate = RenderingRate(ts.clientPixels, dd.frameCount, ts.elapsedSeconds,
-                             dd.timedPassRendered);
+  float rate =
+      RenderingRate(ts.clientPixels, dd.frameCount, ts.elapsedSeconds, dd.timedPassRendered);
   dd.currentRateObject = nullptr;
   *mps = rate;
   return S_OK;

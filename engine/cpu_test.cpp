@@ -111,7 +111,7 @@ class CpuTest final : public DispatchObject<ICpuTest> {
   }
   HRESULT STDMETHODCALLTYPE get_HasKNI(long* pVal) override { return Answer(facts_.sse, pVal); }
   HRESULT STDMETHODCALLTYPE get_HasPSN(long* pVal) override {
-    return Answer(!facts_.serial.empty(), pVal);
+    return Answer(facts_.psn, pVal);
   }
   HRESULT STDMETHODCALLTYPE get_SerialNumber(BSTR* pVal) override {
     return ComGuard([&] { return ReturnBstr(Wide(facts_.serial), pVal); });

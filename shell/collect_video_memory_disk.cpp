@@ -66,7 +66,8 @@ void DoDisk(ResultsModel& model, Integer run) {
   // The detail count of the cached measurement sizes both lists; the
   // descriptions are read here only, description before value.
   Read(disk, &IDiskTest::get_NDetails, model.nDiskDetails);
-  const std::size_t size = model.nDiskDetails > 0 ? static_cast<std::size_t>(model.nDiskDetails) : 0;
+  const std::size_t size =
+      model.nDiskDetails > 0 ? static_cast<std::size_t>(model.nDiskDetails) : 0;
   model.DiskDescriptions.assign(size, Text());
   model.cachedDetails.assign(size, 0.0f);
   for (Integer i = 0; i < model.nDiskDetails; ++i) {

@@ -25,7 +25,8 @@ class ComEngineFactory final : public IEngineFactory {
 template <class I>
 HRESULT CreateObject(IEngineFactory& factory, REFCLSID clsid, Microsoft::WRL::ComPtr<I>& object) {
   object.Reset();
-  return factory.Create(clsid, __uuidof(I), reinterpret_cast<void**>(object.ReleaseAndGetAddressOf()));
+  return factory.Create(clsid, __uuidof(I),
+                        reinterpret_cast<void**>(object.ReleaseAndGetAddressOf()));
 }
 
 // True for the creation failures that mean "the component is not installed"

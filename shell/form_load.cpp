@@ -80,7 +80,8 @@ FormLoadResult Form_Load(IFormView& view, ResultsModel& model, IEngineFactory& f
     return result;
   }
   // Any other failure from here on ends the program.
-  if (FAILED(hr) || !model.sysInfo) return Failure(FAILED(hr) ? hr : E_POINTER, L"Creating SystemInfo");
+  if (FAILED(hr) || !model.sysInfo)
+    return Failure(FAILED(hr) ? hr : E_POINTER, L"Creating SystemInfo");
 
   ISystemInfo& sys = *model.sysInfo.Get();
   hr = Probe(sys, L"Opengl32.dll", model.bOpenGL);

@@ -20,28 +20,48 @@ constexpr long kAreaPauseMs = 5000;
 
 // Status prefixes of areas 1 .. 7; the run number follows.
 constexpr const wchar_t* kStatusPrefix[kAreaCount + 1] = {
-    nullptr,         L"System test ", L"CPU test ",    L"Video test ",
+    nullptr,         L"System test ",   L"CPU test ",    L"Video test ",
     L"OpenGL test ", L"Direct3D test ", L"Memory test ", L"Disk test "};
 
 using VectorField = RunVector ResultsModel::*;
 
 // The order in which a Go re-creates the run vectors.
-constexpr VectorField kCreateOrder[] = {
-    &ResultsModel::dhrys,           &ResultsModel::whets,           &ResultsModel::icpu,
-    &ResultsModel::ifpu,            &ResultsModel::immx,            &ResultsModel::GLMPS,
-    &ResultsModel::DDMPS,           &ResultsModel::vidMPS,          &ResultsModel::ADDNullScore,
-    &ResultsModel::ADDPrimaryScore, &ResultsModel::ADDSecondaryScore,
-    &ResultsModel::MemAccessSpeed,  &ResultsModel::MemReadSpeed,    &ResultsModel::MemWriteSpeed,
-    &ResultsModel::MemCopySpeed,    &ResultsModel::cachedSpeed,     &ResultsModel::uncachedSpeed};
+constexpr VectorField kCreateOrder[] = {&ResultsModel::dhrys,
+                                        &ResultsModel::whets,
+                                        &ResultsModel::icpu,
+                                        &ResultsModel::ifpu,
+                                        &ResultsModel::immx,
+                                        &ResultsModel::GLMPS,
+                                        &ResultsModel::DDMPS,
+                                        &ResultsModel::vidMPS,
+                                        &ResultsModel::ADDNullScore,
+                                        &ResultsModel::ADDPrimaryScore,
+                                        &ResultsModel::ADDSecondaryScore,
+                                        &ResultsModel::MemAccessSpeed,
+                                        &ResultsModel::MemReadSpeed,
+                                        &ResultsModel::MemWriteSpeed,
+                                        &ResultsModel::MemCopySpeed,
+                                        &ResultsModel::cachedSpeed,
+                                        &ResultsModel::uncachedSpeed};
 
 // The order in which they are averaged after the last run.
-constexpr VectorField kAverageOrder[] = {
-    &ResultsModel::dhrys,           &ResultsModel::whets,           &ResultsModel::icpu,
-    &ResultsModel::ifpu,            &ResultsModel::immx,            &ResultsModel::vidMPS,
-    &ResultsModel::GLMPS,           &ResultsModel::DDMPS,           &ResultsModel::ADDNullScore,
-    &ResultsModel::ADDPrimaryScore, &ResultsModel::ADDSecondaryScore,
-    &ResultsModel::MemAccessSpeed,  &ResultsModel::MemReadSpeed,    &ResultsModel::MemWriteSpeed,
-    &ResultsModel::MemCopySpeed,    &ResultsModel::cachedSpeed,     &ResultsModel::uncachedSpeed};
+constexpr VectorField kAverageOrder[] = {&ResultsModel::dhrys,
+                                         &ResultsModel::whets,
+                                         &ResultsModel::icpu,
+                                         &ResultsModel::ifpu,
+                                         &ResultsModel::immx,
+                                         &ResultsModel::vidMPS,
+                                         &ResultsModel::GLMPS,
+                                         &ResultsModel::DDMPS,
+                                         &ResultsModel::ADDNullScore,
+                                         &ResultsModel::ADDPrimaryScore,
+                                         &ResultsModel::ADDSecondaryScore,
+                                         &ResultsModel::MemAccessSpeed,
+                                         &ResultsModel::MemReadSpeed,
+                                         &ResultsModel::MemWriteSpeed,
+                                         &ResultsModel::MemCopySpeed,
+                                         &ResultsModel::cachedSpeed,
+                                         &ResultsModel::uncachedSpeed};
 
 static_assert(sizeof(kCreateOrder) / sizeof(kCreateOrder[0]) == 17, "17 run vectors");
 static_assert(sizeof(kAverageOrder) / sizeof(kAverageOrder[0]) == 17, "17 run vectors");

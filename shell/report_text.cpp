@@ -79,13 +79,14 @@ class ReportBuilder {
   void Summary() {
     if (Selected(1)) Line(model_.IDCPU);
     if (Selected(2)) {
-      Line(L"(" + IntegerText(model_.NumberOfCpus) + L") " + IntegerText(model_.ClockSpeed) + L" MHz");
+      Line(L"(" + IntegerText(model_.NumberOfCpus) + L") " + IntegerText(model_.ClockSpeed) +
+           L" MHz");
     }
     if (Selected(1)) Line(model_.OSVER);
     if (Selected(3)) {
       Line(model_.VideoBoard);
-      Line(IntegerText(model_.vidw) + L"x" + IntegerText(model_.vidh) + L"@" + IntegerText(model_.vidbpp) +
-           L"bits/pixel");
+      Line(IntegerText(model_.vidw) + L"x" + IntegerText(model_.vidh) + L"@" +
+           IntegerText(model_.vidbpp) + L"bits/pixel");
     }
     if (Selected(2)) {
       Headline(model_.dhrys, L" MIPS (Integer operations)");
@@ -140,7 +141,8 @@ class ReportBuilder {
     Line(L"BIOS: " + model_.BIOS);
     Line(L"Bus: " + model_.BUS);
     Line(L"APM: " + model_.APM);
-    Line(L"Possible 'hog' apps running: " + (model_.BadApps.empty() ? Text(L"(none)") : model_.BadApps));
+    Line(L"Possible 'hog' apps running: " +
+         (model_.BadApps.empty() ? Text(L"(none)") : model_.BadApps));
     Line(L"Other apps running: " + model_.OtherApps);
   }
 

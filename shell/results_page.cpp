@@ -77,7 +77,7 @@ class PageWriter {
     if (Selected(6)) MemoryFields();
     if (Selected(7)) DiskFields();
     Step([&]() -> std::optional<Text> {
-      return Field(L"checksum", HexText(ResultsChecksum(model_)));
+      return FieldLine(L"checksum", HexText(ResultsChecksum(model_)), false);
     });
     Line(L"</form>");
     Line(L"</body></html>");
@@ -98,7 +98,7 @@ class PageWriter {
     }
   }
 
-  static Text Field(const wchar_t* name, const Text& value, bool br = false) {
+  static Text FieldLine(const wchar_t* name, const Text& value, bool br) {
     Text line = L"<INPUT NAME=";
     line += name;
     line += L" TYPE=HIDDEN VALUE=\"" + HtmlEscape(value) + L"\">";
@@ -106,8 +106,9 @@ class PageWriter {
     return line;
   }
 
+  // A hidden field line; none when the value could not be had.
   void Field(const wchar_t* name, const std::optional<Text>& value, bool br = false) {
-    if (value) Line(Field(name, *value, br));
+    if (value) Line(FieldLine(name, *value, br));
   }
 
   // A table row whose value part is known only when the run vector exists.
@@ -139,9 +140,8 @@ class PageWriter {
     Field(L"location", path_);
 
     const ResultsModel& m = model_;
-    Line(L"<table border=0><tr><td CLASS=attr>CPU<td CLASS=data> (" +
-         IntegerText(m.NumberOfCpus) + L") " + HtmlEscape(m.IDCPU) + L"@" +
-         IntegerText(m.ClockSpeed) + L" MHz </td>");
+    Line(L"<table border=0><tr><td CLASS=attr>CPU<td CLASS=data> (" + IntegerText(m.NumberOfCpus) +
+         L") " + HtmlEscape(m.IDCPU) + L"@" + IntegerText(m.ClockSpeed) + L" MHz </td>");
     Line(L"<tr><td CLASS=attr>Video Board<td CLASS=data>" + HtmlEscape(m.VideoBoard));
     Line(L"<tr><td CLASS=attr>Video Mode<td CLASS=data>" + IntegerText(m.vidw) + L"x" +
          IntegerText(m.vidh) + L"@" + IntegerText(m.vidbpp) + L"bits/pixel");
@@ -308,11 +308,21 @@ std::wstring HtmlEscape(const std::wstring& text) {
   out.reserve(text.size());
   for (wchar_t c : text) {
     switch (c) {
-      case L'&': out += L"&amp;"; break;
-      case L'<': out += L"&lt;"; break;
-      case L'>': out += L"&gt;"; break;
-      case L'"': out += L"&quot;"; break;
-      default: out += c; break;
+      case L'&':
+        out += L"&amp;";
+        break;
+      case L'<':
+        out += L"&lt;";
+        break;
+      case L'>':
+        out += L"&gt;";
+        break;
+      case L'"':
+        out += L"&quot;";
+        break;
+      default:
+        out += c;
+        break;
     }
   }
   return out;

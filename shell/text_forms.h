@@ -23,7 +23,8 @@ Text IntegerText(long value);
 Text SingleText(float value);
 Text DoubleText(double value);
 Text R2Text(float value);
-// Short date, a blank and the long time; no time part at midnight.
+// Short date, a blank and the long time; no time part at midnight. None when
+// the value lies outside the platform's date range.
 std::optional<Text> DateText(DATE value);
 Text LocaleFlagText(Flag value);
 Text USBool(Flag value);

@@ -1,6 +1,8 @@
 // The component frame's module state.
 #include "frame_state.h"
 
+#include <utility>
+
 namespace testcommon {
 
 FrameState& Frame() {

@@ -15,7 +15,7 @@ namespace testcommon {
 struct TestModuleState {
   std::unique_ptr<TestWindow> testWindow;  // null when there is none
   HWND testWindowHandle = nullptr;
-  RECT clientRect = {};    // client rectangle right after creation
+  RECT clientRect = {};      // client rectangle right after creation
   int32_t clientPixels = 0;  // clientRect right x bottom; 0 without a window
   HWND previousFocus = nullptr;
   double elapsedSeconds = 0.0;  // duration of the last timed pass

@@ -87,7 +87,7 @@ bool Form1::Create(HINSTANCE instance) {
   }
   // Fixed dialog frame: no resizing, no minimize or maximize box, so the
   // title bar can carry the context-help button.
-  const DWORD style = WS_CAPTION | WS_SYSMENU | WS_CLIPCHILDREN;
+  const DWORD style = WS_CAPTION | WS_SYSMENU;
   const DWORD exStyle = WS_EX_DLGMODALFRAME | WS_EX_CONTEXTHELP;
   const Dpi dpi = ScreenDpi();
   RECT rc{0, 0, TwipsToPixelsX(kForm1ClientWidth, dpi), TwipsToPixelsY(kForm1ClientHeight, dpi)};
@@ -304,10 +304,11 @@ void Form1::OnHelp(const HELPINFO& info) {
   if (info.iContextType != HELPINFO_WINDOW) return;
   const ControlDef* def = FindForm1Control(info.iCtrlId);
   if (reinterpret_cast<HWND>(info.hItemHandle) == hwnd_) def = nullptr;
+  const int pageTopic = def && def->f1Topic ? def->f1Topic : kForm1HelpTopic;
   if (contextHelpMode_) {
-    if (def && def->popupTopic) deps_.help.ShowPopup(hwnd_, def->popupTopic, info.MousePos);
+    if (def && def->popupTopic) deps_.help.ShowPopup(hwnd_, def->popupTopic, pageTopic, info.MousePos);
   } else {
-    deps_.help.ShowTopic(hwnd_, def && def->f1Topic ? def->f1Topic : kForm1HelpTopic);
+    deps_.help.ShowTopic(hwnd_, pageTopic);
   }
 }
 

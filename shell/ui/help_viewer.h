@@ -15,8 +15,9 @@ class IHelpViewer {
   virtual ~IHelpViewer() = default;
   // Opens topic of the help file in the help viewer.
   virtual void ShowTopic(HWND owner, int topic) = 0;
-  // Shows the pop-up text of topic near the point (screen coordinates).
-  virtual void ShowPopup(HWND owner, int topic, POINT at) = 0;
+  // Shows the pop-up text of popupTopic near the point (screen coordinates);
+  // where the system cannot show pop-up texts, the full topic pageTopic.
+  virtual void ShowPopup(HWND owner, int popupTopic, int pageTopic, POINT at) = 0;
 };
 
 // HTML Help through hhctrl.ocx, loaded on first use. Pop-up texts come from
@@ -27,7 +28,7 @@ class HtmlHelpViewer final : public IHelpViewer {
   ~HtmlHelpViewer() override;
 
   void ShowTopic(HWND owner, int topic) override;
-  void ShowPopup(HWND owner, int topic, POINT at) override;
+  void ShowPopup(HWND owner, int popupTopic, int pageTopic, POINT at) override;
 
   static constexpr wchar_t kPopupFile[] = L"popups.txt";
 

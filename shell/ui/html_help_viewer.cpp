@@ -1,8 +1,11 @@
 // HTML Help viewer: hhctrl.ocx is loaded at run time, so the program starts
 // where HTML Help is missing and only the help stays silent.
+#include <windows.h>
+
 #include <htmlhelp.h>
 
 #include "help_viewer.h"
+#include "help_topics.h"
 
 namespace korvane::ui {
 
@@ -28,20 +31,27 @@ bool HtmlHelpViewer::Load() {
 
 void HtmlHelpViewer::ShowTopic(HWND owner, int topic) {
   if (!Load()) return;
-  htmlHelp_(owner, helpFile_.c_str(), HH_HELP_CONTEXT, static_cast<DWORD_PTR>(topic));
+  const std::wstring page = helpFile_ + L"::/" + PageOfTopic(topic);
+  htmlHelp_(owner, page.c_str(), HH_DISPLAY_TOPIC, 0);
 }
 
-void HtmlHelpViewer::ShowPopup(HWND owner, int topic, POINT at) {
+void HtmlHelpViewer::ShowPopup(HWND owner, int popupTopic, int pageTopic, POINT at) {
   if (!Load()) return;
   const std::wstring source = helpFile_ + L"::/" + kPopupFile;
   HH_POPUP popup{};
   popup.cbStruct = sizeof(popup);
-  popup.idString = static_cast<UINT>(topic);
+  popup.idString = static_cast<UINT>(popupTopic);
   popup.pt = at;
   popup.clrForeground = static_cast<COLORREF>(-1);
   popup.clrBackground = static_cast<COLORREF>(-1);
   popup.rcMargins = RECT{-1, -1, -1, -1};
-  htmlHelp_(owner, source.c_str(), HH_DISPLAY_TEXT_POPUP, reinterpret_cast<DWORD_PTR>(&popup));
+  if (htmlHelp_(owner, source.c_str(), HH_DISPLAY_TEXT_POPUP,
+                reinterpret_cast<DWORD_PTR>(&popup))) {
+    return;
+  }
+  // Measured on Wine 8: hhctrl answers NULL for HH_DISPLAY_TEXT_POPUP (not
+  // implemented there), so the control's full topic is shown instead.
+  ShowTopic(owner, pageTopic);
 }
 
 }  // namespace korvane::ui

@@ -38,6 +38,8 @@ constexpr std::array<SplashControlDef, 9> kSplashControls{{
 }};
 
 constexpr wchar_t kClickToDismiss[] = L"Click to dismiss";
+// The main window's topic, which also describes the start-up screen.
+constexpr int kSplashHelpTopic = 1;
 
 }  // namespace
 
@@ -64,7 +66,7 @@ bool Splash::Create(HINSTANCE instance) {
   }
   // Dialog frame, no caption and no buttons; a tool window stays out of the
   // task bar; topmost keeps it above the main window.
-  const DWORD style = WS_POPUP | WS_DLGFRAME | WS_CLIPCHILDREN;
+  const DWORD style = WS_POPUP | WS_DLGFRAME;
   const DWORD exStyle = WS_EX_TOOLWINDOW | WS_EX_TOPMOST | WS_EX_DLGMODALFRAME;
   const Dpi dpi = ScreenDpi();
   RECT rc{0, 0, TwipsToPixelsX(kClientWidth, dpi), TwipsToPixelsY(kClientHeight, dpi)};
@@ -262,7 +264,7 @@ LRESULT Splash::HandleMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
       for (size_t i = kSplashControls.size(); i-- > 0;) {
         const RECT r = ControlRect(i);
         if (PtInRect(&r, p)) {
-          help_.ShowPopup(hwnd, kSplashControls[i].popupTopic, info->MousePos);
+          help_.ShowPopup(hwnd, kSplashControls[i].popupTopic, kSplashHelpTopic, info->MousePos);
           break;
         }
       }

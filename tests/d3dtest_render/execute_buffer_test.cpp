@@ -51,7 +51,7 @@ TEST(ExecuteBuffer, Holds208BytesAsTheTableLaysThemOut) {
     size_t offset;
     uint8_t opcode, size;
     uint16_t count;
-  } instructions[] = {{96, 6, 8, 3},   {124, 7, 8, 2},  {144, 8, 8, 3},
+  } instructions[] = {{96, 6, 8, 3},   {124, 7, 8, 2}, {144, 8, 8, 3},
                       {172, 9, 16, 1}, {192, 3, 8, 1}, {204, 11, 0, 0}};
   for (const Instruction& i : instructions) {
     SCOPED_TRACE(i.offset);
@@ -64,9 +64,9 @@ TEST(ExecuteBuffer, Holds208BytesAsTheTableLaysThemOut) {
     size_t offset;
     uint32_t type, value;
   } states[] = {
-      {100, 1, 0x11}, {108, 2, 0x22}, {116, 3, 0x33},  // world, view, projection
-      {128, 1, 0x44}, {136, 2, 0x80808080u},           // material, ambient
-      {148, 8, 3},    {156, 9, 2},    {164, 26, 0},    // fill, shade, dither
+      {100, 1, 0x11}, {108, 2, 0x22},        {116, 3, 0x33},  // world, view, projection
+      {128, 1, 0x44}, {136, 2, 0x80808080u},                  // material, ambient
+      {148, 8, 3},    {156, 9, 2},           {164, 26, 0},    // fill, shade, dither
   };
   for (const State& s : states) {
     SCOPED_TRACE(s.offset);
@@ -182,7 +182,8 @@ std::string Choose(const std::vector<Enumerated>& devices, DWORD depthFlag) {
 }
 
 TEST(RateDevice, ChoiceByDepthShadingAndKind) {
-  const DWORD gouraudRgb = D3DPSHADECAPS_COLORGOURAUDRGB, gouraudMono = D3DPSHADECAPS_COLORGOURAUDMONO;
+  const DWORD gouraudRgb = D3DPSHADECAPS_COLORGOURAUDRGB,
+              gouraudMono = D3DPSHADECAPS_COLORGOURAUDMONO;
   const Enumerated ramp{"ramp", false, Desc(D3DCOLOR_MONO, DDBD_8 | DDBD_16, gouraudMono)};
   const Enumerated rgb{"rgb", false, Desc(D3DCOLOR_RGB, DDBD_8 | DDBD_16 | DDBD_32, gouraudRgb)};
   const Enumerated hal{"hal", true, Desc(D3DCOLOR_RGB, DDBD_16 | DDBD_32, gouraudRgb)};
@@ -215,7 +216,7 @@ TEST(RateError, StringIdsByCodeAndTheFormattedMessage) {
   struct {
     uint32_t code;
     UINT id;
-  } ids[] = {{0x8007000E, 5},  {0x88760037, 6},  {0x80004005, 7}, {0x8876017C, 8},
+  } ids[] = {{0x8007000E, 5},  {0x88760037, 6},  {0x80004005, 7},  {0x8876017C, 8},
              {0x887601AE, 9},  {0x887601C2, 10}, {0x8876024B, 11}, {0x887600FF, 12},
              {0x80070057, 12}, {0, 12}};
   for (const auto& i : ids) {

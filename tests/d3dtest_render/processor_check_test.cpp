@@ -40,12 +40,10 @@ const Processor kProcessors[] = {
     {"Pentium 4", 8664, true, 2, "GenuineIntel", 0xF29, kTsc | kSse, 0, 15, 65, false},
     {"Athlon without 3DNow! or SSE", 586, true, 1, "AuthenticAMD", 0x612, kTsc, 0, 6, 5, false},
     {"K6-2 with 3DNow!", 586, true, 1, "AuthenticAMD", 0x58C, kTsc, k3dNow, 5, 6, false},
-    {"Athlon XP with 3DNow! and SSE", 586, true, 1, "AuthenticAMD", 0x681, kTsc | kSse, k3dNow,
-     6, 65, false},
-    {"Cyrix with a time-stamp counter", 586, true, 1, "CyrixInstead", 0x600, kTsc, 0, 6, 5,
-     true},
-    {"Pentium without a time-stamp counter", 586, true, 1, "GenuineIntel", 0x521, 0, 0, 5, 5,
-     true},
+    {"Athlon XP with 3DNow! and SSE", 586, true, 1, "AuthenticAMD", 0x681, kTsc | kSse, k3dNow, 6,
+     65, false},
+    {"Cyrix with a time-stamp counter", 586, true, 1, "CyrixInstead", 0x600, kTsc, 0, 6, 5, true},
+    {"Pentium without a time-stamp counter", 586, true, 1, "GenuineIntel", 0x521, 0, 0, 5, 5, true},
     {"CPUID without leaf 1", 586, true, 0, "GenuineIntel", 0x673, kTsc | kSse, 0, 11, 11, true},
 };
 
@@ -111,8 +109,8 @@ TEST(FrameCount, ByBasicProcessorClass) {
   struct {
     int processorClass;
     int32_t frames;
-  } cases[] = {{3, 200}, {4, 200}, {5, 450}, {6, 1000}, {11, 1000}, {15, 1000},
-               {65, 1000}, {2, 1000}, {0, 1000}, {-1, 1000}};
+  } cases[] = {{3, 200},   {4, 200},   {5, 450},  {6, 1000}, {11, 1000},
+               {15, 1000}, {65, 1000}, {2, 1000}, {0, 1000}, {-1, 1000}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.processorClass);
     EXPECT_EQ(korvandd::FrameCountForClass(c.processorClass), c.frames);

@@ -106,7 +106,7 @@ TEST_F(TimingHarness, CountAbove32BitsShiftsByTheHighPartsDifference) {
 }
 
 TEST_F(TimingHarness, CountThatOutgrowsTheFrequencyGivesZero) {
-  clock_.frequency = 1000;        // 10 bits
+  clock_.frequency = 1000;         // 10 bits
   g_workTicks = 0x80000000000ull;  // high halves differ by 0x800: a 12-bit shift
   EXPECT_EQ(TimeCall(Work), 0.0);
 }

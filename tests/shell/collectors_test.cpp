@@ -22,8 +22,8 @@ constexpr float kOld = 0.5f;
 // Every target holds a value no engine answer of these tests gives, so a
 // statement that ran shows as a change.
 void FillWithOldValues(ResultsModel& m) {
-  for (Text* t : {&m.BIOS, &m.BUS, &m.OSVER, &m.navapp, &m.APM, &m.BadApps, &m.OtherApps,
-                  &m.IDCPU, &m.CPUID, &m.PSN, &m.VideoBoard, &m.AccOpt, &m.PageFileDriver}) {
+  for (Text* t : {&m.BIOS, &m.BUS, &m.OSVER, &m.navapp, &m.APM, &m.BadApps, &m.OtherApps, &m.IDCPU,
+                  &m.CPUID, &m.PSN, &m.VideoBoard, &m.AccOpt, &m.PageFileDriver}) {
     *t = L"old";
   }
   for (Integer* i : {&m.ClockSpeed, &m.NumberOfCpus, &m.cpuload, &m.lowmips, &m.vidbpp, &m.vidw,
@@ -32,9 +32,9 @@ void FillWithOldValues(ResultsModel& m) {
     *i = 77;
   }
   for (Flag* f : {&m.bHaveMMX, &m.bHave3DNow, &m.bHaveKNI, &m.bHavePSNUM}) *f = kTrue;
-  for (RunVector* v : {&m.dhrys, &m.whets, &m.icpu, &m.ifpu, &m.immx, &m.vidMPS,
-                       &m.MemAccessSpeed, &m.MemReadSpeed, &m.MemWriteSpeed, &m.MemCopySpeed,
-                       &m.cachedSpeed, &m.uncachedSpeed}) {
+  for (RunVector* v :
+       {&m.dhrys, &m.whets, &m.icpu, &m.ifpu, &m.immx, &m.vidMPS, &m.MemAccessSpeed,
+        &m.MemReadSpeed, &m.MemWriteSpeed, &m.MemCopySpeed, &m.cachedSpeed, &m.uncachedSpeed}) {
     v->assign(5, kOld);
   }
   for (DetailList* d : {&m.cpu, &m.icpuDetail, &m.vid, &m.mem}) {
@@ -143,20 +143,34 @@ TEST_F(CollectorTest, DoCPUReadsInOrderAndStoresRunTwo) {
 
   DoCPU(model, 2);
 
-  EXPECT_EQ(log(), (Log{L"CpuTest.CpuName",      L"CpuTest.CpuCount",
-                        L"CpuTest.ClockMHz",     L"CpuTest.CpuIdText",
-                        L"CpuTest.HasMMX",       L"CpuTest.Has3DNow",
-                        L"CpuTest.HasKNI",       L"CpuTest.HasPSN",
-                        L"CpuTest.SerialNumber", L"CpuTest.CpuLoad",
-                        L"CpuTest.IntegerTest(2)", L"SystemInfo.Pause(100)",
-                        L"CpuTest.FloatTest(2)", L"CpuTest.LowMips",
-                        L"CpuTest.NDetails",     L"CpuTest.Detail(0)",
-                        L"CpuTest.Description(0)", L"CpuTest.Detail(1)",
-                        L"CpuTest.Description(1)", L"SystemInfo.Pause(100)",
-                        L"AppSimTest.FloatAppTest", L"SystemInfo.Pause(100)",
-                        L"AppSimTest.IntegerAppTest", L"SystemInfo.Pause(100)",
-                        L"AppSimTest.MmxAppTest", L"AppSimTest.NDetails",
-                        L"AppSimTest.Detail(0)", L"AppSimTest.Description(0)"}));
+  EXPECT_EQ(log(), (Log{L"CpuTest.CpuName",
+                        L"CpuTest.CpuCount",
+                        L"CpuTest.ClockMHz",
+                        L"CpuTest.CpuIdText",
+                        L"CpuTest.HasMMX",
+                        L"CpuTest.Has3DNow",
+                        L"CpuTest.HasKNI",
+                        L"CpuTest.HasPSN",
+                        L"CpuTest.SerialNumber",
+                        L"CpuTest.CpuLoad",
+                        L"CpuTest.IntegerTest(2)",
+                        L"SystemInfo.Pause(100)",
+                        L"CpuTest.FloatTest(2)",
+                        L"CpuTest.LowMips",
+                        L"CpuTest.NDetails",
+                        L"CpuTest.Detail(0)",
+                        L"CpuTest.Description(0)",
+                        L"CpuTest.Detail(1)",
+                        L"CpuTest.Description(1)",
+                        L"SystemInfo.Pause(100)",
+                        L"AppSimTest.FloatAppTest",
+                        L"SystemInfo.Pause(100)",
+                        L"AppSimTest.IntegerAppTest",
+                        L"SystemInfo.Pause(100)",
+                        L"AppSimTest.MmxAppTest",
+                        L"AppSimTest.NDetails",
+                        L"AppSimTest.Detail(0)",
+                        L"AppSimTest.Description(0)"}));
   EXPECT_EQ(model.IDCPU, L"Pentium II");
   EXPECT_EQ(model.NumberOfCpus, 2);
   EXPECT_EQ(model.ClockSpeed, 400);
@@ -239,10 +253,10 @@ TEST_F(CollectorTest, DoVideoReadsInOrder) {
 
   DoVideo(model, 1);
 
-  EXPECT_EQ(log(), (Log{L"VideoTest.Draw2DTest", L"VideoTest.BitsPerPixel",
-                        L"VideoTest.ScreenWidth", L"VideoTest.ScreenHeight",
-                        L"VideoTest.BoardName", L"VideoTest.AccelOptions", L"VideoTest.NDetails",
-                        L"VideoTest.Detail(0)", L"VideoTest.Description(0)"}));
+  EXPECT_EQ(log(),
+            (Log{L"VideoTest.Draw2DTest", L"VideoTest.BitsPerPixel", L"VideoTest.ScreenWidth",
+                 L"VideoTest.ScreenHeight", L"VideoTest.BoardName", L"VideoTest.AccelOptions",
+                 L"VideoTest.NDetails", L"VideoTest.Detail(0)", L"VideoTest.Description(0)"}));
   EXPECT_EQ(model.vidMPS[1], 42.5f);
   EXPECT_EQ(model.vidbpp, 16);
   EXPECT_EQ(model.vidw, 1024);
@@ -289,9 +303,8 @@ TEST_F(CollectorTest, DoMemoryReadsInOrder) {
 
   DoMemory(model, 3);
 
-  EXPECT_EQ(log(), (Log{L"MemoryTest.AccessTest", L"MemoryTest.ReadSpeed",
-                        L"MemoryTest.WriteSpeed", L"MemoryTest.CopySpeed",
-                        L"MemoryTest.InstalledMB", L"MemoryTest.FreeMB",
+  EXPECT_EQ(log(), (Log{L"MemoryTest.AccessTest", L"MemoryTest.ReadSpeed", L"MemoryTest.WriteSpeed",
+                        L"MemoryTest.CopySpeed", L"MemoryTest.InstalledMB", L"MemoryTest.FreeMB",
                         L"MemoryTest.UsedPercent", L"MemoryTest.PageFileDriverName",
                         L"MemoryTest.PageFileTotalMB", L"MemoryTest.PageFileFreeMB",
                         L"MemoryTest.NDetails"}));
@@ -322,14 +335,26 @@ TEST_F(CollectorTest, DoDiskMeasuresCachedTwiceThenUncached) {
 
   DoDisk(model, 1);
 
-  EXPECT_EQ(log(), (Log{L"DiskTest.TestDrive=\"C:\\\"", L"DiskTest.Cached=-1",
-                        L"DiskTest.Blocks=128", L"DiskTest.RunTest", L"DiskTest.RunTest",
-                        L"DiskTest.ElapsedTime", L"DiskTest.BytesMoved", L"DiskTest.NDetails",
-                        L"DiskTest.Description(0)", L"DiskTest.Detail(0)",
-                        L"DiskTest.Description(1)", L"DiskTest.Detail(1)",
-                        L"DiskTest.TestDrive=\"C:\\\"", L"DiskTest.Blocks=2048",
-                        L"DiskTest.Cached=0", L"DiskTest.RunTest", L"DiskTest.ElapsedTime",
-                        L"DiskTest.BytesMoved", L"DiskTest.Detail(0)", L"DiskTest.Detail(1)"}));
+  EXPECT_EQ(log(), (Log{L"DiskTest.TestDrive=\"C:\\\"",
+                        L"DiskTest.Cached=-1",
+                        L"DiskTest.Blocks=128",
+                        L"DiskTest.RunTest",
+                        L"DiskTest.RunTest",
+                        L"DiskTest.ElapsedTime",
+                        L"DiskTest.BytesMoved",
+                        L"DiskTest.NDetails",
+                        L"DiskTest.Description(0)",
+                        L"DiskTest.Detail(0)",
+                        L"DiskTest.Description(1)",
+                        L"DiskTest.Detail(1)",
+                        L"DiskTest.TestDrive=\"C:\\\"",
+                        L"DiskTest.Blocks=2048",
+                        L"DiskTest.Cached=0",
+                        L"DiskTest.RunTest",
+                        L"DiskTest.ElapsedTime",
+                        L"DiskTest.BytesMoved",
+                        L"DiskTest.Detail(0)",
+                        L"DiskTest.Detail(1)"}));
   EXPECT_EQ(model.cachedSpeed[1], 6.0f);
   EXPECT_EQ(model.uncachedSpeed[1], 2.0f);
   EXPECT_EQ(model.cachedTime, 1.25);
@@ -378,26 +403,22 @@ TEST_F(CollectorTest, FailingCallLeavesItsTarget) {
        [](auto& m) { return m.BadApps == L"old"; }},
       {L"SystemInfo.RunningApps", system, L"SystemInfo.RunningApps",
        [](auto& m) { return m.OtherApps == L"old"; }},
-      {L"CpuTest.CpuName", cpu, L"AppSimTest.NDetails",
-       [](auto& m) { return m.IDCPU == L"old"; }},
+      {L"CpuTest.CpuName", cpu, L"AppSimTest.NDetails", [](auto& m) { return m.IDCPU == L"old"; }},
       {L"CpuTest.CpuCount", cpu, L"AppSimTest.NDetails",
        [](auto& m) { return m.NumberOfCpus == 77; }},
       {L"CpuTest.ClockMHz", cpu, L"AppSimTest.NDetails",
        [](auto& m) { return m.ClockSpeed == 77; }},
       {L"CpuTest.CpuIdText", cpu, L"AppSimTest.NDetails",
        [](auto& m) { return m.CPUID == L"old"; }},
-      {L"CpuTest.HasMMX", cpu, L"AppSimTest.NDetails",
-       [](auto& m) { return m.bHaveMMX == kTrue; }},
+      {L"CpuTest.HasMMX", cpu, L"AppSimTest.NDetails", [](auto& m) { return m.bHaveMMX == kTrue; }},
       {L"CpuTest.SerialNumber", cpu, L"AppSimTest.NDetails",
        [](auto& m) { return m.PSN == L"old"; }},
-      {L"CpuTest.CpuLoad", cpu, L"AppSimTest.NDetails",
-       [](auto& m) { return m.cpuload == 77; }},
+      {L"CpuTest.CpuLoad", cpu, L"AppSimTest.NDetails", [](auto& m) { return m.cpuload == 77; }},
       {L"CpuTest.IntegerTest", cpu, L"AppSimTest.NDetails",
        [](auto& m) { return m.dhrys[1] == kOld; }},
       {L"CpuTest.FloatTest", cpu, L"AppSimTest.NDetails",
        [](auto& m) { return m.whets[1] == kOld; }},
-      {L"CpuTest.LowMips", cpu, L"AppSimTest.NDetails",
-       [](auto& m) { return m.lowmips == 77; }},
+      {L"CpuTest.LowMips", cpu, L"AppSimTest.NDetails", [](auto& m) { return m.lowmips == 77; }},
       // A failed count keeps the old count; the list is made anew for it.
       {L"CpuTest.NDetails", cpu, L"AppSimTest.NDetails",
        [](auto& m) { return m.cpu.count == 1 && m.cpu.values == std::vector<float>{0.0f}; }},

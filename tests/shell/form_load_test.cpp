@@ -39,8 +39,8 @@ class FormLoadTest : public ::testing::Test {
 };
 
 TEST_F(FormLoadTest, EngineNotInstalledTellsTheUserAndStops) {
-  for (HRESULT hr : {REGDB_E_CLASSNOTREG, HRESULT_FROM_WIN32(ERROR_MOD_NOT_FOUND),
-                     CO_E_ERRORINDLL, CO_E_DLLNOTFOUND}) {
+  for (HRESULT hr : {REGDB_E_CLASSNOTREG, HRESULT_FROM_WIN32(ERROR_MOD_NOT_FOUND), CO_E_ERRORINDLL,
+                     CO_E_DLLNOTFOUND}) {
     SCOPED_TRACE(hr);
     log->Clear();
     view.messages.clear();
@@ -68,25 +68,14 @@ TEST_F(FormLoadTest, ProbesThenCreatesTheOtherObjectsInOrder) {
   EXPECT_EQ(Load().outcome, Outcome::Loaded);
 
   EXPECT_EQ(log->Only({L"Create", L"SystemInfo.", L"view.SetCheck", L"view.EnableCheck"}),
-            (Log{L"Create(SystemInfo)",
-                 L"SystemInfo.ProbeScope(2,\"\")",
-                 L"SystemInfo.ProbeFile=\"Opengl32.dll\"",
-                 L"SystemInfo.ProbeResult",
-                 L"view.SetCheck(4,0)",
-                 L"view.EnableCheck(4,0)",
-                 L"SystemInfo.ProbeScope(2,\"\")",
-                 L"SystemInfo.ProbeFile=\"Ddraw.dll\"",
-                 L"SystemInfo.ProbeResult",
-                 L"SystemInfo.ProbeScope(2,\"\")",
-                 L"SystemInfo.ProbeFile=\"d3dim.dll\"",
-                 L"SystemInfo.ProbeResult",
-                 L"view.SetCheck(5,0)",
-                 L"view.EnableCheck(5,0)",
-                 L"Create(CpuTest)",
-                 L"Create(VideoTest)",
-                 L"Create(MemoryTest)",
-                 L"Create(DiskTest)",
-                 L"Create(AppSimTest)"}));
+            (Log{L"Create(SystemInfo)", L"SystemInfo.ProbeScope(2,\"\")",
+                 L"SystemInfo.ProbeFile=\"Opengl32.dll\"", L"SystemInfo.ProbeResult",
+                 L"view.SetCheck(4,0)", L"view.EnableCheck(4,0)", L"SystemInfo.ProbeScope(2,\"\")",
+                 L"SystemInfo.ProbeFile=\"Ddraw.dll\"", L"SystemInfo.ProbeResult",
+                 L"SystemInfo.ProbeScope(2,\"\")", L"SystemInfo.ProbeFile=\"d3dim.dll\"",
+                 L"SystemInfo.ProbeResult", L"view.SetCheck(5,0)", L"view.EnableCheck(5,0)",
+                 L"Create(CpuTest)", L"Create(VideoTest)", L"Create(MemoryTest)",
+                 L"Create(DiskTest)", L"Create(AppSimTest)"}));
   EXPECT_TRUE(model.sysInfo && model.cpuTest && model.videoTest && model.memTest &&
               model.diskTest && model.appSimTest);
 }
@@ -137,8 +126,7 @@ TEST_F(FormLoadTest, FailureAfterTheEngineCheckIsFatal) {
       {"SystemInfo fails otherwise", nullptr, &CLSID_SystemInfo, E_OUTOFMEMORY,
        L"SystemInfo.ProbeScope(2,\"\")"},
       {"probe fails", L"SystemInfo.ProbeFile", nullptr, E_FAIL, L"Create(CpuTest)"},
-      {"probe result fails", L"SystemInfo.ProbeResult", nullptr, E_UNEXPECTED,
-       L"Create(CpuTest)"},
+      {"probe result fails", L"SystemInfo.ProbeResult", nullptr, E_UNEXPECTED, L"Create(CpuTest)"},
       {"MemoryTest not registered", nullptr, &CLSID_MemoryTest, REGDB_E_CLASSNOTREG,
        L"Create(DiskTest)"},
       {"AppSimTest fails", nullptr, &CLSID_AppSimTest, E_NOINTERFACE, L"view.SetReport("},
@@ -166,8 +154,8 @@ TEST_F(FormLoadTest, FailureAfterTheEngineCheckIsFatal) {
 }
 
 TEST_F(FormLoadTest, ResetsDetailCountsAndShowsTheIntro) {
-  for (DetailList* d : {&model.cpu, &model.icpuDetail, &model.vid, &model.gl, &model.dd,
-                        &model.dd1, &model.mem}) {
+  for (DetailList* d :
+       {&model.cpu, &model.icpuDetail, &model.vid, &model.gl, &model.dd, &model.dd1, &model.mem}) {
     d->count = 4;
   }
   model.nDiskDetails = 4;

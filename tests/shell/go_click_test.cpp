@@ -2,6 +2,7 @@
 // collectors, all writing one call log.
 #include <gtest/gtest.h>
 
+#include <cstddef>
 #include <initializer_list>
 #include <string>
 #include <vector>
@@ -36,14 +37,22 @@ class GoClickTest : public ::testing::Test {
   Log Visits() const {
     Log visits;
     for (const auto& e : log->entries()) {
-      if (e == L"SystemInfo.Pause(5000)") visits.push_back(L"pause");
-      else if (e.rfind(L"view.SetStatus(", 0) == 0) visits.push_back(e.substr(15, e.size() - 16));
-      else if (e == L"SystemInfo.BiosInfo") visits.push_back(L"DoSystem");
-      else if (e == L"CpuTest.CpuName") visits.push_back(L"DoCPU");
-      else if (e == L"VideoTest.Draw2DTest") visits.push_back(L"DoVideo");
-      else if (e == L"MemoryTest.AccessTest") visits.push_back(L"DoMemory");
-      else if (e == L"DiskTest.Cached=-1") visits.push_back(L"DoDisk");
-      else if (e.rfind(L"DoGL(", 0) == 0 || e.rfind(L"DoD3D(", 0) == 0) visits.push_back(e);
+      if (e == L"SystemInfo.Pause(5000)")
+        visits.push_back(L"pause");
+      else if (e.rfind(L"view.SetStatus(", 0) == 0)
+        visits.push_back(e.substr(15, e.size() - 16));
+      else if (e == L"SystemInfo.BiosInfo")
+        visits.push_back(L"DoSystem");
+      else if (e == L"CpuTest.CpuName")
+        visits.push_back(L"DoCPU");
+      else if (e == L"VideoTest.Draw2DTest")
+        visits.push_back(L"DoVideo");
+      else if (e == L"MemoryTest.AccessTest")
+        visits.push_back(L"DoMemory");
+      else if (e == L"DiskTest.Cached=-1")
+        visits.push_back(L"DoDisk");
+      else if (e.rfind(L"DoGL(", 0) == 0 || e.rfind(L"DoD3D(", 0) == 0)
+        visits.push_back(e);
     }
     return visits;
   }
@@ -72,7 +81,12 @@ TEST_F(GoClickTest, VisitsSelectedAreasInOrderWithPauses) {
        kTrue,
        kTrue,
        {L"System test 1", L"DoSystem", L"System test 2", L"System test 3", L"Tests complete"}},
-      {"CPU only, one run", {2}, 1, kTrue, kTrue, {L"pause", L"CPU test 1", L"DoCPU", L"Tests complete"}},
+      {"CPU only, one run",
+       {2},
+       1,
+       kTrue,
+       kTrue,
+       {L"pause", L"CPU test 1", L"DoCPU", L"Tests complete"}},
       {"CPU and video, two runs",
        {2, 3},
        2,
@@ -91,17 +105,17 @@ TEST_F(GoClickTest, VisitsSelectedAreasInOrderWithPauses) {
        1,
        kTrue,
        kFalse,
-       {L"System test 1", L"DoSystem", L"pause", L"CPU test 1", L"DoCPU", L"pause",
-        L"Video test 1", L"DoVideo", L"pause", L"OpenGL test 1", L"DoGL(1)", L"pause",
-        L"Direct3D test 1", L"pause", L"Memory test 1", L"DoMemory", L"pause", L"Disk test 1",
-        L"DoDisk", L"Tests complete"}},
+       {L"System test 1", L"DoSystem",     L"pause",           L"CPU test 1", L"DoCPU",
+        L"pause",         L"Video test 1", L"DoVideo",         L"pause",      L"OpenGL test 1",
+        L"DoGL(1)",       L"pause",        L"Direct3D test 1", L"pause",      L"Memory test 1",
+        L"DoMemory",      L"pause",        L"Disk test 1",     L"DoDisk",     L"Tests complete"}},
       {"3D areas with their libraries",
        {4, 5},
        2,
        kTrue,
        kTrue,
-       {L"pause", L"OpenGL test 1", L"DoGL(1)", L"pause", L"Direct3D test 1", L"DoD3D(1)",
-        L"pause", L"OpenGL test 2", L"DoGL(2)", L"pause", L"Direct3D test 2", L"DoD3D(2)",
+       {L"pause", L"OpenGL test 1", L"DoGL(1)", L"pause", L"Direct3D test 1", L"DoD3D(1)", L"pause",
+        L"OpenGL test 2", L"DoGL(2)", L"pause", L"Direct3D test 2", L"DoD3D(2)",
         L"Tests complete"}},
   };
   for (const auto& c : cases) {
@@ -113,6 +127,29 @@ TEST_F(GoClickTest, VisitsSelectedAreasInOrderWithPauses) {
     model.bDirect3D = c.direct3D;
     EXPECT_EQ(Go(), GoOutcome::Finished);
     EXPECT_EQ(Visits(), c.expected);
+  }
+}
+
+TEST_F(GoClickTest, RepeatCountComesFromTheSpinner) {
+  const struct {
+    long spinner;
+    std::size_t vectorSize;
+    std::size_t cpuRuns;
+  } cases[] = {
+      {1, 3, 1},
+      {9, 11, 9},
+      // Does not fit in 16 bits: the count stays 0, so nothing runs.
+      {70000, 2, 0},
+  };
+  view.SelectAreas({2});
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.spinner);
+    log->Clear();
+    view.spinner = c.spinner;
+    Go();
+    EXPECT_EQ(model.dhrys.size(), c.vectorSize);
+    EXPECT_EQ(model.uncachedSpeed.size(), c.vectorSize);
+    EXPECT_EQ(log->Only({L"CpuTest.CpuName"}).size(), c.cpuRuns);
   }
 }
 
@@ -131,25 +168,14 @@ TEST_F(GoClickTest, OneGoStepByStep) {
   EXPECT_EQ(Go(), GoOutcome::Finished);
 
   EXPECT_EQ(log->Only({L"view.", L"report.", L"SystemInfo.Pause(5000)", L"CpuTest.CpuName"}),
-            (Log{L"view.SetBusy(1)",
-                 L"view.SetGoEnabled(0)",
-                 L"view.Yield",
-                 L"view.Yield",
-                 L"SystemInfo.Pause(5000)",
-                 L"view.SetStatus(CPU test 1)",
-                 L"view.Yield",
-                 L"CpuTest.CpuName",
-                 L"view.SetStatus(Tests complete)",
-                 L"view.SetReport()",
-                 L"view.Yield",
-                 L"report.BuildReportText",
-                 L"report.OpenResultsFile",
+            (Log{L"view.SetBusy(1)", L"view.SetGoEnabled(0)", L"view.Yield", L"view.Yield",
+                 L"SystemInfo.Pause(5000)", L"view.SetStatus(CPU test 1)", L"view.Yield",
+                 L"CpuTest.CpuName", L"view.SetStatus(Tests complete)", L"view.SetReport()",
+                 L"view.Yield", L"report.BuildReportText", L"report.OpenResultsFile",
                  L"report.SavedFileMessage(C:\\Korvane Results.html)",
                  L"view.SetReport(Saved.\r\nSummary)",
-                 L"report.WriteResultsPage(C:\\Korvane Results.html)",
-                 L"view.SetBusy(0)",
-                 L"view.SetGoEnabled(1)",
-                 L"view.Yield"}));
+                 L"report.WriteResultsPage(C:\\Korvane Results.html)", L"view.SetBusy(0)",
+                 L"view.SetGoEnabled(1)", L"view.Yield"}));
   EXPECT_FALSE(view.busy);
   EXPECT_TRUE(view.goEnabled);
 }
@@ -249,8 +275,8 @@ TEST_F(GoClickTest, BoxToggledDuringTheGoChangesLaterVisits) {
     return true;
   };
   Go();
-  EXPECT_EQ(Visits(), (Log{L"pause", L"CPU test 1", L"DoCPU", L"pause", L"Video test 1",
-                           L"DoVideo", L"pause", L"CPU test 2", L"DoCPU", L"Tests complete"}));
+  EXPECT_EQ(Visits(), (Log{L"pause", L"CPU test 1", L"DoCPU", L"pause", L"Video test 1", L"DoVideo",
+                           L"pause", L"CPU test 2", L"DoCPU", L"Tests complete"}));
 }
 
 // The window being destroyed while the Go is inside a yield: the Go stops

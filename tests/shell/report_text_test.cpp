@@ -107,13 +107,27 @@ struct EditCase {
 TEST_F(ReportTextTest, EdgeCasesAreEditsOfTheGoldenText) {
   const EditCase cases[] = {
       {"equal runs, R = 3: plus-minus 0 (0%)",
-       [](ResultsModel& m, FakeReportView&) { m.vidMPS = {55, 55, 55, 55, 0}; },
-       [](Lines& l) { Replace(l, "55\xC2\xB1" "1.5(2.7%) Video MPixels/s", "55\xC2\xB1" "0(0%) Video MPixels/s"); }},
+       [](ResultsModel& m, FakeReportView&) {
+         m.vidMPS = {55, 55, 55, 55, 0};
+       },
+       [](Lines& l) {
+         Replace(l,
+                 "55\xC2\xB1"
+                 "1.5(2.7%) Video MPixels/s",
+                 "55\xC2\xB1"
+                 "0(0%) Video MPixels/s");
+       }},
       {"mean 0 with a spread: no spread piece",
-       [](ResultsModel& m, FakeReportView&) { m.GLMPS = {0, 1, 0, 0, 2}; },
-       [](Lines& l) { Replace(l, "20\xC2\xB1" "0.75(3.7%) OpenGL MPixels/s", "0 OpenGL MPixels/s"); }},
-      {"BadApps listed",
-       [](ResultsModel& m, FakeReportView&) { m.BadApps = L"WINAMP.EXE"; },
+       [](ResultsModel& m, FakeReportView&) {
+         m.GLMPS = {0, 1, 0, 0, 2};
+       },
+       [](Lines& l) {
+         Replace(l,
+                 "20\xC2\xB1"
+                 "0.75(3.7%) OpenGL MPixels/s",
+                 "0 OpenGL MPixels/s");
+       }},
+      {"BadApps listed", [](ResultsModel& m, FakeReportView&) { m.BadApps = L"WINAMP.EXE"; },
        [](Lines& l) {
          Replace(l, "Possible 'hog' apps running: (none)",
                  "Possible 'hog' apps running: WINAMP.EXE");
@@ -128,14 +142,24 @@ TEST_F(ReportTextTest, EdgeCasesAreEditsOfTheGoldenText) {
       {"DXVersion 500: no device scores, details kept",
        [](ResultsModel& m, FakeReportView&) { m.DXVersion = 500; },
        [](Lines& l) {
-         Remove(l, "1000\xC2\xB1" "0(0%) Direct3D Null driver score");
-         Remove(l, "412\xC2\xB1" "12(3%) Direct3D Primary driver score");
-         Remove(l, "96\xC2\xB1" "4.5(4.7%) Direct3D Secondary driver score");
+         Remove(l,
+                "1000\xC2\xB1"
+                "0(0%) Direct3D Null driver score");
+         Remove(l,
+                "412\xC2\xB1"
+                "12(3%) Direct3D Primary driver score");
+         Remove(l,
+                "96\xC2\xB1"
+                "4.5(4.7%) Direct3D Secondary driver score");
          Replace(l, "DirectX Version 700", "DirectX Version 500");
        }},
       {"bHasSecondary 0: no secondary score",
        [](ResultsModel& m, FakeReportView&) { m.bHasSecondary = kFalse; },
-       [](Lines& l) { Remove(l, "96\xC2\xB1" "4.5(4.7%) Direct3D Secondary driver score"); }},
+       [](Lines& l) {
+         Remove(l,
+                "96\xC2\xB1"
+                "4.5(4.7%) Direct3D Secondary driver score");
+       }},
       {"video detail count 0: heading and AccOpt only",
        [](ResultsModel& m, FakeReportView&) { m.vid = DetailList{}; },
        [](Lines& l) {
@@ -151,8 +175,7 @@ TEST_F(ReportTextTest, EdgeCasesAreEditsOfTheGoldenText) {
          Remove(l, "Write (MB/s): 7.5");
        }},
       {"count beyond the list: the missing entry's line is left out",
-       [](ResultsModel& m, FakeReportView&) { m.cpu.count = 3; },
-       [](Lines&) {}},
+       [](ResultsModel& m, FakeReportView&) { m.cpu.count = 3; }, [](Lines&) {}},
       {"LastScanDate fails: only that line is left out",
        [](ResultsModel& m, FakeReportView&) { Disk(m)->failing = {L"LastScanDate"}; },
        [](Lines& l) { Remove(l, "Disk Last Scanned: 3/15/1999"); }},
@@ -165,7 +188,9 @@ TEST_F(ReportTextTest, EdgeCasesAreEditsOfTheGoldenText) {
       {"bOpenGL false: OpenGL left out of Summary and Details",
        [](ResultsModel& m, FakeReportView&) { m.bOpenGL = kFalse; },
        [](Lines& l) {
-         Remove(l, "20\xC2\xB1" "0.75(3.7%) OpenGL MPixels/s");
+         Remove(l,
+                "20\xC2\xB1"
+                "0.75(3.7%) OpenGL MPixels/s");
          auto at = std::find(l.begin(), l.end(), "OpenGL Details");
          ASSERT_NE(at, l.end());
          l.erase(at - 1, at + 3);  // blank, heading, blank, the one detail line

@@ -128,9 +128,9 @@ TEST_F(ResultsPageTest, FixedLoopsWriteOnlyTheIndicesTheListHolds) {
 
   // Interleaved by index: value, value, description.
   Lines all = CrLfLines(page);
-  auto first = std::find(all.begin(), all.end(),
-                         "<INPUT NAME=cachedDetails TYPE=HIDDEN VALUE=\"1.5\">");
-  ASSERT_LT(std::distance(first, all.end()), 4);
+  auto first =
+      std::find(all.begin(), all.end(), "<INPUT NAME=cachedDetails TYPE=HIDDEN VALUE=\"1.5\">");
+  ASSERT_GE(std::distance(first, all.end()), 3);
   EXPECT_EQ(first[1], "<INPUT NAME=uncachedDetails TYPE=HIDDEN VALUE=\"2.5\">");
   EXPECT_EQ(first[2], "<INPUT NAME=DiskDescriptions TYPE=HIDDEN VALUE=\"d0\">");
 }
@@ -160,17 +160,21 @@ TEST_F(ResultsPageTest, FailingStepsLeaveOutTheirLineOnly) {
          RemoveLine(l, FieldLine("CacheMax", "16"));
          RemoveLine(l, FieldLine("LastScanDate", "3/15/1999"));
        }},
-      {"no disk object",
-       [](ResultsModel& m, MemoryResultsFile&) { m.diskTest.Reset(); },
+      {"no disk object", [](ResultsModel& m, MemoryResultsFile&) { m.diskTest.Reset(); },
        [](Lines& l) {
-         const char* fields[][2] = {
-             {"CurrentDrive", "C:"},    {"DriveType", "Fixed"},
-             {"CompatFlags", "None"},   {"CacheMin", "0.5"},
-             {"CacheMax", "16"},        {"CacheNow", "8.5"},
-             {"TotalSpace", "2047"},    {"FreeSpace", "1024"},
-             {"ClusterSize", "4096"},   {"RecycleBinMaxPct", "10"},
-             {"RecycleBinCurrentSize", "0"}, {"LastScanDate", "3/15/1999"},
-             {"LastOptDate", "3/15/1999 12:00:00 PM"}};
+         const char* fields[][2] = {{"CurrentDrive", "C:"},
+                                    {"DriveType", "Fixed"},
+                                    {"CompatFlags", "None"},
+                                    {"CacheMin", "0.5"},
+                                    {"CacheMax", "16"},
+                                    {"CacheNow", "8.5"},
+                                    {"TotalSpace", "2047"},
+                                    {"FreeSpace", "1024"},
+                                    {"ClusterSize", "4096"},
+                                    {"RecycleBinMaxPct", "10"},
+                                    {"RecycleBinCurrentSize", "0"},
+                                    {"LastScanDate", "3/15/1999"},
+                                    {"LastOptDate", "3/15/1999 12:00:00 PM"}};
          for (auto& f : fields) RemoveLine(l, FieldLine(f[0], f[1]));
        }},
       {"CPU count beyond the values: the text of index 2 alone",
@@ -219,8 +223,8 @@ TEST_F(ResultsPageTest, TextsAreEscapedWhereverThePageShowsThem) {
     FakeReportView view;
     Lines page = CrLfLines(Write(view));
     const std::string cell = std::string("<tr><td CLASS=attr>OS<td CLASS=data>") + c.written;
-    const std::string field = std::string("<INPUT NAME=OSVER TYPE=HIDDEN VALUE=\"") + c.written +
-                              "\">";
+    const std::string field =
+        std::string("<INPUT NAME=OSVER TYPE=HIDDEN VALUE=\"") + c.written + "\">";
     EXPECT_NE(std::find(page.begin(), page.end(), cell), page.end());
     EXPECT_NE(std::find(page.begin(), page.end(), field), page.end());
   }

@@ -57,7 +57,8 @@ TEST(ResultsPathTest, ChoosesTheDesktopOfTheProfileOrOfWindirElseDriveC) {
     FallbackFileGuard fallback;
     EnvironmentOverride userProfile(L"USERPROFILE", c.userProfile);
     EnvironmentOverride windirValue(L"windir", c.windir);
-    if (!c.userProfile && !c.windir && GetFileAttributesW(L"\\desktop") != INVALID_FILE_ATTRIBUTES) {
+    if (!c.userProfile && !c.windir &&
+        GetFileAttributesW(L"\\desktop") != INVALID_FILE_ATTRIBUTES) {
       GTEST_SKIP() << "the current drive has a \\desktop folder";
     }
     const std::wstring path = OpenAndMark(c.name);

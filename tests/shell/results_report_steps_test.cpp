@@ -44,9 +44,8 @@ TEST(ResultsReportStepsTest, WritesReportAndPageForTheLastGo) {
   const std::string location(expectedPath.begin(), expectedPath.end());
   const std::wstring checksum = HexText(ResultsChecksum(model));
   golden[12] = "<INPUT NAME=location TYPE=HIDDEN VALUE=\"" + location + "\">";
-  golden[golden.size() - 3] =
-      "<INPUT NAME=checksum TYPE=HIDDEN VALUE=\"" + std::string(checksum.begin(), checksum.end()) +
-      "\">";
+  golden[golden.size() - 3] = "<INPUT NAME=checksum TYPE=HIDDEN VALUE=\"" +
+                              std::string(checksum.begin(), checksum.end()) + "\">";
   // The date line and the time stamp carry the clock: one of the two readings
   // around the write (a second may tick over between them).
   for (size_t line : {size_t{7}, size_t{11}}) {
@@ -58,8 +57,8 @@ TEST(ResultsReportStepsTest, WritesReportAndPageForTheLastGo) {
     bool matched = false;
     for (DATE t : {before, after}) {
       std::wstring now = DateText(t).value_or(L"");
-      std::string expected = g.substr(0, at) + std::string(now.begin(), now.end()) +
-                             g.substr(at + goldenTime.size());
+      std::string expected =
+          g.substr(0, at) + std::string(now.begin(), now.end()) + g.substr(at + goldenTime.size());
       matched = matched || written[line] == expected;
     }
     EXPECT_TRUE(matched) << written[line];

@@ -241,11 +241,15 @@ class FakeMemoryTest final : public FakeObject<IMemoryTest> {
   HRESULT STDMETHODCALLTYPE get_UsedPercent(short* v) override {
     return Number(L"UsedPercent", L"", v);
   }
-  HRESULT STDMETHODCALLTYPE get_ReadSpeed(float* v) override { return Number(L"ReadSpeed", L"", v); }
+  HRESULT STDMETHODCALLTYPE get_ReadSpeed(float* v) override {
+    return Number(L"ReadSpeed", L"", v);
+  }
   HRESULT STDMETHODCALLTYPE get_WriteSpeed(float* v) override {
     return Number(L"WriteSpeed", L"", v);
   }
-  HRESULT STDMETHODCALLTYPE get_CopySpeed(float* v) override { return Number(L"CopySpeed", L"", v); }
+  HRESULT STDMETHODCALLTYPE get_CopySpeed(float* v) override {
+    return Number(L"CopySpeed", L"", v);
+  }
   HRESULT STDMETHODCALLTYPE get_NDetails(short* v) override { return Number(L"NDetails", L"", v); }
   HRESULT STDMETHODCALLTYPE get_Description(short i, BSTR* v) override {
     return Text(L"Description", Index(i), v);
@@ -293,7 +297,9 @@ class FakeDiskTest final : public FakeObject<IDiskTest> {
   HRESULT STDMETHODCALLTYPE get_ElapsedTime(double* v) override {
     return Number(L"ElapsedTime", L"", v);
   }
-  HRESULT STDMETHODCALLTYPE get_BytesMoved(long* v) override { return Number(L"BytesMoved", L"", v); }
+  HRESULT STDMETHODCALLTYPE get_BytesMoved(long* v) override {
+    return Number(L"BytesMoved", L"", v);
+  }
   HRESULT STDMETHODCALLTYPE get_CacheMin(float* v) override { return Number(L"CacheMin", L"", v); }
   HRESULT STDMETHODCALLTYPE get_CacheMax(float* v) override { return Number(L"CacheMax", L"", v); }
   HRESULT STDMETHODCALLTYPE get_CacheNow(float* v) override { return Number(L"CacheNow", L"", v); }
@@ -313,7 +319,9 @@ class FakeDiskTest final : public FakeObject<IDiskTest> {
   HRESULT STDMETHODCALLTYPE get_LastOptDate(DATE* v) override {
     return Number(L"LastOptDate", L"", v);
   }
-  HRESULT STDMETHODCALLTYPE get_FreeSpace(short* v) override { return Number(L"FreeSpace", L"", v); }
+  HRESULT STDMETHODCALLTYPE get_FreeSpace(short* v) override {
+    return Number(L"FreeSpace", L"", v);
+  }
   HRESULT STDMETHODCALLTYPE get_TotalSpace(short* v) override {
     return Number(L"TotalSpace", L"", v);
   }

@@ -71,8 +71,7 @@ void FakeFormView::SetGoEnabled(bool on) {
   goEnabled = on;
 }
 
-int FakeFormView::ShowMessage(const std::wstring& text, const std::wstring& title,
-                              unsigned type) {
+int FakeFormView::ShowMessage(const std::wstring& text, const std::wstring& title, unsigned type) {
   Touch();
   log_->Add(L"view.ShowMessage(" + text + L")");
   messages.push_back({text, title, type});

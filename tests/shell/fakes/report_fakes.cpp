@@ -3,7 +3,6 @@
 
 #include "fakes/temp_folders.h"
 
-
 namespace korvane::report_fakes {
 
 FakeReportView::FakeReportView(bool allChecked) {

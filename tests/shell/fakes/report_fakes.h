@@ -25,7 +25,9 @@ class FakeReportView final : public IFormView {
   static FakeReportView Only(std::initializer_list<int> boxes);
 
   CheckState Check(int index) const override { return boxes_.at(static_cast<size_t>(index)); }
-  void SetCheck(int index, CheckState state) override { boxes_.at(static_cast<size_t>(index)) = state; }
+  void SetCheck(int index, CheckState state) override {
+    boxes_.at(static_cast<size_t>(index)) = state;
+  }
   bool CheckEnabled(int) const override { return true; }
   void EnableCheck(int, bool) override {}
   long SpinnerValue() const override { return 3; }
@@ -105,7 +107,10 @@ class MemoryResultsFile final : public IResultsFile {
  public:
   bool Open(const std::wstring& path) override;
   bool Write(const std::string& bytes) override;
-  void Close() override { open_ = false; ++closes; }
+  void Close() override {
+    open_ = false;
+    ++closes;
+  }
 
   std::set<std::wstring> refused;
   std::vector<std::wstring> opened;  // every path Open was called with

@@ -1,0 +1,123 @@
+// The rendering-rate workload: the rate arithmetic, and whole runs against
+// Wine's Direct3D with the real and with a fed clock.
+#include <gtest/gtest.h>
+
+#include <limits>
+
+#include "dd_module_state.h"
+#include "processor_check.h"
+#include "rate_test_support.h"
+#include "rate_workload.h"
+#include "rendering_rate.h"
+#include "test_module_state.h"
+
+namespace {
+
+using korvandd::DDState;
+using testcommon::TestState;
+
+TEST(RenderingRate, PixelsPerSecondInMillionsOrZeroWithoutAMeasurement) {
+  const double inf = std::numeric_limits<double>::infinity();
+  struct {
+    const char* name;
+    int32_t pixels, frames;
+    double seconds;
+    bool rendered;
+    float rate;
+  } cases[] = {
+      {"a timed pass", 640 * 456, 1000, 2.0, true, static_cast<float>(640 * 456 * 1000 * 1e-6 / 2)},
+      {"no window", 0, 1000, 2.0, true, 0.0f},
+      {"no time measured", 640 * 456, 1000, 0.0, true, 0.0f},
+      {"a clock running backwards", 640 * 456, 1000, -0.001, true, 0.0f},
+      {"not a time", 640 * 456, 1000, std::numeric_limits<double>::quiet_NaN(), true, 0.0f},
+      {"endless time", 640 * 456, 1000, inf, true, 0.0f},
+      {"no device to draw with", 640 * 456, 1000, 2.0, false, 0.0f},
+      {"the pixel count is a 32-bit product", 70000, 70000, 1.0, true,
+       static_cast<float>(static_cast<int32_t>(70000u * 70000u) * 1e-6)},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(korvandd::RenderingRate(c.pixels, c.frames, c.seconds, c.rendered), c.rate);
+  }
+}
+
+class RenderingRateOnWine : public testing::Test {
+ protected:
+  void SetUp() override { ddrender_test::ResetAllState(); }
+  void TearDown() override { ddrender_test::ResetAllState(); }
+  ddrender_test::MessageRecorder messages_;
+};
+
+TEST_F(RenderingRateOnWine, TimedPassGivesAPositiveRateAndItsDuration) {
+  EXPECT_EQ(korvandd::LastTimedPassSeconds(), 0.0f) << "0 before any pass";
+  EXPECT_EQ(DDState().frameCount, 450) << "the count at load";
+  ddrender_test::WindowCreationWatcher watcher;
+  ASSERT_TRUE(watcher.installed());
+
+  float mps = -1.0f;
+  ASSERT_EQ(korvandd::RunRenderingRate(&mps), S_OK);
+
+  EXPECT_TRUE(messages_.shown().empty()) << messages_.shown()[0].text;
+  bool opened = false;
+  for (const auto& w : watcher.created()) {
+    if (w.className != "KorvaneDD") continue;
+    opened = true;
+    EXPECT_EQ(w.cx, 640);
+    EXPECT_EQ(w.cy, 480);
+    EXPECT_EQ(static_cast<DWORD>(w.style) & 0x90C00000u, 0x90C00000u);
+  }
+  EXPECT_TRUE(opened);
+  EXPECT_EQ(FindWindowA("KorvaneDD", nullptr), nullptr) << "closed again";
+  EXPECT_EQ(TestState().testWindowHandle, nullptr);
+  EXPECT_EQ(DDState().currentRateObject, nullptr);
+
+  EXPECT_EQ(DDState().frameCount, korvandd::FrameCountForClass(korvandd::BasicProcessorClass()));
+  EXPECT_TRUE(DDState().timedPassRendered);
+  const double seconds = TestState().elapsedSeconds;
+  EXPECT_GT(seconds, 0.0);
+  EXPECT_EQ(korvandd::LastTimedPassSeconds(), static_cast<float>(seconds));
+  EXPECT_GT(mps, 0.0f);
+  EXPECT_EQ(mps,
+            static_cast<float>(TestState().clientPixels * DDState().frameCount * 1e-6 / seconds));
+  EXPECT_GT(TestState().clientPixels, 640 * 400);
+}
+
+// A counter that never moves: the timed pass measures 0 s.
+TEST_F(RenderingRateOnWine, NoMeasuredTimeGivesRateZeroAndClosesTheWindow) {
+  ddrender_test::FakeClock still;
+  still.frequency = 1000000;
+  ddrender_test::ScopedClock scopedClock(&still);
+  ddrender_test::FakeCpu i386;
+  i386.type = 386;  // 200 frames
+  ddrender_test::ScopedCpu scopedCpu(&i386);
+
+  float mps = -1.0f;
+  EXPECT_EQ(korvandd::RunRenderingRate(&mps), S_OK);
+  EXPECT_EQ(mps, 0.0f);
+  EXPECT_EQ(DDState().frameCount, 200);
+  EXPECT_EQ(TestState().elapsedSeconds, 0.0);
+  EXPECT_TRUE(DDState().timedPassRendered) << "the frames were drawn";
+  EXPECT_EQ(still.peeks, 2) << "one look at the queue per measured pass";
+  EXPECT_EQ(FindWindowA("KorvaneDD", nullptr), nullptr);
+  EXPECT_TRUE(messages_.shown().empty());
+}
+
+TEST_F(RenderingRateOnWine, WindowCreationFailureShowsOneMessageAndGivesRateZero) {
+  ddrender_test::WindowCreationWatcher refuse(/*refuse=*/true);
+  ASSERT_TRUE(refuse.installed());
+  float mps = -1.0f;
+  EXPECT_EQ(korvandd::RunRenderingRate(&mps), S_OK);
+  EXPECT_EQ(mps, 0.0f);
+  EXPECT_EQ(TestState().clientPixels, 0);
+  EXPECT_FALSE(DDState().timedPassRendered);
+  ASSERT_EQ(messages_.shown().size(), 1u);
+  EXPECT_EQ(messages_.shown()[0].text, "Window creation failed");
+  EXPECT_GE(TestState().elapsedSeconds, 0.0);
+}
+
+TEST_F(RenderingRateOnWine, ANullOutPointerIsRefused) {
+  EXPECT_EQ(korvandd::RunRenderingRate(nullptr), E_POINTER);
+  EXPECT_EQ(FindWindowA("KorvaneDD", nullptr), nullptr);
+}
+
+}  // namespace

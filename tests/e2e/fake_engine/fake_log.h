@@ -1,0 +1,15 @@
+// The fake engine's call log: one line per call, "Class.Method(args)", in
+// UTF-8, appended to the file named by KORVANE_FAKE_LOG (no file: no log).
+#pragma once
+
+#include <string>
+
+namespace fake_engine {
+
+void LogCall(const std::wstring& line);
+
+// True when the library name is listed (comma-separated, any case) in
+// KORVANE_FAKE_ABSENT: the probes then answer 0 for it.
+bool LibraryAbsent(const std::wstring& name);
+
+}  // namespace fake_engine

@@ -1,0 +1,129 @@
+// Writes a results page whose texts hold quotes, markup and ampersands, for
+// the browser check; also writes the stored texts the form must post.
+//   results_page_sample.exe <page path> <expected fields path>
+// The expected file holds one "name<TAB>value" line per checked field, in
+// page order, UTF-8 with LF.
+#include <windows.h>
+
+#include <cstdio>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "results_file.h"
+#include "results_page.h"
+#include "settings.h"
+#include "text_forms.h"
+
+namespace {
+
+using korvane::CheckState;
+using korvane::ResultsModel;
+
+class SampleView final : public korvane::IFormView {
+ public:
+  CheckState Check(int index) const override {
+    return index == 4 || index == 5 || index == 7 ? CheckState::Unchecked : CheckState::Checked;
+  }
+  void SetCheck(int, CheckState) override {}
+  bool CheckEnabled(int) const override { return true; }
+  void EnableCheck(int, bool) override {}
+  long SpinnerValue() const override { return 1; }
+  void SetStatus(const std::wstring&) override {}
+  void SetReport(const std::wstring&) override {}
+  void SetBusy(bool) override {}
+  void SetGoEnabled(bool) override {}
+  int ShowMessage(const std::wstring&, const std::wstring&, unsigned) override { return IDOK; }
+  bool Yield() override { return true; }
+};
+
+std::string Utf8(const std::wstring& text) {
+  if (text.empty()) return std::string();
+  int n = WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), nullptr, 0,
+                              nullptr, nullptr);
+  std::string out(static_cast<size_t>(n), '\0');
+  WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), out.data(), n,
+                      nullptr, nullptr);
+  return out;
+}
+
+}  // namespace
+
+int wmain(int argc, wchar_t** argv) {
+  if (argc != 3) {
+    std::fprintf(stderr, "usage: results_page_sample <page> <expected>\n");
+    return 2;
+  }
+  const std::wstring page = argv[1];
+  const DATE now = 46374.4375;  // 12/18/2026 10:30:00 AM
+
+  ResultsModel m;
+  m.BIOS = L"Award \"Medallion\" BIOS & <b>bold</b>";
+  m.BUS = L"\"><INPUT NAME=injected VALUE=1>";
+  m.OSVER = L"<script>document.title='owned'</script>";
+  m.navapp = L"KV Version 1.0.42";
+  m.APM = L"&amp; stays &amp;";
+  m.BadApps = L"a.exe > b.exe";
+  m.OtherApps = L"'single' \"double\"";
+  m.IDCPU = L"Cyrix <6x86> & \"MX\"";
+  m.CPUID = L"x=\"1\" y='2'";
+  m.PSN = L"";
+  m.cpu.count = 1;
+  m.cpu.values = {1.5f};
+  m.cpu.texts = {L"<i>L1</i> & \"L2\""};
+  m.VideoBoard = L"Riva TNT2 <AGP> & \"Ultra\"";
+  m.AccOpt = L"Full Acceleration > Normal";  // once an unquoted value
+  m.vid.count = 1;
+  m.vid.values = {2.5f};
+  m.vid.texts = {L"fill & blit"};
+  m.PageFileDriver = L"C:\\pagefile.sys \"x\"";
+  for (korvane::RunVector* v : {&m.dhrys, &m.whets, &m.icpu, &m.ifpu, &m.immx, &m.vidMPS, &m.GLMPS,
+                                &m.DDMPS, &m.MemAccessSpeed, &m.cachedSpeed, &m.uncachedSpeed}) {
+    *v = {12.5f, 12.5f, 0};
+  }
+
+  korvane::Win32ResultsFile file;
+  if (!file.Open(page)) {
+    std::fprintf(stderr, "cannot open the page file\n");
+    return 1;
+  }
+  SampleView view;
+  korvane::WriteResultsPage(file, page, m, view,
+                            korvane::AnalysisPageAddress(korvane::DefaultSettings()),
+                            [now] { return now; });
+
+  const std::vector<std::pair<const char*, std::wstring>> expected = {
+      {"timestamp", korvane::DateText(now).value_or(L"")},
+      {"location", page},
+      {"BIOS", m.BIOS},
+      {"BUS", m.BUS},
+      {"OSVER", m.OSVER},
+      {"navapp", m.navapp},
+      {"APM", m.APM},
+      {"BadApps", m.BadApps},
+      {"OtherApps", m.OtherApps},
+      {"IDCPU", m.IDCPU},
+      {"CPUID", m.CPUID},
+      {"PSN", m.PSN},
+      {"cpuDescriptions", m.cpu.texts[0]},
+      {"VideoBoard", m.VideoBoard},
+      {"AccOpt", m.AccOpt},
+      {"vidDescription", m.vid.texts[0]},
+      {"PageFileDriver", m.PageFileDriver},
+      {"checksum", korvane::HexText(korvane::ResultsChecksum(m))},
+      // Table cells, checked by their text.
+      {"cell:CPU", L" (0) " + m.IDCPU + L"@0 MHz "},
+      {"cell:Video Board", m.VideoBoard},
+      {"cell:OS", m.OSVER},
+  };
+  FILE* out = _wfopen(argv[2], L"wb");
+  if (!out) {
+    std::fprintf(stderr, "cannot write the expected fields\n");
+    return 1;
+  }
+  for (const auto& [name, value] : expected) {
+    std::fprintf(out, "%s\t%s\n", name, Utf8(value).c_str());
+  }
+  std::fclose(out);
+  return 0;
+}

@@ -1,0 +1,156 @@
+// Message boxes are the dialogs (#32770) of the driven process; their text
+// is the static with id 0xFFFF that the system's message box makes.
+#include "driver_session.h"
+
+#include <cstdio>
+
+#include "form1_ids.h"
+#include "remote_window.h"
+
+namespace uidriver {
+namespace {
+
+constexpr int kMessageBoxTextId = 0xFFFF;
+
+struct BoxList {
+  DWORD pid;
+  std::vector<HWND> boxes;
+};
+
+BOOL CALLBACK CollectBoxes(HWND hwnd, LPARAM lParam) {
+  auto* list = reinterpret_cast<BoxList*>(lParam);
+  DWORD pid = 0;
+  GetWindowThreadProcessId(hwnd, &pid);
+  wchar_t cls[64] = {};
+  GetClassNameW(hwnd, cls, 64);
+  if (pid == list->pid && wcscmp(cls, L"#32770") == 0 && IsWindowVisible(hwnd)) {
+    list->boxes.push_back(hwnd);
+  }
+  return TRUE;
+}
+
+}  // namespace
+
+DriverSession::~DriverSession() {
+  if (statusLog_) fclose(statusLog_);
+  if (pi_.hProcess) {
+    if (WaitForSingleObject(pi_.hProcess, 0) == WAIT_TIMEOUT) {
+      if (HWND main = MainWindow()) PostMessageW(main, WM_CLOSE, 0, 0);
+      if (HWND splash = SplashWindow()) PostMessageW(splash, WM_CHAR, L' ', 0);
+      if (WaitForSingleObject(pi_.hProcess, 15000) == WAIT_TIMEOUT) {
+        TerminateProcess(pi_.hProcess, 99);
+      }
+    }
+    CloseHandle(pi_.hProcess);
+    CloseHandle(pi_.hThread);
+  }
+}
+
+bool DriverSession::Launch(const std::wstring& commandLine) {
+  STARTUPINFOW si{};
+  si.cb = sizeof(si);
+  std::wstring cmd = commandLine;
+  if (!CreateProcessW(nullptr, cmd.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si,
+                      &pi_)) {
+    Fail("cannot start " + ToUtf8(commandLine) + " (error " + std::to_string(GetLastError()) + ")");
+    return false;
+  }
+  WaitForInputIdle(pi_.hProcess, 10000);
+  return true;
+}
+
+void DriverSession::Fail(const std::string& why) {
+  failed_ = true;
+  fprintf(stderr, "ui-driver: FAIL: %s\n", why.c_str());
+  fflush(stderr);
+}
+
+HWND DriverSession::MainWindow() const {
+  return FindTopWindow(pi_.dwProcessId, korvane::ui::kForm1Class, korvane::ui::kForm1Caption);
+}
+
+HWND DriverSession::SplashWindow() const {
+  return FindTopWindow(pi_.dwProcessId, korvane::ui::kSplashClass, nullptr);
+}
+
+HWND DriverSession::MainControl(int id) const {
+  HWND main = MainWindow();
+  return main ? GetDlgItem(main, id) : nullptr;
+}
+
+void DriverSession::SetStatusLog(const std::wstring& path) {
+  if (statusLog_) fclose(statusLog_);
+  statusLog_ = _wfopen(path.c_str(), L"wb");
+  if (!statusLog_) Fail("cannot write " + ToUtf8(path));
+}
+
+void DriverSession::Poll() {
+  if (!pi_.hProcess) return;
+  HandleBoxes();
+  RecordStatus();
+}
+
+void DriverSession::HandleBoxes() {
+  BoxList list{pi_.dwProcessId, {}};
+  EnumWindows(CollectBoxes, reinterpret_cast<LPARAM>(&list));
+  for (HWND box : list.boxes) {
+    const auto text = ReadText(GetDlgItem(box, kMessageBoxTextId), 1000);
+    if (!text) continue;
+    int answer = IDOK;
+    if (!expected_.empty() &&
+        (expected_.front().prefix ? text->rfind(expected_.front().text, 0) == 0
+                                  : *text == expected_.front().text)) {
+      answer = expected_.front().answer;
+      expected_.pop_front();
+      printf("message box: %s\n", ToUtf8(*text).c_str());
+    } else {
+      Fail("unexpected message box: " + ToUtf8(*text));
+    }
+    fflush(stdout);
+    HWND button = GetDlgItem(box, answer);
+    if (!button) button = GetDlgItem(box, IDOK);
+    if (!button) button = GetDlgItem(box, IDCANCEL);
+    PostClick(button);
+    // Wait for it to go so that it is not answered twice.
+    for (int i = 0; i < 500 && IsWindow(box) && IsWindowVisible(box); ++i) Sleep(10);
+  }
+}
+
+void DriverSession::RecordStatus() {
+  HWND label = MainControl(korvane::ui::kLabel2Id);
+  if (!label) return;
+  const auto text = ReadText(label, 50);
+  if (!text) return;
+  if (haveStatus_ && *text == lastStatus_) return;
+  haveStatus_ = true;
+  lastStatus_ = *text;
+  statuses_.push_back(*text);
+  if (statusLog_) {
+    const std::string line = ToUtf8(*text) + "\n";
+    fwrite(line.data(), 1, line.size(), statusLog_);
+    fflush(statusLog_);
+  }
+}
+
+bool DriverSession::WaitFor(const std::function<bool()>& pred, DWORD timeoutMs, const char* what) {
+  const ULONGLONG end = GetTickCount64() + timeoutMs;
+  for (;;) {
+    Poll();
+    if (pred()) return true;
+    if (GetTickCount64() > end) {
+      Fail(std::string("timed out waiting for ") + what);
+      return false;
+    }
+    if (WaitForSingleObject(pi_.hProcess, 1) == WAIT_OBJECT_0 && !pred()) {
+      Fail(std::string("korvane ended while waiting for ") + what);
+      return false;
+    }
+  }
+}
+
+void DriverSession::CheckAllBoxesSeen() {
+  for (const auto& box : expected_) Fail("expected message box never came: " + ToUtf8(box.text));
+  expected_.clear();
+}
+
+}  // namespace uidriver

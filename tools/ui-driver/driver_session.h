@@ -1,0 +1,59 @@
+// One driven korvane process: its windows, the message boxes it is expected
+// to show (any other fails the run) and the status texts seen on the way.
+#pragma once
+
+#include <windows.h>
+
+#include <deque>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace uidriver {
+
+struct ExpectedBox {
+  std::wstring text;
+  bool prefix = false;  // text is only the start of the box's text
+  int answer = IDOK;
+};
+
+class DriverSession {
+ public:
+  ~DriverSession();
+
+  bool Launch(const std::wstring& commandLine);
+  bool Failed() const { return failed_; }
+  void Fail(const std::string& why);
+
+  // Looks at the message boxes and the status line once.
+  void Poll();
+  // Polls until pred holds; fails with what when timeoutMs pass first.
+  bool WaitFor(const std::function<bool()>& pred, DWORD timeoutMs, const char* what);
+
+  void Expect(ExpectedBox box) { expected_.push_back(std::move(box)); }
+  // Fails for every expected box that never came.
+  void CheckAllBoxesSeen();
+
+  HWND MainWindow() const;
+  HWND SplashWindow() const;
+  HWND MainControl(int id) const;
+  HANDLE process() const { return pi_.hProcess; }
+  DWORD pid() const { return pi_.dwProcessId; }
+
+  void SetStatusLog(const std::wstring& path);
+  const std::vector<std::wstring>& statuses() const { return statuses_; }
+
+ private:
+  void HandleBoxes();
+  void RecordStatus();
+
+  PROCESS_INFORMATION pi_{};
+  bool failed_ = false;
+  std::deque<ExpectedBox> expected_;
+  std::vector<std::wstring> statuses_;
+  bool haveStatus_ = false;
+  std::wstring lastStatus_;
+  FILE* statusLog_ = nullptr;
+};
+
+}  // namespace uidriver

@@ -1,0 +1,225 @@
+// ui-driver: drives korvane.exe through its real windows. The arguments are
+// commands run in order:
+//   launch EXE            start korvane
+//   wait-main             wait for the main window to be shown
+//   wait-splash           wait for the splash screen to be shown
+//   wait-splash-gone      wait until the splash screen has gone
+//   expect-box TEXT       the next message box must read TEXT (answered OK)
+//   expect-box-prefix T   the next message box must begin with T
+//   boxes LIST|none       areas 1..7: the listed ones checked, the others not
+//   click-check N         click Check1(N)
+//   key NAME              type a key (space, a, left, enter) into the foreground
+//   click-splash          click the splash screen's frame
+//   repeat N              set the repeat spinner
+//   go                    press Go
+//   wait-done [SECONDS]   wait for "Tests complete" with Go enabled again
+//   status-log FILE       write every status text seen to FILE, one a line
+//   report FILE           write the report box's text to FILE (UTF-8)
+//   state FILE            write the boxes, spinner, Go and status to FILE
+//   screenshot main|splash FILE.bmp
+//   close                 close the main window
+//   wait-exit [SECONDS]   wait for korvane to end
+//   sleep MS
+// Exit code 0 when every command worked and no unexpected box came.
+#include <windows.h>
+#include <commctrl.h>
+
+#include <cstdio>
+#include <cwchar>
+#include <string>
+#include <vector>
+
+#include "driver_session.h"
+#include "form1_ids.h"
+#include "remote_window.h"
+#include "screenshot.h"
+
+using namespace uidriver;
+namespace ui = korvane::ui;
+
+namespace {
+
+LRESULT SendTimed(HWND hwnd, UINT msg, WPARAM w, LPARAM l, bool* ok = nullptr) {
+  DWORD_PTR result = 0;
+  const bool answered =
+      SendMessageTimeoutW(hwnd, msg, w, l, SMTO_ABORTIFHUNG, 5000, &result) != 0;
+  if (ok) *ok = answered;
+  return static_cast<LRESULT>(result);
+}
+
+int CheckOf(DriverSession& s, int index) {
+  return static_cast<int>(SendTimed(s.MainControl(ui::kCheck1Id + index), BM_GETCHECK, 0, 0));
+}
+
+bool ParseList(const std::wstring& list, bool (&selected)[8]) {
+  for (bool& b : selected) b = false;
+  if (list == L"none") return true;
+  for (wchar_t c : list) {
+    if (c == L',') continue;
+    if (c < L'1' || c > L'7') return false;
+    selected[c - L'0'] = true;
+  }
+  return true;
+}
+
+bool TypeKey(const std::wstring& name) {
+  WORD vk = 0;
+  if (name == L"space") vk = VK_SPACE;
+  else if (name == L"enter") vk = VK_RETURN;
+  else if (name == L"left") vk = VK_LEFT;
+  else if (name == L"right") vk = VK_RIGHT;
+  else if (name == L"up") vk = VK_UP;
+  else if (name == L"down") vk = VK_DOWN;
+  else if (name.size() == 1 && iswalnum(name[0])) vk = static_cast<WORD>(towupper(name[0]));
+  if (!vk) return false;
+  INPUT in[2]{};
+  in[0].type = in[1].type = INPUT_KEYBOARD;
+  in[0].ki.wVk = in[1].ki.wVk = vk;
+  in[1].ki.dwFlags = KEYEVENTF_KEYUP;
+  return SendInput(2, in, sizeof(INPUT)) == 2;
+}
+
+bool ClickAt(POINT p) {
+  if (!SetCursorPos(p.x, p.y)) return false;
+  INPUT in[2]{};
+  in[0].type = in[1].type = INPUT_MOUSE;
+  in[0].mi.dwFlags = MOUSEEVENTF_LEFTDOWN;
+  in[1].mi.dwFlags = MOUSEEVENTF_LEFTUP;
+  return SendInput(2, in, sizeof(INPUT)) == 2;
+}
+
+bool WriteUtf8File(const std::wstring& path, const std::wstring& text) {
+  FILE* f = _wfopen(path.c_str(), L"wb");
+  if (!f) return false;
+  const std::string bytes = ToUtf8(text);
+  const bool ok = fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
+  return fclose(f) == 0 && ok;
+}
+
+std::wstring StateText(DriverSession& s) {
+  std::wstring out;
+  for (int i = 0; i < ui::kCheck1Count; ++i) {
+    HWND box = s.MainControl(ui::kCheck1Id + i);
+    out += L"Check1(" + std::to_wstring(i) + L") checked=" + std::to_wstring(CheckOf(s, i)) +
+           L" enabled=" + std::to_wstring(box && IsWindowEnabled(box) ? 1 : 0) + L"\n";
+  }
+  BOOL error = FALSE;
+  const LRESULT pos = SendTimed(s.MainControl(ui::kUpDown1Id), UDM_GETPOS32, 0, 0);
+  (void)error;
+  out += L"UpDown1=" + std::to_wstring(pos) + L"\n";
+  out += L"Text1=" + ReadText(s.MainControl(ui::kText1Id)).value_or(L"?") + L"\n";
+  HWND go = s.MainControl(ui::kGoId);
+  out += L"Go enabled=" + std::to_wstring(go && IsWindowEnabled(go) ? 1 : 0) + L"\n";
+  out += L"Label2=" + ReadText(s.MainControl(ui::kLabel2Id)).value_or(L"?") + L"\n";
+  return out;
+}
+
+bool GoIdle(DriverSession& s) {
+  HWND go = s.MainControl(ui::kGoId);
+  const auto status = ReadText(s.MainControl(ui::kLabel2Id), 100);
+  return go && IsWindowEnabled(go) && status && *status == L"Tests complete";
+}
+
+}  // namespace
+
+int wmain(int argc, wchar_t** argv) {
+  DriverSession s;
+  auto need = [&](int i, int n) {
+    if (i + n >= argc) {
+      s.Fail("missing argument for " + ToUtf8(argv[i]));
+      return false;
+    }
+    return true;
+  };
+  for (int i = 1; i < argc && !s.Failed(); ++i) {
+    const std::wstring cmd = argv[i];
+    if (cmd == L"launch" && need(i, 1)) {
+      s.Launch(L"\"" + std::wstring(argv[++i]) + L"\"");
+    } else if (cmd == L"wait-main") {
+      s.WaitFor([&] { HWND m = s.MainWindow(); return m && IsWindowVisible(m); }, 60000,
+                "the main window");
+    } else if (cmd == L"wait-splash") {
+      s.WaitFor([&] { HWND w = s.SplashWindow(); return w && IsWindowVisible(w); }, 60000,
+                "the splash screen");
+      Sleep(100);
+    } else if (cmd == L"wait-splash-gone") {
+      s.WaitFor([&] { HWND m = s.MainWindow(); return m && IsWindowVisible(m) && !s.SplashWindow(); },
+                60000, "the splash screen to go");
+    } else if ((cmd == L"expect-box" || cmd == L"expect-box-prefix") && need(i, 1)) {
+      s.Expect(ExpectedBox{argv[++i], cmd == L"expect-box-prefix", IDOK});
+    } else if (cmd == L"boxes" && need(i, 1)) {
+      bool want[8];
+      if (!ParseList(argv[++i], want)) {
+        s.Fail("bad box list");
+        break;
+      }
+      for (int k = 1; k <= 7; ++k) {
+        HWND box = s.MainControl(ui::kCheck1Id + k);
+        if (!box || !IsWindowEnabled(box) || (CheckOf(s, k) == BST_CHECKED) == want[k]) continue;
+        PostClick(box);
+        s.WaitFor([&] { return (CheckOf(s, k) == BST_CHECKED) == want[k]; }, 5000, "a box to change");
+      }
+    } else if (cmd == L"click-check" && need(i, 1)) {
+      const int k = _wtoi(argv[++i]);
+      const int before = CheckOf(s, k);
+      PostClick(s.MainControl(ui::kCheck1Id + k));
+      s.WaitFor([&] { return CheckOf(s, k) != before; }, 5000, "the box to change");
+    } else if (cmd == L"key" && need(i, 1)) {
+      if (!TypeKey(argv[++i])) s.Fail("cannot type key " + ToUtf8(argv[i]));
+      s.WaitFor([] { return true; }, 0, "");
+      Sleep(200);
+    } else if (cmd == L"click-splash") {
+      HWND splash = s.SplashWindow();
+      RECT r;
+      if (!splash || !GetWindowRect(splash, &r) ||
+          !ClickAt(POINT{(r.left + r.right) / 2, (r.top + r.bottom) / 2})) {
+        s.Fail("cannot click the splash screen");
+      }
+      Sleep(200);
+    } else if (cmd == L"repeat" && need(i, 1)) {
+      SendTimed(s.MainControl(ui::kUpDown1Id), UDM_SETPOS32, 0, _wtoi(argv[++i]));
+    } else if (cmd == L"go") {
+      HWND go = s.MainControl(ui::kGoId);
+      if (!go || !IsWindowEnabled(go)) {
+        s.Fail("Go is not there or not enabled");
+        break;
+      }
+      PostClick(go);
+    } else if (cmd == L"wait-done") {
+      DWORD seconds = 600;
+      if (i + 1 < argc && iswdigit(argv[i + 1][0])) seconds = _wtoi(argv[++i]);
+      // The status must leave its old text first: a second Go starts from
+      // "Tests complete" too.
+      Sleep(50);
+      s.WaitFor([&] { return GoIdle(s); }, seconds * 1000, "Tests complete with Go enabled");
+    } else if (cmd == L"status-log" && need(i, 1)) {
+      s.SetStatusLog(argv[++i]);
+    } else if (cmd == L"report" && need(i, 1)) {
+      const auto text = ReadText(s.MainControl(ui::kText2Id), 10000);
+      if (!text || !WriteUtf8File(argv[++i], *text)) s.Fail("cannot save the report");
+    } else if (cmd == L"state" && need(i, 1)) {
+      if (!WriteUtf8File(argv[++i], StateText(s))) s.Fail("cannot save the state");
+    } else if (cmd == L"screenshot" && need(i, 2)) {
+      const std::wstring which = argv[++i];
+      HWND w = which == L"splash" ? s.SplashWindow() : s.MainWindow();
+      if (!w || !SaveWindowBitmap(w, argv[++i], false)) s.Fail("cannot capture " + ToUtf8(which));
+    } else if (cmd == L"close") {
+      if (HWND m = s.MainWindow()) PostMessageW(m, WM_CLOSE, 0, 0);
+    } else if (cmd == L"wait-exit") {
+      DWORD seconds = 30;
+      if (i + 1 < argc && iswdigit(argv[i + 1][0])) seconds = _wtoi(argv[++i]);
+      s.WaitFor([&] { return WaitForSingleObject(s.process(), 0) == WAIT_OBJECT_0; },
+                seconds * 1000, "korvane to end");
+    } else if (cmd == L"sleep" && need(i, 1)) {
+      const ULONGLONG end = GetTickCount64() + _wtoi(argv[++i]);
+      while (GetTickCount64() < end) {
+        s.Poll();
+        Sleep(5);
+      }
+    } else if (!s.Failed()) {
+      s.Fail("unknown command " + ToUtf8(cmd));
+    }
+  }
+  if (!s.Failed()) s.CheckAllBoxesSeen();
+  return s.Failed() ? 1 : 0;
+}

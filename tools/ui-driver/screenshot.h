@@ -1,0 +1,13 @@
+// A window's picture as a 24-bit BMP file, taken from the screen (what the
+// user sees) or, with printWindow, painted by the window itself.
+#pragma once
+
+#include <windows.h>
+
+#include <string>
+
+namespace uidriver {
+
+bool SaveWindowBitmap(HWND hwnd, const std::wstring& path, bool printWindow);
+
+}  // namespace uidriver
