@@ -30,16 +30,50 @@ std::map<DWORD, std::wstring> ProcessNames() {
   return names;
 }
 
+// Kernel + user time of the live threads of every process.
+//
+// Why: Wine 8 answers GetProcessTimes for another process with the same small
+// figure (10 ms kernel, 10 ms user) however busy it is, while GetThreadTimes on
+// that process's threads is right (measured with a spinning child). A process's
+// own total is never below the sum of its live threads, so taking the larger of
+// the two is right on Windows and mends the gap on Wine.
+std::map<DWORD, unsigned long long> ThreadTimesByProcess() {
+  std::map<DWORD, unsigned long long> times;
+  SnapshotHandle snapshot(CreateToolhelp32Snapshot(TH32CS_SNAPTHREAD, 0));
+  if (!snapshot) return times;
+  THREADENTRY32 entry{};
+  entry.dwSize = sizeof(entry);
+  for (BOOL ok = Thread32First(snapshot.get(), &entry); ok;
+       ok = Thread32Next(snapshot.get(), &entry)) {
+    Handle thread(OpenThread(THREAD_QUERY_LIMITED_INFORMATION, FALSE, entry.th32ThreadID));
+    if (!thread) continue;
+    FILETIME created, exited, kernel, user;
+    if (!GetThreadTimes(thread.get(), &created, &exited, &kernel, &user)) continue;
+    times[entry.th32OwnerProcessID] += Ticks(kernel) + Ticks(user);
+  }
+  return times;
+}
+
 }  // namespace
 
 std::vector<ProcessTimes> SampleProcessTimes() {
   std::vector<ProcessTimes> samples;
+  const std::map<DWORD, unsigned long long> threadTimes = ThreadTimesByProcess();
   for (const auto& [pid, name] : ProcessNames()) {
+    unsigned long long cpu = 0;
+    bool known = false;
     Handle process(OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, pid));
-    if (!process) continue;
     FILETIME created, exited, kernel, user;
-    if (!GetProcessTimes(process.get(), &created, &exited, &kernel, &user)) continue;
-    samples.push_back({pid, name, Ticks(kernel) + Ticks(user)});
+    if (process && GetProcessTimes(process.get(), &created, &exited, &kernel, &user)) {
+      cpu = Ticks(kernel) + Ticks(user);
+      known = true;
+    }
+    const auto threads = threadTimes.find(pid);
+    if (threads != threadTimes.end()) {
+      cpu = std::max(cpu, threads->second);
+      known = true;
+    }
+    if (known) samples.push_back({pid, name, cpu});
   }
   return samples;
 }

@@ -8,4 +8,6 @@ BUILD="${KORVANE_BUILD:-$ROOT/build}"
 cmake -S "$ROOT" -B "$BUILD" -G Ninja -DCMAKE_TOOLCHAIN_FILE="$ROOT/cmake/mingw-w64-x86_64.cmake"
 cmake --build "$BUILD"
 cd "$BUILD"
+# The tests expect the English (United States) user locale unless a test sets its own.
+export LC_ALL=C.UTF-8
 ctest --output-on-failure -j"$(nproc)" "$@"

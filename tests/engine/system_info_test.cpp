@@ -148,14 +148,18 @@ TEST_F(SystemInfoTest, HogAppsNamesABusyProgramAndRunningAppsTheWindowedOnes) {
   ASSERT_GT(GetModuleFileNameW(nullptr, self, MAX_PATH), 0u);
   std::wstring child = self;
   child = child.substr(0, child.find_last_of(L'\\') + 1) + L"engine_busy_child.exe";
-  std::wstring command = L"\"" + child + L"\" 5000";
+  const std::wstring eventName = L"kv98_busy_child_" + std::to_wstring(GetCurrentProcessId());
+  HANDLE started = CreateEventW(nullptr, TRUE, FALSE, eventName.c_str());
+  ASSERT_NE(started, nullptr);
+  std::wstring command = L"\"" + child + L"\" 8000 " + eventName;
   STARTUPINFOW si{};
   si.cb = sizeof(si);
   PROCESS_INFORMATION pi{};
   ASSERT_TRUE(CreateProcessW(child.c_str(), command.data(), nullptr, nullptr, FALSE, 0, nullptr,
                              nullptr, &si, &pi))
       << GetLastError();
-  Sleep(200);  // let it start spinning
+  EXPECT_EQ(WaitForSingleObject(started, 10000), WAIT_OBJECT_0) << "the child did not start";
+  CloseHandle(started);
 
   // A visible window of this program for RunningApps to find.
   HWND window = CreateWindowExW(0, L"STATIC", L"kv98 running apps", WS_POPUP | WS_VISIBLE, 0, 0,
@@ -172,7 +176,7 @@ TEST_F(SystemInfoTest, HogAppsNamesABusyProgramAndRunningAppsTheWindowedOnes) {
   DestroyWindow(window);
 
   EXPECT_NE(Lower(hogs.text()).find(L"engine_busy_child.exe ("), std::wstring::npos)
-      << hogs.text().c_str();
+      << "HogApps: " << testing::PrintToString(hogs.text());
   const std::wstring ownName = Lower(std::wstring(self).substr(std::wstring(self).find_last_of(L'\\') + 1));
   EXPECT_NE(Lower(running.text()).find(ownName), std::wstring::npos) << running.text().c_str();
   EXPECT_EQ(Lower(running.text()).find(L"engine_busy_child.exe"), std::wstring::npos);

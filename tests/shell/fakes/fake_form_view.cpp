@@ -16,7 +16,7 @@ void FakeFormView::SelectAreas(std::initializer_list<int> areas) {
 }
 
 void FakeFormView::Touch() const {
-  if (closed_) ++const_cast<FakeFormView*>(this)->callsAfterClose;
+  if (closed_) ++callsAfterClose;
 }
 
 CheckState FakeFormView::Check(int index) const {

@@ -6,6 +6,7 @@
 
 #include <array>
 #include <functional>
+#include <initializer_list>
 #include <memory>
 #include <string>
 #include <vector>
@@ -41,7 +42,7 @@ class FakeFormView final : public IFormView {
   std::function<bool(int)> onYield;
   int yields = 0;
   // Calls of any kind (reads too) made after a Yield answered false.
-  int callsAfterClose = 0;
+  mutable int callsAfterClose = 0;
 
   // Checks only boxes 1 .. 7 listed in areas (box 0 untouched).
   void SelectAreas(std::initializer_list<int> areas);
