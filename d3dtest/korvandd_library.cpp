@@ -5,6 +5,6 @@
 
 namespace korvandd {
 
-const testcommon::TypeLibraryId kKorvanDDLibrary = {&LIBID_KORVANDDLib, 1, 0};
+const testcommon::TypeLibraryId kKorvanDDLibrary = {&LIBID_KORVANDDLib, 1, 0, 0x0409};
 
 }  // namespace korvandd

@@ -21,7 +21,12 @@ HRESULT kvDD::CreateInstance(IUnknown* outer, REFIID iid, void** out) {
 HRESULT kvDD::AllTests(float* mps) {
   if (!mps) return E_POINTER;
   float rate = 0.0f;
-  HRESULT hr = RunRenderingRate(&rate);
+  HRESULT hr = E_OUTOFMEMORY;
+  try {
+    hr = RunRenderingRate(&rate);
+  } catch (...) {
+    // The test's own allocations failed; nothing may leave a COM method.
+  }
   if (FAILED(hr)) {
     *mps = 0.0f;
     return hr;
@@ -53,7 +58,12 @@ HRESULT kvDD::AddToDataFile(short bpp, short w, short h, BSTR VideoBoard, BSTR A
 
 HRESULT kvDD::get_DXVersion(short* pVal) {
   if (!pVal) return E_POINTER;
-  *pVal = DirectXVersion();
+  try {
+    *pVal = DirectXVersion();
+  } catch (...) {
+    *pVal = -1;
+    return E_OUTOFMEMORY;
+  }
   return S_OK;
 }
 

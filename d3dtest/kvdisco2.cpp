@@ -51,10 +51,18 @@ HRESULT kvDisco2::get_Description(short index, BSTR* pVal) {
 HRESULT kvDisco2::get_Detail(short index, float* pVal) {
   if (!pVal) return E_POINTER;
   switch (index) {
-    case 0: *pVal = static_cast<float>(nullSeconds); break;
-    case 1: *pVal = static_cast<float>(primarySeconds); break;
-    case 2: *pVal = static_cast<float>(secondarySeconds); break;
-    default: *pVal = kRunFailed; break;
+    case 0:
+      *pVal = static_cast<float>(nullSeconds);
+      break;
+    case 1:
+      *pVal = static_cast<float>(primarySeconds);
+      break;
+    case 2:
+      *pVal = static_cast<float>(secondarySeconds);
+      break;
+    default:
+      *pVal = kRunFailed;
+      break;
   }
   return S_OK;
 }

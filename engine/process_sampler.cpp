@@ -31,12 +31,6 @@ std::map<DWORD, std::wstring> ProcessNames() {
 }
 
 // Kernel + user time of the live threads of every process.
-//
-// Why: Wine 8 answers GetProcessTimes for another process with the same small
-// figure (10 ms kernel, 10 ms user) however busy it is, while GetThreadTimes on
-// that process's threads is right (measured with a spinning child). A process's
-// own total is never below the sum of its live threads, so taking the larger of
-// the two is right on Windows and mends the gap on Wine.
 std::map<DWORD, unsigned long long> ThreadTimesByProcess() {
   std::map<DWORD, unsigned long long> times;
   SnapshotHandle snapshot(CreateToolhelp32Snapshot(TH32CS_SNAPTHREAD, 0));
@@ -54,26 +48,44 @@ std::map<DWORD, unsigned long long> ThreadTimesByProcess() {
   return times;
 }
 
+bool ReadProcessTimes(DWORD pid, unsigned long long* cpu) {
+  Handle process(OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, pid));
+  if (!process) return false;
+  FILETIME created, exited, kernel, user;
+  if (!GetProcessTimes(process.get(), &created, &exited, &kernel, &user)) return false;
+  *cpu = Ticks(kernel) + Ticks(user);
+  return true;
+}
+
 }  // namespace
+
+// Why: Wine 8 answers GetProcessTimes for another process with figures that
+// barely move however busy it is (a child spinning at 90 % of a processor,
+// checked against its own thread times, gained 20 ms in 245 ms), while
+// GetThreadTimes on that process's threads is right. On Wine the threads are
+// summed instead; on Windows the process's own totals (which also count its
+// ended threads) are used.
+bool ProcessTimesFromThreads() {
+  static const bool onWine =
+      GetProcAddress(GetModuleHandleW(L"ntdll.dll"), "wine_get_version") != nullptr;
+  return onWine;
+}
 
 std::vector<ProcessTimes> SampleProcessTimes() {
   std::vector<ProcessTimes> samples;
-  const std::map<DWORD, unsigned long long> threadTimes = ThreadTimesByProcess();
+  const bool fromThreads = ProcessTimesFromThreads();
+  std::map<DWORD, unsigned long long> threadTimes;
+  if (fromThreads) threadTimes = ThreadTimesByProcess();
   for (const auto& [pid, name] : ProcessNames()) {
     unsigned long long cpu = 0;
-    bool known = false;
-    Handle process(OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, pid));
-    FILETIME created, exited, kernel, user;
-    if (process && GetProcessTimes(process.get(), &created, &exited, &kernel, &user)) {
-      cpu = Ticks(kernel) + Ticks(user);
-      known = true;
+    if (fromThreads) {
+      const auto it = threadTimes.find(pid);
+      if (it == threadTimes.end()) continue;
+      cpu = it->second;
+    } else if (!ReadProcessTimes(pid, &cpu)) {
+      continue;
     }
-    const auto threads = threadTimes.find(pid);
-    if (threads != threadTimes.end()) {
-      cpu = std::max(cpu, threads->second);
-      known = true;
-    }
-    if (known) samples.push_back({pid, name, cpu});
+    samples.push_back({pid, name, cpu});
   }
   return samples;
 }

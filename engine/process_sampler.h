@@ -21,8 +21,12 @@ struct HogApp {
   double percent = 0;  // of one processor
 };
 
-// Every process whose times can be read (Toolhelp32 + GetProcessTimes).
+// Every process whose times can be read (Toolhelp32 + GetProcessTimes, or the
+// sum of its threads' times where the platform's process times are unreliable).
 std::vector<ProcessTimes> SampleProcessTimes();
+
+// True where process times are taken from the threads (Wine).
+bool ProcessTimesFromThreads();
 
 // Processes present in both samples that used at least thresholdPercent of one
 // processor over wallSeconds, busiest first (pure, for tests).

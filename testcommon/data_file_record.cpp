@@ -12,8 +12,8 @@ constexpr DWORD kRetryStepMs = 50;
 UniqueFile OpenDataFile(const wchar_t* path, DWORD waitMs) {
   const ULONGLONG start = GetTickCount64();
   for (;;) {
-    UniqueFile file(CreateFileW(path, GENERIC_WRITE, 0, nullptr, OPEN_ALWAYS,
-                                FILE_ATTRIBUTE_NORMAL, nullptr));
+    UniqueFile file(
+        CreateFileW(path, GENERIC_WRITE, 0, nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
     if (file) return file;
     // Another writer holds the file for the few milliseconds of its record:
     // wait for it rather than lose this record.

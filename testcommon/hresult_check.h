@@ -6,10 +6,10 @@
 
 #include <type_traits>
 
-#define KV_RETURN_IF_FAILED(expr)                                                      \
-  do {                                                                                 \
-    static_assert(std::is_same_v<std::decay_t<decltype(expr)>, HRESULT>,               \
-                  "KV_RETURN_IF_FAILED takes an HRESULT");                             \
-    const HRESULT kv_hr_ = (expr);                                                     \
-    if (FAILED(kv_hr_)) return kv_hr_;                                                 \
+#define KV_RETURN_IF_FAILED(expr)                                        \
+  do {                                                                   \
+    static_assert(std::is_same_v<std::decay_t<decltype(expr)>, HRESULT>, \
+                  "KV_RETURN_IF_FAILED takes an HRESULT");               \
+    const HRESULT kv_hr_ = (expr);                                       \
+    if (FAILED(kv_hr_)) return kv_hr_;                                   \
   } while (0)

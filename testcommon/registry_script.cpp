@@ -39,8 +39,8 @@ std::wstring DoubleApostrophes(const std::wstring& text) {
 
 HRESULT RunRegistryScript(const std::wstring& modulePath, UINT resourceId, bool registering) {
   Microsoft::WRL::ComPtr<IRegistrar> registrar;
-  KV_RETURN_IF_FAILED(CoCreateInstance(kRegistrarClass, nullptr, CLSCTX_INPROC_SERVER,
-                                       IID_PPV_ARGS(&registrar)));
+  KV_RETURN_IF_FAILED(
+      CoCreateInstance(kRegistrarClass, nullptr, CLSCTX_INPROC_SERVER, IID_PPV_ARGS(&registrar)));
   KV_RETURN_IF_FAILED(registrar->AddReplacement(L"MODULE", DoubleApostrophes(modulePath).c_str()));
   if (registering) return registrar->ResourceRegister(modulePath.c_str(), resourceId, L"REGISTRY");
   return registrar->ResourceUnregister(modulePath.c_str(), resourceId, L"REGISTRY");

@@ -16,6 +16,13 @@ HRESULT GetCachedTypeInfo(const TypeLibraryId& library, REFIID iid, LCID lcid, I
   if (!f.typeLibrary) {
     HRESULT hr = LoadRegTypeLib(*library.libid, library.major, library.minor, lcid,
                                 f.typeLibrary.ReleaseAndGetAddressOf());
+    // The library is registered under its own locale only, and the lookup goes
+    // no further than the caller's language and the neutral locale: a caller
+    // with LOCALE_USER_DEFAULT or another language would get no IDispatch.
+    if (hr == TYPE_E_LIBNOTREGISTERED && lcid != library.lcid) {
+      hr = LoadRegTypeLib(*library.libid, library.major, library.minor, library.lcid,
+                          f.typeLibrary.ReleaseAndGetAddressOf());
+    }
     if (FAILED(hr)) return hr;
   }
   Microsoft::WRL::ComPtr<ITypeInfo> loaded;

@@ -4,9 +4,9 @@
 # memory (read, write), the host memcpy and a wide-load read (sysbench has no
 # copy and reads 64 bits at a time), and fio (buffered and direct I/O at the
 # engine's block sizes, in the Wine prefix's drive_c, the engine's own file
-# system). Each figure is the best of ROUNDS rounds (default 3), so a busy
-# machine disturbs both sides alike. Prints both figures and their ratio in
-# MiB/s.
+# system). Engine and references take turns for ROUNDS rounds (default 3) and
+# each figure is the median of its rounds, so a busy machine disturbs both
+# sides alike. Prints both figures and their ratio in MiB/s.
 #   tools/engine-bench.sh [BUILD_DIR]      (default: build; ROUNDS=n in the environment)
 # The build must hold KV98.dll and engine-bench.exe (ninja -C BUILD_DIR).
 set -euo pipefail
@@ -27,17 +27,14 @@ done
 work="$(mktemp -d)"
 fiodir="$PREFIX/drive_c/engine-bench-fio"
 trap 'rm -rf "$work" "$fiodir"' EXIT
-touch "$work/best.txt"
+touch "$work/rounds.txt"
 
-# keep KEY VALUE: remembers the larger value seen for KEY.
-keep() {
-  awk -v k="$1" -v v="$2" '
-    $1 == k { found = 1; if (v + 0 > $2 + 0) $2 = v }
-    { print }
-    END { if (!found) print k, v }' "$work/best.txt" >"$work/best.new"
-  mv "$work/best.new" "$work/best.txt"
+keep() { echo "$1 ${2:-0}" >>"$work/rounds.txt"; }  # keep KEY VALUE: one round's figure
+best() {  # the median of KEY's rounds
+  awk -v k="$1" '$1 == k { print $2 }' "$work/rounds.txt" | sort -g |
+    awk '{ v[NR] = $1 } END { if (NR == 0) print 0; else if (NR % 2) print v[(NR + 1) / 2];
+                              else print (v[NR / 2] + v[NR / 2 + 1]) / 2 }'
 }
-best() { awk -v k="$1" '$1 == k { print $2; exit }' "$work/best.txt"; }
 from() { awk -v k="$1" '$1 == k { print $2; exit }' "$2"; }
 
 engine() {  # engine memory|disk -> its key/value lines in $work/engine-$1.txt
@@ -99,7 +96,7 @@ row() {  # name engine reference aim(fraction, 0 = none)
     printf "%-40s %9.1f %9.1f %6.2f  %s\n", n, e, r, ratio, verdict }'
 }
 echo
-echo "== engine under Wine / native reference, best of $ROUNDS rounds (MiB/s)"
+echo "== engine under Wine / native reference, median of $ROUNDS rounds (MiB/s)"
 printf "%-40s %9s %9s %6s\n" quantity engine reference ratio
 row "memory read / sysbench read (64-bit)" "$(best memory.read)" "$(best ref.read)" 0.10
 row "memory read / native wide-load read" "$(best memory.read)" "$(best ref.wide_read)" 0.10

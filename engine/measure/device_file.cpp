@@ -33,11 +33,9 @@ HRESULT ProbeUnbufferedSupport(const std::wstring& folder, UnbufferedSupport* su
   *support = UnbufferedSupport::kHonoured;
   wchar_t path[MAX_PATH] = {};
   if (!GetTempFileNameW(folder.c_str(), L"kvp", 0, path)) return HRESULT_FROM_WIN32(GetLastError());
-  FileHandle file(CreateFileW(path, GENERIC_READ | GENERIC_WRITE, kShareAll, nullptr,
-                              TRUNCATE_EXISTING,
-                              FILE_FLAG_NO_BUFFERING | FILE_FLAG_WRITE_THROUGH |
-                                  FILE_FLAG_DELETE_ON_CLOSE,
-                              nullptr));
+  FileHandle file(CreateFileW(
+      path, GENERIC_READ | GENERIC_WRITE, kShareAll, nullptr, TRUNCATE_EXISTING,
+      FILE_FLAG_NO_BUFFERING | FILE_FLAG_WRITE_THROUGH | FILE_FLAG_DELETE_ON_CLOSE, nullptr));
   if (!file) {
     const HRESULT hr = HRESULT_FROM_WIN32(GetLastError());
     DeleteFileW(path);

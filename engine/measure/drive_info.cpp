@@ -33,13 +33,20 @@ HRESULT VolumeRoot(const std::wstring& path, std::wstring* root) {
 
 std::wstring DriveTypeText(UINT type) {
   switch (type) {
-    case DRIVE_NO_ROOT_DIR: return L"No root directory";
-    case DRIVE_REMOVABLE: return L"Removable";
-    case DRIVE_FIXED: return L"Fixed";
-    case DRIVE_REMOTE: return L"Remote";
-    case DRIVE_CDROM: return L"CD-ROM";
-    case DRIVE_RAMDISK: return L"RAM disk";
-    default: return L"Unknown";
+    case DRIVE_NO_ROOT_DIR:
+      return L"No root directory";
+    case DRIVE_REMOVABLE:
+      return L"Removable";
+    case DRIVE_FIXED:
+      return L"Fixed";
+    case DRIVE_REMOTE:
+      return L"Remote";
+    case DRIVE_CDROM:
+      return L"CD-ROM";
+    case DRIVE_RAMDISK:
+      return L"RAM disk";
+    default:
+      return L"Unknown";
   }
 }
 
@@ -177,8 +184,8 @@ HRESULT LastMaintenanceDate(const std::wstring& root, DriveMaintenance what, DAT
   if (!date) return E_POINTER;
   const std::wstring letter = DriveLetter(root);
   if (letter.empty()) return HRESULT_FROM_WIN32(ERROR_FILE_NOT_FOUND);
-  const std::wstring key =
-      std::wstring(kExplorerKey) + (what == DriveMaintenance::kScan ? L"\\LastCheck" : L"\\LastOptimize");
+  const std::wstring key = std::wstring(kExplorerKey) +
+                           (what == DriveMaintenance::kScan ? L"\\LastCheck" : L"\\LastOptimize");
   SYSTEMTIME when{};
   DWORD size = sizeof(when);
   const LSTATUS rc = RegGetValueW(HKEY_LOCAL_MACHINE, key.c_str(), letter.c_str(),

@@ -93,7 +93,7 @@ HRESULT OpenHostDirectFile(const std::wstring& path, std::unique_ptr<BlockFile>*
   char* hostPath = unixName(path.c_str());
   if (!hostPath) return HRESULT_FROM_WIN32(ERROR_PATH_NOT_FOUND);
   const int64_t fd = HostCall(kSysOpen, reinterpret_cast<intptr_t>(hostPath),
-                           kOpenReadWrite | kOpenDirect | kOpenCloexec, 0, 0);
+                              kOpenReadWrite | kOpenDirect | kOpenCloexec, 0, 0);
   HeapFree(GetProcessHeap(), 0, hostPath);
   if (fd < 0) return FromErrno(fd);
   file->reset(new (std::nothrow) HostDirectFile(fd));

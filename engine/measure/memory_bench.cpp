@@ -56,8 +56,8 @@ HRESULT MeasureMemory(const MemoryBenchOptions& options, MemoryFigures* figures)
     const size_t measured = block < size ? block : size;
     // Warm the block into whatever cache holds it before timing.
     gSink = k.read(base, measured);
-    const double rate = BestRate([&] { gSink = k.read(base, measured); }, measured, passes,
-                                 minPass);
+    const double rate =
+        BestRate([&] { gSink = k.read(base, measured); }, measured, passes, minPass);
     figures->curve.push_back({measured, rate});
   }
   return S_OK;

@@ -84,8 +84,7 @@ __attribute__((target("avx2"))) uint64_t ReadAvx2(const void* data, size_t bytes
     d = _mm256_xor_si256(d, _mm256_load_si256(p + 3));
   }
   const __m256i all = _mm256_xor_si256(_mm256_xor_si256(a, b), _mm256_xor_si256(c, d));
-  const __m128i half =
-      _mm_xor_si128(_mm256_castsi256_si128(all), _mm256_extracti128_si256(all, 1));
+  const __m128i half = _mm_xor_si128(_mm256_castsi256_si128(all), _mm256_extracti128_si256(all, 1));
   const uint64_t folded = static_cast<uint64_t>(_mm_cvtsi128_si64(half)) ^
                           static_cast<uint64_t>(_mm_extract_epi64(half, 1));
   _mm256_zeroupper();

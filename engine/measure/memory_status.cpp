@@ -51,8 +51,8 @@ std::wstring PagingFileName() {
                             RRF_RT_REG_MULTI_SZ, nullptr, nullptr, &bytes);
   if (rc != ERROR_SUCCESS || bytes < sizeof(wchar_t)) return L"unknown";
   std::vector<wchar_t> value(bytes / sizeof(wchar_t) + 1, L'\0');
-  rc = RegGetValueW(HKEY_LOCAL_MACHINE, kMemoryManagementKey, L"PagingFiles",
-                    RRF_RT_REG_MULTI_SZ, nullptr, value.data(), &bytes);
+  rc = RegGetValueW(HKEY_LOCAL_MACHINE, kMemoryManagementKey, L"PagingFiles", RRF_RT_REG_MULTI_SZ,
+                    nullptr, value.data(), &bytes);
   if (rc != ERROR_SUCCESS) return L"unknown";
   return FirstPagingFile(value.data(), bytes / sizeof(wchar_t));
 }

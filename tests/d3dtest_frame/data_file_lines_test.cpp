@@ -80,8 +80,8 @@ class DataFileLines : public ::testing::Test {
     EXPECT_TRUE(SetFilePointerEx(file_.get(), zero, nullptr, FILE_BEGIN));
     std::string bytes(4096, '\0');
     DWORD read = 0;
-    EXPECT_TRUE(ReadFile(file_.get(), bytes.data(), static_cast<DWORD>(bytes.size()), &read,
-                         nullptr));
+    EXPECT_TRUE(
+        ReadFile(file_.get(), bytes.data(), static_cast<DWORD>(bytes.size()), &read, nullptr));
     bytes.resize(read);
     return bytes;
   }
@@ -110,8 +110,8 @@ TEST_F(DataFileLines, TextIsCutTo77CharactersAndNullIsAnEmptyLine) {
   ASSERT_TRUE(testcommon::WriteTextLine(file_.get(), L""));
   ASSERT_TRUE(testcommon::WriteTextLine(file_.get(), nullptr));
   ASSERT_TRUE(testcommon::WriteTextLine(file_.get(), L"Wine D3D"));
-  EXPECT_EQ(Contents(), std::string(77, 'a') + "\r\n" + std::string(77, 'b') +
-                            "\r\n\r\n\r\nWine D3D\r\n");
+  EXPECT_EQ(Contents(),
+            std::string(77, 'a') + "\r\n" + std::string(77, 'b') + "\r\n\r\n\r\nWine D3D\r\n");
 }
 
 TEST_F(DataFileLines, TextIsConvertedToTheAnsiCodePage) {

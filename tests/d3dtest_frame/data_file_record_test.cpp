@@ -37,7 +37,8 @@ class DataFileRecord : public ::testing::Test {
   void SetUp() override {
     DeleteFileW(kDataFilePath);
     ASSERT_EQ(GetFileAttributesW(kDataFilePath), INVALID_FILE_ATTRIBUTES);
-    ASSERT_EQ(CoCreateInstance(CLSID_kvDD, nullptr, CLSCTX_INPROC_SERVER, IID_PPV_ARGS(&dd_)), S_OK);
+    ASSERT_EQ(CoCreateInstance(CLSID_kvDD, nullptr, CLSCTX_INPROC_SERVER, IID_PPV_ARGS(&dd_)),
+              S_OK);
     // No AllTests runs in this program, so the module's last timed pass is 0.
     float seconds = -1.0f;
     ASSERT_EQ(dd_->get_Detail(0, &seconds), S_OK);
@@ -76,9 +77,9 @@ TEST_F(DataFileRecord, SecondRecordFollowsTheFirst) {
 TEST_F(DataFileRecord, LongTextsAreCutTo77Characters) {
   Bstr board(std::wstring(100, L'v')), accel(std::wstring(78, L'a'));
   Add(8, 800, 600, board.get(), accel.get());
-  EXPECT_EQ(kvtest::ReadFileBytes(kDataFilePath),
-            "Direct3D\r\n0.\r\n8\r\n800\r\n600\r\n" + std::string(77, 'v') + "\r\n" +
-                std::string(77, 'a') + "\r\n0.\r\n");
+  EXPECT_EQ(kvtest::ReadFileBytes(kDataFilePath), "Direct3D\r\n0.\r\n8\r\n800\r\n600\r\n" +
+                                                      std::string(77, 'v') + "\r\n" +
+                                                      std::string(77, 'a') + "\r\n0.\r\n");
 }
 
 // Holds c:\kv98.dat with no sharing, as another writer does, and lets it go

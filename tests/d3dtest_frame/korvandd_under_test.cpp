@@ -6,8 +6,8 @@ namespace kvtest {
 std::wstring ReadClassesValue(const std::wstring& key, const wchar_t* name) {
   wchar_t buffer[1024] = {};
   DWORD size = sizeof(buffer);
-  LSTATUS status = RegGetValueW(HKEY_CLASSES_ROOT, key.c_str(), name, RRF_RT_REG_SZ, nullptr,
-                                buffer, &size);
+  LSTATUS status =
+      RegGetValueW(HKEY_CLASSES_ROOT, key.c_str(), name, RRF_RT_REG_SZ, nullptr, buffer, &size);
   return status == ERROR_SUCCESS ? std::wstring(buffer) : std::wstring();
 }
 

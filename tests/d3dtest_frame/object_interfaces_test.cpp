@@ -59,8 +59,11 @@ TEST_F(TestObjects, AnswerTheirFiveInterfacesAndNoOther) {
     ASSERT_EQ(safety.As(&fromSafety), S_OK);
     EXPECT_EQ(fromSafety.Get(), object.Get());
 
-    const IID* absent[] = {c.otherDual,          &IID_IClassFactory, &IID_IPersist,
-                           &IID_IProvideClassInfo, &IID_IConnectionPointContainer,
+    const IID* absent[] = {c.otherDual,
+                           &IID_IClassFactory,
+                           &IID_IPersist,
+                           &IID_IProvideClassInfo,
+                           &IID_IConnectionPointContainer,
                            &IID_IPersistStream};
     for (const IID* iid : absent) {
       void* out = kSeed;

@@ -227,6 +227,8 @@ TEST_F(RateContextOnWine, EightBitDesktopGetsThePaletteAndAnEightBitDevice) {
   Microsoft::WRL::ComPtr<IDirectDrawPalette> attached;
   ASSERT_EQ(ctx.primary->GetPalette(&attached), DD_OK);
   EXPECT_EQ(attached.Get(), ctx.palette.Get());
+  // Released before DirectDraw: Wine 8 faults when a palette outlives it.
+  attached.Reset();
   DWORD caps = 0;
   ASSERT_EQ(ctx.palette->GetCaps(&caps), DD_OK);
   EXPECT_TRUE(caps & DDPCAPS_8BIT);

@@ -211,3 +211,50 @@ TEST_F(EngineClasses, ServerCountsObjectsAndLocks) {
   EXPECT_EQ(getClassObject(IID_IUnknown, IID_IClassFactory, &noFactory), CLASS_E_CLASSNOTAVAILABLE);
   FreeLibrary(module);
 }
+
+TEST_F(EngineClasses, UnregisterRemovesWhatRegisterWrites) {
+  const std::wstring server =
+      ClassesText(L"CLSID\\" + GuidText(CLSID_SystemInfo) + L"\\InprocServer32", nullptr);
+  HMODULE module = LoadLibraryW(server.c_str());
+  ASSERT_NE(module, nullptr);
+  using Entry = HRESULT(__stdcall*)();
+  auto registerServer =
+      reinterpret_cast<Entry>(reinterpret_cast<void*>(GetProcAddress(module, "DllRegisterServer")));
+  auto unregisterServer = reinterpret_cast<Entry>(
+      reinterpret_cast<void*>(GetProcAddress(module, "DllUnregisterServer")));
+  ASSERT_NE(registerServer, nullptr);
+  ASSERT_NE(unregisterServer, nullptr);
+
+  auto registered = [&](const ClassCase& c) {
+    HKEY key = nullptr;
+    const std::wstring clsidKey = L"CLSID\\" + GuidText(*c.clsid);
+    const bool clsid =
+        RegOpenKeyExW(HKEY_CLASSES_ROOT, clsidKey.c_str(), 0, KEY_READ, &key) == ERROR_SUCCESS;
+    if (clsid) RegCloseKey(key);
+    const bool progId =
+        RegOpenKeyExW(HKEY_CLASSES_ROOT, c.progId, 0, KEY_READ, &key) == ERROR_SUCCESS;
+    if (progId) RegCloseKey(key);
+    EXPECT_EQ(clsid, progId) << "class id and ProgID out of step";
+    return clsid;
+  };
+
+  EXPECT_EQ(unregisterServer(), S_OK);
+  EXPECT_EQ(unregisterServer(), S_OK) << "unregistering twice is no failure";
+  for (const ClassCase& c : kClasses) {
+    SCOPED_TRACE(c.name);
+    EXPECT_FALSE(registered(c));
+  }
+  ComPtr<ITypeLib> lib;
+  EXPECT_NE(LoadRegTypeLib(LIBID_KV98Lib, 1, 0, LOCALE_NEUTRAL, &lib), S_OK);
+  ComPtr<IUnknown> none;
+  EXPECT_EQ(CoCreateInstance(CLSID_SystemInfo, nullptr, CLSCTX_INPROC_SERVER, IID_IUnknown, &none),
+            REGDB_E_CLASSNOTREG);
+
+  ASSERT_EQ(registerServer(), S_OK);
+  for (const ClassCase& c : kClasses) {
+    SCOPED_TRACE(c.name);
+    EXPECT_TRUE(registered(c));
+  }
+  EXPECT_EQ(LoadRegTypeLib(LIBID_KV98Lib, 1, 0, LOCALE_NEUTRAL, &lib), S_OK);
+  FreeLibrary(module);
+}

@@ -166,8 +166,24 @@ TEST_F(SystemInfoTest, HogAppsNamesABusyProgramAndRunningAppsTheWindowedOnes) {
                                 50, 50, nullptr, nullptr, nullptr, nullptr);
   ASSERT_NE(window, nullptr);
 
+  // The machine may be busy with other work, so the child's own main thread
+  // times say how busy it really was during the call; a call in which it got
+  // less than half a processor is repeated.
+  auto threadTime = [&] {
+    FILETIME c, e, k, u;
+    EXPECT_TRUE(GetThreadTimes(pi.hThread, &c, &e, &k, &u));
+    return (static_cast<unsigned long long>(u.dwHighDateTime) << 32 | u.dwLowDateTime) +
+           (static_cast<unsigned long long>(k.dwHighDateTime) << 32 | k.dwLowDateTime);
+  };
   TestBstr hogs, running;
-  EXPECT_EQ(sys_->get_HogApps(hogs.out()), S_OK);
+  double childShare = 0;
+  for (int attempt = 0; attempt < 3 && childShare < 0.5; ++attempt) {
+    const unsigned long long cpu0 = threadTime();
+    const double t0 = NowSeconds();
+    EXPECT_EQ(sys_->get_HogApps(hogs.out()), S_OK);
+    childShare = (threadTime() - cpu0) / 1e7 / (NowSeconds() - t0);
+  }
+  ASSERT_GE(childShare, 0.5) << "the busy child never got half a processor";
   EXPECT_EQ(sys_->get_RunningApps(running.out()), S_OK);
   TerminateProcess(pi.hProcess, 0);
   WaitForSingleObject(pi.hProcess, 5000);

@@ -17,15 +17,15 @@ void ComSession::SetUp() {
   hadQuick_ = RegGetValueW(HKEY_CURRENT_USER, kEngineKey, L"QuickMs", RRF_RT_REG_DWORD, nullptr,
                            &previousQuick_, &size) == ERROR_SUCCESS;
   const DWORD quick = kQuickMs;
-  ASSERT_EQ(RegSetKeyValueW(HKEY_CURRENT_USER, kEngineKey, L"QuickMs", REG_DWORD, &quick,
-                            sizeof(quick)),
-            ERROR_SUCCESS);
+  ASSERT_EQ(
+      RegSetKeyValueW(HKEY_CURRENT_USER, kEngineKey, L"QuickMs", REG_DWORD, &quick, sizeof(quick)),
+      ERROR_SUCCESS);
 }
 
 void ComSession::TearDown() {
   if (hadQuick_) {
-    EXPECT_EQ(RegSetKeyValueW(HKEY_CURRENT_USER, kEngineKey, L"QuickMs", REG_DWORD,
-                              &previousQuick_, sizeof(previousQuick_)),
+    EXPECT_EQ(RegSetKeyValueW(HKEY_CURRENT_USER, kEngineKey, L"QuickMs", REG_DWORD, &previousQuick_,
+                              sizeof(previousQuick_)),
               ERROR_SUCCESS);
   } else {
     RegDeleteKeyValueW(HKEY_CURRENT_USER, kEngineKey, L"QuickMs");

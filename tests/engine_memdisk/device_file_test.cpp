@@ -51,8 +51,8 @@ TEST(DeviceFile, ProbeTellsWhetherUnbufferedIoIsHonoured) {
   ASSERT_EQ(m::ProbeUnbufferedSupport(folder, &support), S_OK);
   // Observed: Wine 8 accepts a 3-byte write from an odd address on a handle
   // opened with FILE_FLAG_NO_BUFFERING; Windows refuses it.
-  EXPECT_EQ(support, RunningOnWine() ? m::UnbufferedSupport::kNotHonoured
-                                     : m::UnbufferedSupport::kHonoured);
+  EXPECT_EQ(support,
+            RunningOnWine() ? m::UnbufferedSupport::kNotHonoured : m::UnbufferedSupport::kHonoured);
   EXPECT_EQ(FilesIn(folder), before) << "the probe left its scratch file";
 }
 

@@ -121,12 +121,12 @@ TEST(DiskDetails, EighteenLinesInAFixedOrder) {
     const wchar_t* description;
     float value;
   } expected[] = {
-      {0, L"Write 4 KB blocks MB/s", 4},         {1, L"Read 4 KB blocks MB/s", 8},
-      {8, L"Write 1 MB blocks MB/s", 1024},      {9, L"Read 1 MB blocks MB/s", 2048},
-      {10, L"Random 4 KB read ms", 0.25f},       {11, L"Random 64 KB read ms", 0.5f},
-      {12, L"Random 4 KB write ms", 0.75f},      {13, L"Write pass MB/s", 400},
-      {14, L"Write pass seconds", 0.3f},         {15, L"Free space MB", 78848},
-      {16, L"Total space MB", 257000},           {17, L"Cluster size bytes", 65536},
+      {0, L"Write 4 KB blocks MB/s", 4},    {1, L"Read 4 KB blocks MB/s", 8},
+      {8, L"Write 1 MB blocks MB/s", 1024}, {9, L"Read 1 MB blocks MB/s", 2048},
+      {10, L"Random 4 KB read ms", 0.25f},  {11, L"Random 64 KB read ms", 0.5f},
+      {12, L"Random 4 KB write ms", 0.75f}, {13, L"Write pass MB/s", 400},
+      {14, L"Write pass seconds", 0.3f},    {15, L"Free space MB", 78848},
+      {16, L"Total space MB", 257000},      {17, L"Cluster size bytes", 65536},
   };
   for (const auto& e : expected) {
     SCOPED_TRACE(e.index);

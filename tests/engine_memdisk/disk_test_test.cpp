@@ -13,9 +13,9 @@
 #include "kv98_engine.h"
 #include "scratch_folder.h"
 
-using Microsoft::WRL::ComPtr;
 using memdisk_test::LeftoverTestFiles;
 using memdisk_test::TempFolder;
+using Microsoft::WRL::ComPtr;
 
 namespace {
 
@@ -25,9 +25,8 @@ class DiskTestClass : public memdisk_test::ComSession {
  protected:
   void SetUp() override {
     ComSession::SetUp();
-    ASSERT_EQ(
-        CoCreateInstance(CLSID_DiskTest, nullptr, CLSCTX_INPROC_SERVER, IID_PPV_ARGS(&disk_)),
-        S_OK);
+    ASSERT_EQ(CoCreateInstance(CLSID_DiskTest, nullptr, CLSCTX_INPROC_SERVER, IID_PPV_ARGS(&disk_)),
+              S_OK);
   }
   void TearDown() override {
     if (disk_) {

@@ -116,8 +116,7 @@ TEST(MemoryBench, FiguresArePositiveAndTheCurveShowsTheCaches) {
 TEST(MemoryBench, BestRateKeepsTheFastestPass) {
   int call = 0;
   // Pass 1 sleeps 40 ms per call, pass 2 sleeps 10 ms: 1 MB per call.
-  const double rate = m::BestRate(
-      [&] { Sleep(call++ == 0 ? 40 : 10); }, size_t{1} << 20, 2, 0.001);
+  const double rate = m::BestRate([&] { Sleep(call++ == 0 ? 40 : 10); }, size_t{1} << 20, 2, 0.001);
   EXPECT_GT(rate, 40.0);   // 1 MB in about 10 ms is about 100 MB/s
   EXPECT_LT(rate, 110.0);  // and never better than a 10 ms sleep allows
 }

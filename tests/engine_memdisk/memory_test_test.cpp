@@ -19,9 +19,9 @@ class MemoryTestClass : public memdisk_test::ComSession {
  protected:
   void SetUp() override {
     ComSession::SetUp();
-    ASSERT_EQ(CoCreateInstance(CLSID_MemoryTest, nullptr, CLSCTX_INPROC_SERVER,
-                               IID_PPV_ARGS(&memory_)),
-              S_OK);
+    ASSERT_EQ(
+        CoCreateInstance(CLSID_MemoryTest, nullptr, CLSCTX_INPROC_SERVER, IID_PPV_ARGS(&memory_)),
+        S_OK);
   }
   void TearDown() override {
     if (memory_) {

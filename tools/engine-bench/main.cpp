@@ -44,9 +44,9 @@ void PrintDetails(T* test, const char* prefix, short count) {
 
 int Memory() {
   ComPtr<IMemoryTest> memory;
-  if (!Check(CoCreateInstance(CLSID_MemoryTest, nullptr, CLSCTX_INPROC_SERVER,
-                              IID_PPV_ARGS(&memory)),
-             "creating MemoryTest")) {
+  if (!Check(
+          CoCreateInstance(CLSID_MemoryTest, nullptr, CLSCTX_INPROC_SERVER, IID_PPV_ARGS(&memory)),
+          "creating MemoryTest")) {
     return 1;
   }
   float access = 0, read = 0, write = 0, copy = 0;
@@ -56,8 +56,8 @@ int Memory() {
       !Check(memory->get_CopySpeed(&copy), "CopySpeed")) {
     return 1;
   }
-  std::printf("memory.access %.1f\nmemory.read %.1f\nmemory.write %.1f\nmemory.copy %.1f\n",
-              access, read, write, copy);
+  std::printf("memory.access %.1f\nmemory.read %.1f\nmemory.write %.1f\nmemory.copy %.1f\n", access,
+              read, write, copy);
   short n = 0;
   if (Check(memory->get_NDetails(&n), "NDetails")) PrintDetails(memory.Get(), "memory.detail", n);
   return 0;

@@ -1,6 +1,7 @@
 // The fake engine's in-process server: one class factory for the six
 // classes, registration under the engine's class ids, unload counting.
 #include <windows.h>
+#include <olectl.h>
 
 #include <atomic>
 #include <new>

@@ -1,0 +1,69 @@
+// The HTML Help viewer against the platform's hhctrl.ocx and the compiled
+// help file: a topic opens the help window; a pop-up shows its text, or the
+// full topic where the platform has no text pop-ups.
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "help_viewer.h"
+
+using korvane::ui::HtmlHelpViewer;
+
+namespace {
+
+std::wstring HelpFileNextToTest() {
+  wchar_t path[MAX_PATH] = {};
+  const DWORD n = GetModuleFileNameW(nullptr, path, MAX_PATH);
+  std::wstring p(path, n);
+  return p.substr(0, p.find_last_of(L'\\') + 1) + L"Kv98.chm";
+}
+
+// A top-level window of this process of class cls, once messages have run.
+HWND WaitForWindow(const wchar_t* cls) {
+  for (int i = 0; i < 200; ++i) {
+    MSG msg;
+    while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) DispatchMessageW(&msg);
+    HWND w = FindWindowW(cls, nullptr);
+    DWORD pid = 0;
+    if (w && GetWindowThreadProcessId(w, &pid) && pid == GetCurrentProcessId()) return w;
+    Sleep(10);
+  }
+  return nullptr;
+}
+
+TEST(HtmlHelpViewer, TopicOpensTheHelpWindow) {
+  ASSERT_NE(GetFileAttributesW(HelpFileNextToTest().c_str()), INVALID_FILE_ATTRIBUTES);
+  {
+    HtmlHelpViewer viewer(HelpFileNextToTest());
+    viewer.ShowTopic(nullptr, 4);
+    HWND help = WaitForWindow(L"HH Parent");
+    ASSERT_NE(help, nullptr);
+  }
+  // The viewer closes its windows when it goes.
+  MSG msg;
+  while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) DispatchMessageW(&msg);
+  EXPECT_EQ(FindWindowW(L"HH Parent", nullptr), nullptr);
+}
+
+TEST(HtmlHelpViewer, PopupShowsTextOrFallsBackToTheTopic) {
+  HtmlHelpViewer viewer(HelpFileNextToTest());
+  viewer.ShowPopup(nullptr, 10004, 4, POINT{100, 100});
+  // Windows shows the text in a pop-up window; Wine 8 has none and the
+  // viewer opens the full topic instead.
+  HWND shown = WaitForWindow(L"HH Parent");
+  if (!shown) shown = WaitForWindow(L"hh_popup");
+  EXPECT_NE(shown, nullptr);
+}
+
+TEST(HtmlHelpViewer, MissingHelpFileFailsQuietly) {
+  HtmlHelpViewer viewer(L"C:\\no\\such\\Kv98.chm");
+  viewer.ShowTopic(nullptr, 1);
+  viewer.ShowPopup(nullptr, 10002, 2, POINT{0, 0});
+  MSG msg;
+  while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) DispatchMessageW(&msg);
+  SUCCEED() << "no crash and no message box without a help file";
+}
+
+}  // namespace
