@@ -71,6 +71,4 @@ extern "C" HRESULT __stdcall DllGetClassObject(REFCLSID clsid, REFIID riid, void
   return hr;
 }
 
-extern "C" HRESULT __stdcall DllCanUnloadNow() {
-  return kv98::ModuleCount() == 0 ? S_OK : S_FALSE;
-}
+extern "C" HRESULT __stdcall DllCanUnloadNow() { return kv98::ModuleCount() == 0 ? S_OK : S_FALSE; }

@@ -22,8 +22,8 @@ namespace {
 
 namespace m = kv98::measure;
 
-constexpr DWORD kRateMs = 1500;      // each of IntegerTest / FloatTest
-constexpr DWORD kLowMipsMs = 500;    // the single-thread figure
+constexpr DWORD kRateMs = 1500;    // each of IntegerTest / FloatTest
+constexpr DWORD kLowMipsMs = 500;  // the single-thread figure
 constexpr DWORD kClockMs = 100;
 constexpr DWORD kLoadMs = 250;
 
@@ -110,9 +110,7 @@ class CpuTest final : public DispatchObject<ICpuTest> {
     return Answer(facts_.amd3dnow, pVal);
   }
   HRESULT STDMETHODCALLTYPE get_HasKNI(long* pVal) override { return Answer(facts_.sse, pVal); }
-  HRESULT STDMETHODCALLTYPE get_HasPSN(long* pVal) override {
-    return Answer(facts_.psn, pVal);
-  }
+  HRESULT STDMETHODCALLTYPE get_HasPSN(long* pVal) override { return Answer(facts_.psn, pVal); }
   HRESULT STDMETHODCALLTYPE get_SerialNumber(BSTR* pVal) override {
     return ComGuard([&] { return ReturnBstr(Wide(facts_.serial), pVal); });
   }

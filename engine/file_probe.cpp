@@ -24,7 +24,7 @@ std::wstring Join(std::wstring folder, const std::wstring& name) {
   return folder + name;
 }
 
-std::wstring FolderOf(UINT (WINAPI* get)(LPWSTR, UINT)) {
+std::wstring FolderOf(UINT(WINAPI* get)(LPWSTR, UINT)) {
   std::vector<wchar_t> buffer(MAX_PATH);
   UINT n = get(buffer.data(), static_cast<UINT>(buffer.size()));
   if (n >= buffer.size()) {

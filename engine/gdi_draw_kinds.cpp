@@ -109,10 +109,14 @@ double PixelSet(const DrawTarget& t, unsigned step) {
 }  // namespace
 
 const DrawKind kDrawKinds[kDrawKindCount] = {
-    {L"Solid fills", SolidFill},       {L"Pattern fills", PatternFill},
-    {L"Screen to screen blits", ScreenBlit}, {L"Memory to screen blits", MemoryBlit},
-    {L"Stretch blits", StretchBlit},   {L"Lines", Line},
-    {L"Filled ellipses", EllipseShape}, {L"Text", Text},
+    {L"Solid fills", SolidFill},
+    {L"Pattern fills", PatternFill},
+    {L"Screen to screen blits", ScreenBlit},
+    {L"Memory to screen blits", MemoryBlit},
+    {L"Stretch blits", StretchBlit},
+    {L"Lines", Line},
+    {L"Filled ellipses", EllipseShape},
+    {L"Text", Text},
     {L"Pixels", PixelSet},
 };
 

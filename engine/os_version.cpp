@@ -11,8 +11,8 @@ bool ReadOsVersion(OsVersion* version) {
   using RtlGetVersionFn = LONG(WINAPI*)(OSVERSIONINFOW*);
   HMODULE ntdll = GetModuleHandleW(L"ntdll.dll");
   if (!ntdll) return false;
-  auto rtlGetVersion =
-      reinterpret_cast<RtlGetVersionFn>(reinterpret_cast<void*>(GetProcAddress(ntdll, "RtlGetVersion")));
+  auto rtlGetVersion = reinterpret_cast<RtlGetVersionFn>(
+      reinterpret_cast<void*>(GetProcAddress(ntdll, "RtlGetVersion")));
   if (!rtlGetVersion) return false;
   OSVERSIONINFOEXW info{};
   info.dwOSVersionInfoSize = sizeof(info);
@@ -53,8 +53,8 @@ std::wstring ProductNameForBuild(const std::wstring& productName, unsigned long 
 std::wstring OsNameText() {
   OsVersion version;
   const bool haveVersion = ReadOsVersion(&version);
-  std::wstring name = RegistryText(HKEY_LOCAL_MACHINE,
-                                   L"SOFTWARE\\Microsoft\\Windows NT\\CurrentVersion", L"ProductName");
+  std::wstring name = RegistryText(
+      HKEY_LOCAL_MACHINE, L"SOFTWARE\\Microsoft\\Windows NT\\CurrentVersion", L"ProductName");
   if (name.empty() && haveVersion) {
     name = L"Windows NT " + std::to_wstring(version.major) + L"." + std::to_wstring(version.minor);
   } else if (haveVersion) {
@@ -68,8 +68,8 @@ std::wstring OsNameText() {
 std::wstring OsVersionText() {
   OsVersion version;
   if (!ReadOsVersion(&version)) return {};
-  std::wstring text = std::to_wstring(version.major) + L"." + std::to_wstring(version.minor) + L"." +
-                      std::to_wstring(version.build);
+  std::wstring text = std::to_wstring(version.major) + L"." + std::to_wstring(version.minor) +
+                      L"." + std::to_wstring(version.build);
   if (!version.servicePack.empty()) text += L" " + version.servicePack;
   return text;
 }

@@ -11,8 +11,8 @@ namespace kv98 {
 
 struct ProcessTimes {
   DWORD pid = 0;
-  std::wstring name;            // executable file name
-  unsigned long long cpu = 0;   // kernel + user time, 100 ns units
+  std::wstring name;           // executable file name
+  unsigned long long cpu = 0;  // kernel + user time, 100 ns units
 };
 
 struct HogApp {

@@ -63,10 +63,13 @@ HRESULT RegisterEngineTypeLib(wchar_t* modulePath) {
 }
 
 HRESULT UnregisterEngineTypeLib() {
-  const HRESULT hr = UnRegisterTypeLib(LIBID_KV98Lib, 1, 0, LOCALE_NEUTRAL, SYS_WIN64);
-  // Not registered is the state asked for.
-  if (hr == TYPE_E_REGISTRYACCESS || hr == TYPE_E_LIBNOTREGISTERED) return S_OK;
-  return hr;
+  // Not registered is the state asked for (UnRegisterTypeLib would fail on it,
+  // with a code that differs between platforms).
+  BSTR path = nullptr;
+  const HRESULT registered = QueryPathOfRegTypeLib(LIBID_KV98Lib, 1, 0, LOCALE_NEUTRAL, &path);
+  SysFreeString(path);
+  if (FAILED(registered)) return S_OK;
+  return UnRegisterTypeLib(LIBID_KV98Lib, 1, 0, LOCALE_NEUTRAL, SYS_WIN64);
 }
 
 HRESULT UnregisterAll() {

@@ -56,9 +56,15 @@ std::wstring BusText() {
 std::wstring PowerStatusText(const SYSTEM_POWER_STATUS& status) {
   std::wstring text;
   switch (status.ACLineStatus) {
-    case 0: text = L"Battery power"; break;
-    case 1: text = L"AC power"; break;
-    default: text = L"Power source unknown"; break;
+    case 0:
+      text = L"Battery power";
+      break;
+    case 1:
+      text = L"AC power";
+      break;
+    default:
+      text = L"Power source unknown";
+      break;
   }
   if (status.BatteryFlag == 128) {
     Append(text, L"no battery");

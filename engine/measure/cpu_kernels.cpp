@@ -18,10 +18,10 @@ uint64_t IntegerKernel(uint64_t passes, uint64_t seed) {
   for (uint64_t i = 0; i < passes; ++i) {
     // 4 rounds of 8 operations = 32 per pass.
     for (int r = 0; r < 4; ++r) {
-      a += b;           // 1
-      b ^= a >> 7;      // 2, 3
-      c = c * 5 + d;    // 4, 5
-      d -= c << 3;      // 6, 7
+      a += b;                     // 1
+      b ^= a >> 7;                // 2, 3
+      c = c * 5 + d;              // 4, 5
+      d -= c << 3;                // 6, 7
       a = (a << 13) | (a >> 51);  // 8 (one rotate)
       asm volatile("" : "+r"(a), "+r"(b), "+r"(c), "+r"(d));
     }
@@ -70,7 +70,9 @@ double ThreadBestRate(Kernel kernel, double opsPerPass, double seconds) {
     sink = sink + kernel(passes);
     elapsed = sw.Seconds();
     if (elapsed >= kMinInterval || passes > (1ull << 40)) break;
-    passes *= elapsed > 0 ? std::min<uint64_t>(16, static_cast<uint64_t>(kMinInterval / elapsed) + 2) : 16;
+    passes *= elapsed > 0
+                  ? std::min<uint64_t>(16, static_cast<uint64_t>(kMinInterval / elapsed) + 2)
+                  : 16;
   }
   double best = opsPerPass * static_cast<double>(passes) / elapsed;
   Stopwatch total;
@@ -90,15 +92,23 @@ RateResult MeasureRate(Kernel kernel, double opsPerPass, int threads, double sec
   RateResult result;
   result.perThread.assign(threads, 0.0);
   std::atomic<int> ready{0};
-  std::atomic<bool> go{false};
+  std::atomic<bool> go{false}, abandon{false};
   std::vector<std::thread> workers;
   workers.reserve(threads - 1);
   auto work = [&](int index) {
     ready.fetch_add(1);
     while (!go.load()) std::this_thread::yield();
-    result.perThread[index] = ThreadBestRate(kernel, opsPerPass, seconds);
+    if (!abandon.load()) result.perThread[index] = ThreadBestRate(kernel, opsPerPass, seconds);
   };
-  for (int i = 1; i < threads; ++i) workers.emplace_back(work, i);
+  try {
+    for (int i = 1; i < threads; ++i) workers.emplace_back(work, i);
+  } catch (...) {
+    // A thread that could not be made: release the ones waiting, then report.
+    abandon.store(true);
+    go.store(true);
+    for (std::thread& w : workers) w.join();
+    throw;
+  }
   while (ready.load() < threads - 1) std::this_thread::yield();
   go.store(true);
   result.perThread[0] = ThreadBestRate(kernel, opsPerPass, seconds);

@@ -80,7 +80,7 @@ CpuFacts DecodeCpuid(const CpuidSource& cpuid) {
     f.stepping = l1.eax & 0xf;
     f.family = baseFamily == 0xf ? baseFamily + ((l1.eax >> 20) & 0xff) : baseFamily;
     f.model = (baseFamily == 0xf || baseFamily == 0x6) ? baseModel + (((l1.eax >> 16) & 0xf) << 4)
-                                                      : baseModel;
+                                                       : baseModel;
     f.mmx = (l1.edx >> 23) & 1;
     f.sse = (l1.edx >> 25) & 1;
     f.psn = (l1.edx >> 18) & 1;

@@ -25,8 +25,8 @@ class HardwareCpuid final : public CpuidSource {
 };
 
 struct CacheLevel {
-  int level = 0;         // 1, 2, 3
-  char type = 'U';       // 'D' data, 'I' instruction, 'U' unified
+  int level = 0;    // 1, 2, 3
+  char type = 'U';  // 'D' data, 'I' instruction, 'U' unified
   uint32_t sizeKB = 0;
 };
 

@@ -23,7 +23,7 @@ rm -f "$(page_of)" 2>/dev/null
 
 # Golden files hold @USER@ for the profile name and @DATE@ for the clock.
 expect_same() {  # golden actual
-  local golden="$src/golden/$1" actual="$2" masked="$2.masked"
+  local golden="$src/golden/$1" actual="$2" masked="$out/$1.actual"
   sed -E 's/^(Your results are shown below for tests performed on ).+(<p>\r)$/\1@DATE@\2/;
           s/^(<INPUT NAME=timestamp TYPE=HIDDEN VALUE=").+(">\r)$/\1@DATE@\2/' "$actual" |
     sed "s/\\\\users\\\\$user\\\\/\\\\users\\\\@USER@\\\\/" >"$masked"

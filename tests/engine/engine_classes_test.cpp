@@ -86,7 +86,8 @@ TEST_F(EngineClasses, RegistryHoldsServerProgIdAndTypeLibrary) {
     const std::wstring key = L"CLSID\\" + GuidText(*c.clsid);
     std::wstring server = ClassesText(key + L"\\InprocServer32", nullptr);
     std::transform(server.begin(), server.end(), server.begin(), towlower);
-    EXPECT_NE(server.find(L"kv98.dll"), std::wstring::npos) << std::string(server.begin(), server.end());
+    EXPECT_NE(server.find(L"kv98.dll"), std::wstring::npos)
+        << std::string(server.begin(), server.end());
     EXPECT_EQ(ClassesText(key + L"\\InprocServer32", L"ThreadingModel"), L"Apartment");
     EXPECT_EQ(ClassesText(key + L"\\ProgID", nullptr), c.progId);
     CLSID fromProgId{};
@@ -178,8 +179,8 @@ TEST_F(EngineClasses, ServerCountsObjectsAndLocks) {
   ASSERT_NE(module, nullptr);
   using CanUnload = HRESULT(__stdcall*)();
   using GetClassObject = HRESULT(__stdcall*)(REFCLSID, REFIID, void**);
-  auto canUnload =
-      reinterpret_cast<CanUnload>(reinterpret_cast<void*>(GetProcAddress(module, "DllCanUnloadNow")));
+  auto canUnload = reinterpret_cast<CanUnload>(
+      reinterpret_cast<void*>(GetProcAddress(module, "DllCanUnloadNow")));
   auto getClassObject = reinterpret_cast<GetClassObject>(
       reinterpret_cast<void*>(GetProcAddress(module, "DllGetClassObject")));
   ASSERT_NE(canUnload, nullptr);

@@ -9,9 +9,9 @@ const wchar_t kEngineKey[] = L"Software\\Korvane\\Engine";
 
 void EngineTest::SetUpTestSuite() {
   const DWORD quick = kTestQuickMs;
-  ASSERT_EQ(RegSetKeyValueW(HKEY_CURRENT_USER, kEngineKey, L"QuickMs", REG_DWORD, &quick,
-                            sizeof(quick)),
-            ERROR_SUCCESS);
+  ASSERT_EQ(
+      RegSetKeyValueW(HKEY_CURRENT_USER, kEngineKey, L"QuickMs", REG_DWORD, &quick, sizeof(quick)),
+      ERROR_SUCCESS);
 }
 
 void EngineTest::TearDownTestSuite() {

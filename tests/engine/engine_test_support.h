@@ -26,8 +26,7 @@ class EngineTest : public testing::Test {
   template <class I>
   ComPtr<I> Create(REFCLSID clsid) {
     ComPtr<I> object;
-    const HRESULT hr =
-        CoCreateInstance(clsid, nullptr, CLSCTX_INPROC_SERVER, __uuidof(I), &object);
+    const HRESULT hr = CoCreateInstance(clsid, nullptr, CLSCTX_INPROC_SERVER, __uuidof(I), &object);
     EXPECT_EQ(hr, S_OK);
     return object;
   }

@@ -162,8 +162,8 @@ TEST_F(SystemInfoTest, HogAppsNamesABusyProgramAndRunningAppsTheWindowedOnes) {
   CloseHandle(started);
 
   // A visible window of this program for RunningApps to find.
-  HWND window = CreateWindowExW(0, L"STATIC", L"kv98 running apps", WS_POPUP | WS_VISIBLE, 0, 0,
-                                50, 50, nullptr, nullptr, nullptr, nullptr);
+  HWND window = CreateWindowExW(0, L"STATIC", L"kv98 running apps", WS_POPUP | WS_VISIBLE, 0, 0, 50,
+                                50, nullptr, nullptr, nullptr, nullptr);
   ASSERT_NE(window, nullptr);
 
   // The machine may be busy with other work, so the child's own main thread
@@ -193,7 +193,8 @@ TEST_F(SystemInfoTest, HogAppsNamesABusyProgramAndRunningAppsTheWindowedOnes) {
 
   EXPECT_NE(Lower(hogs.text()).find(L"engine_busy_child.exe ("), std::wstring::npos)
       << "HogApps: " << testing::PrintToString(hogs.text());
-  const std::wstring ownName = Lower(std::wstring(self).substr(std::wstring(self).find_last_of(L'\\') + 1));
+  const std::wstring ownName =
+      Lower(std::wstring(self).substr(std::wstring(self).find_last_of(L'\\') + 1));
   EXPECT_NE(Lower(running.text()).find(ownName), std::wstring::npos) << running.text().c_str();
   EXPECT_EQ(Lower(running.text()).find(L"engine_busy_child.exe"), std::wstring::npos);
   EXPECT_EQ(Lower(hogs.text()).find(ownName), std::wstring::npos) << "this program sleeps";
@@ -259,13 +260,11 @@ TEST_F(SystemInfoTest, PauseWaitsTheAskedTimeAndKeepsWindowsPainted) {
 
 TEST_F(SystemInfoTest, ReservedSlotsAreNotImplemented) {
   using Slot = HRESULT (STDMETHODCALLTYPE ISystemInfo::*)();
-  const Slot reserved[] = {&ISystemInfo::Reserved9,  &ISystemInfo::Reserved10,
-                           &ISystemInfo::Reserved11, &ISystemInfo::Reserved12,
-                           &ISystemInfo::Reserved14, &ISystemInfo::Reserved16,
-                           &ISystemInfo::Reserved17, &ISystemInfo::Reserved18,
-                           &ISystemInfo::Reserved19, &ISystemInfo::Reserved21,
-                           &ISystemInfo::Reserved27, &ISystemInfo::Reserved28,
-                           &ISystemInfo::Reserved29, &ISystemInfo::Reserved30,
-                           &ISystemInfo::Reserved31};
+  const Slot reserved[] = {
+      &ISystemInfo::Reserved9,  &ISystemInfo::Reserved10, &ISystemInfo::Reserved11,
+      &ISystemInfo::Reserved12, &ISystemInfo::Reserved14, &ISystemInfo::Reserved16,
+      &ISystemInfo::Reserved17, &ISystemInfo::Reserved18, &ISystemInfo::Reserved19,
+      &ISystemInfo::Reserved21, &ISystemInfo::Reserved27, &ISystemInfo::Reserved28,
+      &ISystemInfo::Reserved29, &ISystemInfo::Reserved30, &ISystemInfo::Reserved31};
   for (Slot s : reserved) EXPECT_EQ((sys_.Get()->*s)(), E_NOTIMPL);
 }

@@ -79,8 +79,8 @@ TEST(SystemText, SaturateShort) {
   struct Case {
     double in;
     short out;
-  } cases[] = {{0, 0}, {-5, 0}, {12.4, 12}, {12.5, 13}, {32766.6, 32767}, {40000, 32767},
-               {1e12, 32767}};
+  } cases[] = {{0, 0},           {-5, 0},        {12.4, 12},   {12.5, 13},
+               {32766.6, 32767}, {40000, 32767}, {1e12, 32767}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.in);
     EXPECT_EQ(kv98::SaturateShort(c.in), c.out);

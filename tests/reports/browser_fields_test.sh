@@ -97,16 +97,19 @@ for (c1, t1), (c2, t2) in zip(dom.cells, dom.cells[1:]):
         cells[t1] = t2.rstrip("\n")
 
 failures = []
+wanted = {}
 for name, value in expected:
     if name.startswith("cell:"):
         label = name[5:]
         got = cells.get(label)
         if got != value:
             failures.append(f"cell {label!r}: got {got!r}, want {value!r}")
-        continue
+    else:
+        wanted.setdefault(name, []).append(value)
+for name, values in wanted.items():
     got = [v for n, v in dom.inputs if n == name]
-    if got != [value]:
-        failures.append(f"field {name}: got {got!r}, want {[value]!r}")
+    if got != values:
+        failures.append(f"field {name}: got {got!r}, want {values!r}")
 
 if any(n == "injected" for n, _ in dom.inputs):
     failures.append("a stored text became an INPUT element")

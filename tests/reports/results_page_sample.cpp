@@ -2,7 +2,7 @@
 // the browser check; also writes the stored texts the form must post.
 //   results_page_sample.exe <page path> <expected fields path>
 // The expected file holds one "name<TAB>value" line per checked field, in
-// page order, UTF-8 with LF.
+// page order (a name repeated for each of its fields), UTF-8 with LF.
 #include <windows.h>
 
 #include <cstdio>
@@ -10,6 +10,7 @@
 #include <utility>
 #include <vector>
 
+#include "fakes/report_fakes.h"
 #include "results_file.h"
 #include "results_page.h"
 #include "settings.h"
@@ -23,7 +24,7 @@ using korvane::ResultsModel;
 class SampleView final : public korvane::IFormView {
  public:
   CheckState Check(int index) const override {
-    return index == 4 || index == 5 || index == 7 ? CheckState::Unchecked : CheckState::Checked;
+    return index >= 0 ? CheckState::Checked : CheckState::Unchecked;
   }
   void SetCheck(int, CheckState) override {}
   bool CheckEnabled(int) const override { return true; }
@@ -57,30 +58,23 @@ int wmain(int argc, wchar_t** argv) {
   const std::wstring page = argv[1];
   const DATE now = 46374.4375;  // 12/18/2026 10:30:00 AM
 
-  ResultsModel m;
+  // The filled model of the unit tests, with texts that would end an
+  // attribute value or open an element if the page wrote them as they are.
+  ResultsModel m = korvane::report_fakes::FilledModel();
   m.BIOS = L"Award \"Medallion\" BIOS & <b>bold</b>";
   m.BUS = L"\"><INPUT NAME=injected VALUE=1>";
   m.OSVER = L"<script>document.title='owned'</script>";
-  m.navapp = L"KV Version 1.0.42";
   m.APM = L"&amp; stays &amp;";
   m.BadApps = L"a.exe > b.exe";
   m.OtherApps = L"'single' \"double\"";
   m.IDCPU = L"Cyrix <6x86> & \"MX\"";
   m.CPUID = L"x=\"1\" y='2'";
-  m.PSN = L"";
-  m.cpu.count = 1;
-  m.cpu.values = {1.5f};
-  m.cpu.texts = {L"<i>L1</i> & \"L2\""};
-  m.VideoBoard = L"Riva TNT2 <AGP> & \"Ultra\"";
+  m.cpu.texts[0] = L"<i>L1</i> & \"L2\"";
   m.AccOpt = L"Full Acceleration > Normal";  // once an unquoted value
-  m.vid.count = 1;
-  m.vid.values = {2.5f};
-  m.vid.texts = {L"fill & blit"};
+  m.vid.texts[0] = L"fill & blit";
   m.PageFileDriver = L"C:\\pagefile.sys \"x\"";
-  for (korvane::RunVector* v : {&m.dhrys, &m.whets, &m.icpu, &m.ifpu, &m.immx, &m.vidMPS, &m.GLMPS,
-                                &m.DDMPS, &m.MemAccessSpeed, &m.cachedSpeed, &m.uncachedSpeed}) {
-    *v = {12.5f, 12.5f, 0};
-  }
+  auto* disk = static_cast<korvane::report_fakes::FakeDiskTest*>(m.diskTest.Get());
+  disk->compatFlags = L"a b>c";  // once unquoted, as was the date below
 
   korvane::Win32ResultsFile file;
   if (!file.Open(page)) {
@@ -106,13 +100,17 @@ int wmain(int argc, wchar_t** argv) {
       {"CPUID", m.CPUID},
       {"PSN", m.PSN},
       {"cpuDescriptions", m.cpu.texts[0]},
+      {"cpuDescriptions", m.cpu.texts[1]},
       {"VideoBoard", m.VideoBoard},
       {"AccOpt", m.AccOpt},
       {"vidDescription", m.vid.texts[0]},
+      {"vidDescription", m.vid.texts[1]},
       {"PageFileDriver", m.PageFileDriver},
+      {"CompatFlags", disk->compatFlags},
+      {"LastOptDate", korvane::DateText(disk->lastOptDate).value_or(L"")},
       {"checksum", korvane::HexText(korvane::ResultsChecksum(m))},
       // Table cells, checked by their text.
-      {"cell:CPU", L" (0) " + m.IDCPU + L"@0 MHz "},
+      {"cell:CPU", L" (1) " + m.IDCPU + L"@500 MHz "},
       {"cell:Video Board", m.VideoBoard},
       {"cell:OS", m.OSVER},
   };

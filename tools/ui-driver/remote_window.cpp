@@ -7,17 +7,18 @@
 namespace uidriver {
 
 std::optional<std::wstring> ReadText(HWND hwnd, UINT timeoutMs) {
-  DWORD_PTR length = 0;
-  if (!SendMessageTimeoutW(hwnd, WM_GETTEXTLENGTH, 0, 0, SMTO_ABORTIFHUNG, timeoutMs, &length)) {
-    return std::nullopt;
+  // One WM_GETTEXT into a buffer that is grown until the text fits: asking
+  // for the length first races with a status line that changes meanwhile.
+  for (size_t size = 1024;; size *= 4) {
+    std::vector<wchar_t> buffer(size, L'\0');
+    DWORD_PTR copied = 0;
+    if (!SendMessageTimeoutW(hwnd, WM_GETTEXT, buffer.size(),
+                             reinterpret_cast<LPARAM>(buffer.data()), SMTO_ABORTIFHUNG, timeoutMs,
+                             &copied)) {
+      return std::nullopt;
+    }
+    if (copied + 1 < size) return std::wstring(buffer.data(), copied);
   }
-  std::vector<wchar_t> buffer(length + 1, L'\0');
-  DWORD_PTR copied = 0;
-  if (!SendMessageTimeoutW(hwnd, WM_GETTEXT, buffer.size(), reinterpret_cast<LPARAM>(buffer.data()),
-                           SMTO_ABORTIFHUNG, timeoutMs, &copied)) {
-    return std::nullopt;
-  }
-  return std::wstring(buffer.data(), copied);
 }
 
 namespace {
