@@ -23,6 +23,7 @@ constexpr int64_t kSysClose = 3;
 constexpr int64_t kOpenReadWrite = 02;
 constexpr int64_t kOpenDirect = 040000;
 constexpr int64_t kOpenCloexec = 02000000;
+constexpr int64_t kOpenNoFollow = 0400000;
 constexpr int64_t kEintr = 4;
 
 int64_t HostCall(int64_t number, int64_t a, int64_t b, int64_t c, int64_t d) {
@@ -90,10 +91,12 @@ HRESULT OpenHostDirectFile(const std::wstring& path, std::unique_ptr<BlockFile>*
   file->reset();
   const UnixNameFn unixName = HostNameFunction();
   if (!unixName) return E_NOTIMPL;
+  // The file is one this process just made; O_NOFOLLOW keeps a link swapped
+  // in meanwhile from redirecting the writes.
   char* hostPath = unixName(path.c_str());
   if (!hostPath) return HRESULT_FROM_WIN32(ERROR_PATH_NOT_FOUND);
   const int64_t fd = HostCall(kSysOpen, reinterpret_cast<intptr_t>(hostPath),
-                              kOpenReadWrite | kOpenDirect | kOpenCloexec, 0, 0);
+                              kOpenReadWrite | kOpenDirect | kOpenCloexec | kOpenNoFollow, 0, 0);
   HeapFree(GetProcessHeap(), 0, hostPath);
   if (fd < 0) return FromErrno(fd);
   file->reset(new (std::nothrow) HostDirectFile(fd));

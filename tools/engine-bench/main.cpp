@@ -88,6 +88,64 @@ int DiskRun(IDiskTest* disk, BSTR drive, bool cached, short blocks, int runs, co
   return 0;
 }
 
+// The drive and cache facts, or the failing HRESULT where the system has none.
+void PrintFacts(IDiskTest* disk) {
+  const struct {
+    const char* name;
+    HRESULT (STDMETHODCALLTYPE IDiskTest::*get)(BSTR*);
+  } texts[] = {{"drive_type", &IDiskTest::get_DriveType},
+               {"current_drive", &IDiskTest::get_CurrentDrive},
+               {"compat_flags", &IDiskTest::get_CompatFlags}};
+  for (const auto& t : texts) {
+    BSTR text = nullptr;
+    const HRESULT hr = (disk->*t.get)(&text);
+    if (SUCCEEDED(hr)) {
+      std::printf("disk.facts.%s %s\n", t.name, Narrow(text).c_str());
+    } else {
+      std::printf("disk.facts.%s error 0x%08lx\n", t.name, static_cast<unsigned long>(hr));
+    }
+    SysFreeString(text);
+  }
+  const struct {
+    const char* name;
+    HRESULT (STDMETHODCALLTYPE IDiskTest::*get)(short*);
+  } shorts[] = {{"free_space", &IDiskTest::get_FreeSpace},
+                {"total_space", &IDiskTest::get_TotalSpace},
+                {"cluster_size", &IDiskTest::get_ClusterSize},
+                {"recycle_bin_max_pct", &IDiskTest::get_RecycleBinMaxPct},
+                {"recycle_bin_size", &IDiskTest::get_RecycleBinCurrentSize}};
+  for (const auto& f : shorts) {
+    short value = 0;
+    const HRESULT hr = (disk->*f.get)(&value);
+    if (SUCCEEDED(hr)) {
+      std::printf("disk.facts.%s %d\n", f.name, value);
+    } else {
+      std::printf("disk.facts.%s error 0x%08lx\n", f.name, static_cast<unsigned long>(hr));
+    }
+  }
+  const struct {
+    const char* name;
+    HRESULT (STDMETHODCALLTYPE IDiskTest::*get)(float*);
+  } singles[] = {{"cache_min", &IDiskTest::get_CacheMin},
+                 {"cache_max", &IDiskTest::get_CacheMax},
+                 {"cache_now", &IDiskTest::get_CacheNow}};
+  for (const auto& f : singles) {
+    float value = 0;
+    const HRESULT hr = (disk->*f.get)(&value);
+    if (SUCCEEDED(hr)) {
+      std::printf("disk.facts.%s %.1f\n", f.name, value);
+    } else {
+      std::printf("disk.facts.%s error 0x%08lx\n", f.name, static_cast<unsigned long>(hr));
+    }
+  }
+  DATE scan = 0, opt = 0;
+  const HRESULT scanHr = disk->get_LastScanDate(&scan);
+  const HRESULT optHr = disk->get_LastOptDate(&opt);
+  std::printf("disk.facts.last_scan %s 0x%08lx\ndisk.facts.last_opt %s 0x%08lx\n",
+              SUCCEEDED(scanHr) ? "date" : "error", static_cast<unsigned long>(scanHr),
+              SUCCEEDED(optHr) ? "date" : "error", static_cast<unsigned long>(optHr));
+}
+
 int Disk(const wchar_t* driveText) {
   ComPtr<IDiskTest> disk;
   if (!Check(CoCreateInstance(CLSID_DiskTest, nullptr, CLSCTX_INPROC_SERVER, IID_PPV_ARGS(&disk)),
@@ -98,6 +156,7 @@ int Disk(const wchar_t* driveText) {
   if (!drive) return 1;
   int rc = DiskRun(disk.Get(), drive, true, 128, 2, "cached");
   if (rc == 0) rc = DiskRun(disk.Get(), drive, false, 2048, 1, "uncached");
+  if (rc == 0) PrintFacts(disk.Get());
   SysFreeString(drive);
   return rc;
 }

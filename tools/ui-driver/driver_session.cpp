@@ -6,6 +6,7 @@
 
 #include "form1_ids.h"
 #include "remote_window.h"
+#include "status_hook.h"
 
 namespace uidriver {
 namespace {
@@ -32,6 +33,9 @@ BOOL CALLBACK CollectBoxes(HWND hwnd, LPARAM lParam) {
 }  // namespace
 
 DriverSession::~DriverSession() {
+  if (hook_) UnhookWindowsHookEx(hook_);
+  if (sink_) DestroyWindow(sink_);
+  if (hookDll_) FreeLibrary(hookDll_);
   if (statusLog_) fclose(statusLog_);
   if (pi_.hProcess) {
     if (WaitForSingleObject(pi_.hProcess, 0) == WAIT_TIMEOUT) {
@@ -56,7 +60,48 @@ bool DriverSession::Launch(const std::wstring& commandLine) {
     return false;
   }
   WaitForInputIdle(pi_.hProcess, 10000);
+  if (!InstallStatusHook()) {
+    printf("ui-driver: no status hook (error %lu); reading the status line by polling\n",
+           GetLastError());
+  }
   return true;
+}
+
+LRESULT CALLBACK DriverSession::SinkProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+  if (msg == WM_COPYDATA) {
+    auto* self = reinterpret_cast<DriverSession*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
+    const auto* data = reinterpret_cast<const COPYDATASTRUCT*>(lParam);
+    if (self && data->dwData == kStatusCopyDataId) {
+      self->AddStatus(std::wstring(static_cast<const wchar_t*>(data->lpData),
+                                   data->cbData / sizeof(wchar_t)));
+      return TRUE;
+    }
+  }
+  return DefWindowProcW(hwnd, msg, wParam, lParam);
+}
+
+bool DriverSession::InstallStatusHook() {
+  WNDCLASSW wc{};
+  wc.lpfnWndProc = SinkProc;
+  wc.hInstance = GetModuleHandleW(nullptr);
+  wc.lpszClassName = kStatusSinkClass;
+  RegisterClassW(&wc);
+  sink_ = CreateWindowW(kStatusSinkClass, L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, wc.hInstance,
+                        nullptr);
+  if (!sink_) return false;
+  SetWindowLongPtrW(sink_, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
+  // The hook library lies next to the driver.
+  wchar_t path[MAX_PATH] = {};
+  const DWORD n = GetModuleFileNameW(nullptr, path, MAX_PATH);
+  std::wstring dll(path, n);
+  dll = dll.substr(0, dll.find_last_of(L'\\') + 1) + kStatusHookDll;
+  hookDll_ = LoadLibraryW(dll.c_str());
+  if (!hookDll_) return false;
+  auto proc = reinterpret_cast<HOOKPROC>(
+      reinterpret_cast<void*>(GetProcAddress(hookDll_, kStatusHookProc)));
+  if (!proc) return false;
+  hook_ = SetWindowsHookExW(WH_CALLWNDPROC, proc, hookDll_, pi_.dwThreadId);
+  return hook_ != nullptr;
 }
 
 void DriverSession::Fail(const std::string& why) {
@@ -86,8 +131,11 @@ void DriverSession::SetStatusLog(const std::wstring& path) {
 
 void DriverSession::Poll() {
   if (!pi_.hProcess) return;
+  // The hook's texts arrive as sent messages to the sink window.
+  MSG msg;
+  while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) DispatchMessageW(&msg);
   HandleBoxes();
-  RecordStatus();
+  if (!hook_) RecordStatus();
 }
 
 void DriverSession::HandleBoxes() {
@@ -120,13 +168,16 @@ void DriverSession::RecordStatus() {
   HWND label = MainControl(korvane::ui::kLabel2Id);
   if (!label) return;
   const auto text = ReadText(label, 50);
-  if (!text) return;
-  if (haveStatus_ && *text == lastStatus_) return;
+  if (text) AddStatus(*text);
+}
+
+void DriverSession::AddStatus(const std::wstring& text) {
+  if (haveStatus_ && text == lastStatus_) return;
   haveStatus_ = true;
-  lastStatus_ = *text;
-  statuses_.push_back(*text);
+  lastStatus_ = text;
+  statuses_.push_back(text);
   if (statusLog_) {
-    const std::string line = ToUtf8(*text) + "\n";
+    const std::string line = ToUtf8(text) + "\n";
     fwrite(line.data(), 1, line.size(), statusLog_);
     fflush(statusLog_);
   }

@@ -46,6 +46,9 @@ class DriverSession {
  private:
   void HandleBoxes();
   void RecordStatus();
+  void AddStatus(const std::wstring& text);
+  bool InstallStatusHook();
+  static LRESULT CALLBACK SinkProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
 
   PROCESS_INFORMATION pi_{};
   bool failed_ = false;
@@ -54,6 +57,9 @@ class DriverSession {
   bool haveStatus_ = false;
   std::wstring lastStatus_;
   FILE* statusLog_ = nullptr;
+  HWND sink_ = nullptr;
+  HMODULE hookDll_ = nullptr;
+  HHOOK hook_ = nullptr;
 };
 
 }  // namespace uidriver
