@@ -28,9 +28,10 @@ UINT RateErrorStringId(HRESULT code) {
   }
 }
 
-std::string LoadRateErrorText(HRESULT code) {
+std::string LoadRateErrorText(HRESULT code, HINSTANCE module) {
   char buffer[128] = {};
-  LoadStringA(testcommon::ModuleInstance(), RateErrorStringId(code), buffer, sizeof(buffer));
+  LoadStringA(module ? module : testcommon::ModuleInstance(), RateErrorStringId(code), buffer,
+              sizeof(buffer));
   return buffer;
 }
 

@@ -14,7 +14,8 @@ UINT RateErrorStringId(HRESULT code);
 // "<text>\n<explanation> (Error #<low 16 bits of code>)", at most 255 characters.
 std::string FormatRateError(const char* text, const char* explanation, HRESULT code);
 
-// The explanation for a code from the module's string table, at most 127 characters.
-std::string LoadRateErrorText(HRESULT code);
+// The explanation for a code from a module's string table (by default the
+// module holding this code), at most 127 characters.
+std::string LoadRateErrorText(HRESULT code, HINSTANCE module = nullptr);
 
 }  // namespace korvandd

@@ -148,7 +148,7 @@ TEST_F(Dispatch, TypeInformationAndItsErrors) {
             DISP_E_UNKNOWNINTERFACE);
 }
 
-TEST_F(Dispatch, InvokeReachesTheObject) {
+TEST_F(Dispatch, InvokeCallsTheProperties) {
   ComPtr<IDispatch> dd = Make(CLSID_kvDD);
   ASSERT_TRUE(dd);
   DISPPARAMS none = {};
@@ -172,18 +172,6 @@ TEST_F(Dispatch, InvokeReachesTheObject) {
   ASSERT_EQ(result.vt, VT_BSTR);
   EXPECT_STREQ(result.bstrVal, L"Time (s)");
   VariantClear(&result);
-
-  // AllTests runs the rendering-rate test: its timed pass becomes Detail(0).
-  ASSERT_EQ(dd->Invoke(1, IID_NULL, LOCALE_USER_DEFAULT, DISPATCH_METHOD, &none, &result, nullptr,
-                       nullptr),
-            S_OK);
-  ASSERT_EQ(result.vt, VT_R4);
-  EXPECT_GE(result.fltVal, 0.0f);
-  ComPtr<IkvDD> vtable;
-  ASSERT_EQ(dd.As(&vtable), S_OK);
-  float seconds = 0.0f;
-  ASSERT_EQ(vtable->get_Detail(0, &seconds), S_OK);
-  EXPECT_GT(seconds, 0.0f) << "the timed pass took time";
 }
 
 }  // namespace

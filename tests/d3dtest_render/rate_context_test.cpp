@@ -250,3 +250,51 @@ TEST_F(RateContextOnWine, EightBitDesktopGetsThePaletteAndAnEightBitDevice) {
 }
 
 }  // namespace
+
+namespace {
+
+// Another DirectDraw object takes the display full screen and gives it back,
+// which leaves the windowed object's surfaces lost.
+bool TakeDisplayExclusively(HWND window) {
+  Microsoft::WRL::ComPtr<IDirectDraw> other;
+  if (FAILED(DirectDrawCreate(nullptr, &other, nullptr))) return false;
+  if (FAILED(other->SetCooperativeLevel(window, DDSCL_EXCLUSIVE | DDSCL_FULLSCREEN))) return false;
+  if (FAILED(other->SetDisplayMode(640, 480, 16))) return false;
+  other->RestoreDisplayMode();
+  other->SetCooperativeLevel(window, DDSCL_NORMAL);
+  return true;
+}
+
+TEST_F(RateContextOnWine, LostSurfacesAreRestoredAndTheFrameDrawnAgain) {
+  RateContext ctx;
+  ASSERT_EQ(korvandd::InitRateContext(ctx, window_, screen_), 0);
+  korvandd::SizeRateContext(ctx, window_, width_, height_);
+  ASSERT_TRUE(ctx.device);
+  ctx.angle = 0.0;  // facing the viewer
+  ASSERT_EQ(korvandd::RotateRateWorld(ctx), D3D_OK);
+  korvandd::RenderRateFrame(ctx);
+
+  if (!TakeDisplayExclusively(window_)) GTEST_SKIP() << "no exclusive full-screen mode";
+  printf("lost %lx\n", ctx.primary->IsLost());
+  if (ctx.primary->IsLost() != DDERR_SURFACELOST) {
+    GTEST_SKIP() << "the platform kept the surfaces through the mode change";
+  }
+  // Clear the back buffer so that only a redrawn frame shows the triangle.
+  DDBLTFX fx = {};
+  fx.dwSize = sizeof(fx);
+  ctx.backBuffer->Restore();
+  ASSERT_EQ(ctx.backBuffer->Blt(nullptr, nullptr, nullptr, DDBLT_COLORFILL | DDBLT_WAIT, &fx),
+            DD_OK);
+
+  korvandd::RenderRateFrame(ctx);
+  EXPECT_EQ(ctx.primary->IsLost(), DD_OK);
+  EXPECT_EQ(ctx.backBuffer->IsLost(), DD_OK);
+  Rgb p = {};
+  if (ReadPixel(ctx.backBuffer.Get(), width_ / 2, height_ / 2, &p)) {
+    EXPECT_GT(p.g, 0x28u) << "the frame was drawn again after the restore";
+  }
+  EXPECT_TRUE(messages_.shown().empty()) << "lost surfaces are not reported";
+  korvandd::ReleaseRateContext(ctx);
+}
+
+}  // namespace

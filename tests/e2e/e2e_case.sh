@@ -37,25 +37,9 @@ expect_state() {  # file expected-lines...
   done
 }
 
-# The statuses seen must follow the run order without a gap or repeat, and
-# the last one is "Tests complete". The driver polls, so a status that lasted
-# only between two of its looks may be missing; what it saw must be in order.
-expect_status_order() {  # seen-file expected-file
-  python3 - "$1" "$2" <<'PY' || fail "status texts out of order"
-import sys
-seen = [l for l in open(sys.argv[1], encoding='utf-8').read().split('\n') if l]
-want = [l for l in open(sys.argv[2], encoding='utf-8').read().split('\n') if l]
-i = 0
-for s in seen:
-    while i < len(want) and want[i] != s:
-        i += 1
-    if i == len(want):
-        sys.exit("unexpected or out-of-order status: %r (seen %r)" % (s, seen))
-    i += 1
-if not seen or seen[-1] != "Tests complete":
-    sys.exit("last status is not Tests complete: %r" % seen)
-print("statuses seen: %d of %d" % (len(seen), len(want)))
-PY
+# The driver hooks the status line, so it sees every text set on it.
+expect_statuses() {  # seen-file expected-file
+  cmp "$2" "$1" || { diff "$2" "$1" | head -20 >&2; fail "status texts"; }
 }
 
 count_calls() { grep -cxF "$1" "$out/calls.log"; }
@@ -72,7 +56,7 @@ case "$case_name" in
       for a in System CPU Video OpenGL Direct3D Memory Disk; do echo "$a test $r"; done
     done >"$out/status-expected.txt"
     echo "Tests complete" >>"$out/status-expected.txt"
-    expect_status_order "$out/status.txt" "$out/status-expected.txt"
+    expect_statuses "$out/status.txt" "$out/status-expected.txt"
     # 6 pauses a run before every area but the first, 3 runs.
     [ "$(count_calls 'SystemInfo.Pause(5000)')" = 18 ] || fail "pauses of 5000 ms"
     [ "$(count_calls 'SystemInfo.BiosInfo')" = 1 ] || fail "system facts read more than once"
@@ -90,7 +74,8 @@ case "$case_name" in
     expect_same report_no_box.txt "$out/report.txt"
     expect_same page_no_box.html "$(page_of)"
     grep -q 'Pause' "$out/calls.log" && fail "a pause without any area"
-    [ "$(grep -v '^$' "$out/status.txt")" = "Tests complete" ] || fail "statuses: $(cat "$out/status.txt")"
+    echo "Tests complete" >"$out/status-expected.txt"
+    expect_statuses "$out/status.txt" "$out/status-expected.txt"
     ;;
   probes_absent)
     KORVANE_FAKE_ABSENT="Opengl32.dll,d3dim.dll" \
@@ -104,20 +89,27 @@ case "$case_name" in
       "Check1(7) checked=1 enabled=1" "Check1(4) checked=0 enabled=0" "Check1(5) checked=0 enabled=0"
     ;;
   close_during_go)
-    # Closing the window in the middle of a Go ends the program cleanly.
-    drive wait-splash-gone repeat 9 go close wait-exit 30 || fail "driver"
+    # Closing the window in the middle of a Go ends the program cleanly and
+    # stops the run: pauses of 50 ms make the Go last long enough.
+    KORVANE_FAKE_PAUSE_MS=50 drive wait-splash-gone repeat 9 status-log "$o\\status.txt" go \
+      sleep 500 close wait-exit 30 || fail "driver"
+    grep -q "test 1" "$out/status.txt" || fail "the Go had not started"
+    [ "$(count_calls 'SystemInfo.Pause(5000)')" -lt 54 ] || fail "the Go ran to its end"
+    grep -qx "Tests complete" "$out/status.txt" && fail "the Go completed after the close"
     ;;
   splash)
     # A letter closes the splash at once, an arrow key does not; the space
     # bar then reaches Check1(0), which has the focus, and clears every area.
-    drive wait-splash key left sleep 500 state "$o\\arrow.txt" key a wait-splash-gone \
+    drive wait-splash key left key down sleep 300 assert-splash key a sleep 300 assert-no-splash \
       key space sleep 300 state "$o\\space.txt" close wait-exit || fail "driver"
-    [ "$(grep -c . "$out/arrow.txt")" -gt 0 ] || fail "no state"
-    drive wait-splash click-splash wait-splash-gone close wait-exit || fail "driver (click)"
     expect_state "$out/space.txt" "Check1(0) checked=0 enabled=1" "Check1(2) checked=0 enabled=1"
+    drive wait-splash click-splash sleep 300 assert-no-splash close wait-exit || fail "driver (click)"
     ;;
   engine_missing)
-    drive expect-box "Please install and register the KV98 ActiveX object" wait-splash-gone \
+    # The box is left open for 6 s: the splash's 5 s only start once it is
+    # answered, so the splash is still shown afterwards.
+    drive expect-box-held 6000 "Please install and register the KV98 ActiveX object" wait-main \
+      wait-splash assert-splash wait-splash-gone \
       state "$o\\state.txt" report "$o\\intro.txt" go wait-done close wait-exit || fail "driver"
     expect_state "$out/state.txt" "Check1(4) checked=1 enabled=1" "Check1(5) checked=1 enabled=1" \
       "Go enabled=1" "UpDown1=3"

@@ -148,6 +148,12 @@ void DriverSession::HandleBoxes() {
     if (!expected_.empty() &&
         (expected_.front().prefix ? text->rfind(expected_.front().text, 0) == 0
                                   : *text == expected_.front().text)) {
+      if (expected_.front().holdMs) {
+        const ULONGLONG now = GetTickCount64();
+        if (!heldSince_) heldSince_ = now;
+        if (now - heldSince_ < expected_.front().holdMs) continue;
+        heldSince_ = 0;
+      }
       answer = expected_.front().answer;
       expected_.pop_front();
       printf("message box: %s\n", ToUtf8(*text).c_str());

@@ -15,6 +15,7 @@ struct ExpectedBox {
   std::wstring text;
   bool prefix = false;  // text is only the start of the box's text
   int answer = IDOK;
+  DWORD holdMs = 0;  // left open this long before it is answered
 };
 
 class DriverSession {
@@ -54,6 +55,7 @@ class DriverSession {
   bool failed_ = false;
   std::deque<ExpectedBox> expected_;
   std::vector<std::wstring> statuses_;
+  ULONGLONG heldSince_ = 0;
   bool haveStatus_ = false;
   std::wstring lastStatus_;
   FILE* statusLog_ = nullptr;

@@ -6,6 +6,9 @@
 //   wait-splash-gone      wait until the splash screen has gone
 //   expect-box TEXT       the next message box must read TEXT (answered OK)
 //   expect-box-prefix T   the next message box must begin with T
+//   expect-box-held MS T  as expect-box, answered only after MS milliseconds
+//   assert-splash         fail unless the splash screen is still there
+//   assert-no-splash      fail while the splash screen is still there
 //   boxes LIST|none       areas 1..7: the listed ones checked, the others not
 //   click-check N         click Check1(N)
 //   key NAME              type a key (space, a, left, enter) into the foreground
@@ -147,6 +150,15 @@ int wmain(int argc, wchar_t** argv) {
                 60000, "the splash screen to go");
     } else if ((cmd == L"expect-box" || cmd == L"expect-box-prefix") && need(i, 1)) {
       s.Expect(ExpectedBox{argv[++i], cmd == L"expect-box-prefix", IDOK});
+    } else if (cmd == L"expect-box-held" && need(i, 2)) {
+      const DWORD hold = static_cast<DWORD>(_wtoi(argv[++i]));
+      s.Expect(ExpectedBox{argv[++i], false, IDOK, hold});
+    } else if (cmd == L"assert-splash") {
+      s.Poll();
+      if (!s.SplashWindow()) s.Fail("the splash screen has gone");
+    } else if (cmd == L"assert-no-splash") {
+      s.Poll();
+      if (s.SplashWindow()) s.Fail("the splash screen is still there");
     } else if (cmd == L"boxes" && need(i, 1)) {
       bool want[8];
       if (!ParseList(argv[++i], want)) {

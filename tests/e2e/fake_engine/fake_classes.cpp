@@ -2,7 +2,8 @@
 // files are written by hand from these values:
 //   SystemInfo: OS "Windows" "10.0", BIOS "Fake BIOS 1.0", bus "PCI",
 //     APM "APM 1.2", no hog apps, running "explorer.exe"; probes find every
-//     library unless KORVANE_FAKE_ABSENT lists it; Pause returns at once.
+//     library unless KORVANE_FAKE_ABSENT lists it; Pause returns at once, or
+//     after KORVANE_FAKE_PAUSE_MS.
 //   CpuTest: 245.5 MIPS, 120.25 MFLOPS, "Fake CPU 500", 500 MHz, 2 CPUs,
 //     "GenuineFake", load 3, low MIPS 7, MMX and KNI, no 3DNow, no serial;
 //     details "Integer loop" 1.5 and "Float loop" 12.75.
@@ -69,6 +70,7 @@ class FakeSystemInfo final : public FakeObject<ISystemInfo> {
   FAKE_RESERVED(Reserved31)
   STDMETHODIMP Pause(long milliseconds) override {
     Log(L"Pause" + Arg(milliseconds));
+    if (const unsigned ms = PauseMilliseconds()) Sleep(ms);
     return S_OK;
   }
 

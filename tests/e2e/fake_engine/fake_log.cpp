@@ -3,6 +3,7 @@
 
 #include <windows.h>
 
+#include <cwchar>
 #include <cwctype>
 #include <vector>
 
@@ -38,6 +39,11 @@ void LogCall(const std::wstring& line) {
   DWORD written = 0;
   WriteFile(f, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr);
   CloseHandle(f);
+}
+
+unsigned PauseMilliseconds() {
+  const std::wstring value = Env(L"KORVANE_FAKE_PAUSE_MS");
+  return value.empty() ? 0u : static_cast<unsigned>(wcstoul(value.c_str(), nullptr, 10));
 }
 
 bool LibraryAbsent(const std::wstring& name) {

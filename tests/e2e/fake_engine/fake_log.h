@@ -12,4 +12,7 @@ void LogCall(const std::wstring& line);
 // KORVANE_FAKE_ABSENT: the probes then answer 0 for it.
 bool LibraryAbsent(const std::wstring& name);
 
+// Milliseconds each Pause really waits: KORVANE_FAKE_PAUSE_MS, else 0.
+unsigned PauseMilliseconds();
+
 }  // namespace fake_engine
