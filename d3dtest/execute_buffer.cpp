@@ -2,6 +2,7 @@
 #include "execute_buffer.h"
 
 #include <cstring>
+
 #include "hresult_check.h"
 
 namespace korvandd {
@@ -42,7 +43,6 @@ class Writer {
     v.tv = tv;
     Put(v);
   }
-  size_t offset() const { return offset_; }
 
  private:
   ExecuteBufferBytes& bytes_;

@@ -194,16 +194,27 @@ HRESULT RotateRateWorld(RateContext& ctx) {
   return ctx.device->SetMatrix(ctx.worldHandle, &ctx.worldMatrix);
 }
 
+HRESULT DrawRestoringLostSurfaces(const std::function<HRESULT()>& draw,
+                                  const std::function<HRESULT()>& restore) {
+  HRESULT hr = draw();
+  while (hr == DDERR_SURFACELOST) {
+    hr = restore();
+    if (FAILED(hr)) return hr;
+    hr = draw();
+  }
+  return hr;
+}
+
 void RenderRateFrame(RateContext& ctx) {
   if (!ctx.device) return;
-  HRESULT hr = RenderAndCopy(ctx);
-  while (hr == DDERR_SURFACELOST) {
-    hr = ctx.primary->Restore();
-    if (SUCCEEDED(hr) && ctx.zBuffer) hr = ctx.zBuffer->Restore();
-    if (SUCCEEDED(hr)) hr = ctx.backBuffer->Restore();
-    if (FAILED(hr)) return;
-    hr = RenderAndCopy(ctx);
-  }
+  // Failures of a frame are not reported: the next frame tries again.
+  DrawRestoringLostSurfaces([&ctx] { return RenderAndCopy(ctx); },
+                            [&ctx] {
+                              HRESULT hr = ctx.primary->Restore();
+                              if (SUCCEEDED(hr) && ctx.zBuffer) hr = ctx.zBuffer->Restore();
+                              if (SUCCEEDED(hr)) hr = ctx.backBuffer->Restore();
+                              return hr;
+                            });
 }
 
 void ReleaseRateContext(RateContext& ctx) {

@@ -7,6 +7,8 @@
 
 #include <wrl/client.h>
 
+#include <functional>
+
 namespace korvandd {
 
 inline constexpr double kRateStartAngle = -180.0;
@@ -60,6 +62,10 @@ int SizeRateContext(RateContext& context, HWND window, int width, int height);
 HRESULT RotateRateWorld(RateContext& context);
 // Draws one frame and copies it onto the window; restores lost surfaces.
 void RenderRateFrame(RateContext& context);
+// One frame's drawing: while it answers DDERR_SURFACELOST, restore and draw
+// again; a failed restore or any other result ends it. Answers the last result.
+HRESULT DrawRestoringLostSurfaces(const std::function<HRESULT()>& draw,
+                                  const std::function<HRESULT()>& restore);
 // Releases everything the context holds.
 void ReleaseRateContext(RateContext& context);
 

@@ -5,8 +5,8 @@
 #include <algorithm>
 #include <cstring>
 
-#include "rate_context.h"
 #include "hresult_check.h"
+#include "rate_context.h"
 
 namespace korvandd {
 

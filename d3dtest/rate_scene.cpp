@@ -5,8 +5,8 @@
 #include <cmath>
 
 #include "execute_buffer.h"
-#include "rate_context.h"
 #include "hresult_check.h"
+#include "rate_context.h"
 
 namespace korvandd {
 

@@ -1,4 +1,4 @@
-// Early-return helpers for HRESULT code. They accept only an HRESULT.
+// Early return for HRESULT code; refuses to compile for anything but an HRESULT.
 #pragma once
 
 #include <windows.h>
@@ -10,9 +10,4 @@
     static_assert(std::is_same_v<decltype(expr), HRESULT>, "not an HRESULT"); \
     const HRESULT kv98Hr_ = (expr);                                           \
     if (FAILED(kv98Hr_)) return kv98Hr_;                                      \
-  } while (0)
-
-#define KV98_RETURN_IF_NULL(ptr)            \
-  do {                                      \
-    if ((ptr) == nullptr) return E_POINTER; \
   } while (0)

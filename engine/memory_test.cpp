@@ -25,6 +25,7 @@ m::MemoryBenchOptions OptionsFor(DWORD ms) {
   m::MemoryBenchOptions options;
   if (ms < kMemoryMs) {
     // Shortened for tests: one pass per figure, shared out over the figures.
+    options.headlinePasses = 1;
     options.passes = 1;
     options.minPassSeconds = std::max(0.0005, ms / 1000.0 / kTimedFigures);
   }

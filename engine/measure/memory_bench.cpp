@@ -36,6 +36,7 @@ HRESULT MeasureMemory(const MemoryBenchOptions& options, MemoryFigures* figures)
   const size_t size = buffer.size();
   const bool streaming = size >= kStreamingFrom;
   const int passes = options.passes < 1 ? 1 : options.passes;
+  const int headline = options.headlinePasses < 1 ? 1 : options.headlinePasses;
   const double minPass = options.minPassSeconds;
 
   // Touch every page first so page faults stay out of the timed passes.
@@ -43,12 +44,12 @@ HRESULT MeasureMemory(const MemoryBenchOptions& options, MemoryFigures* figures)
 
   figures->bufferBytes = size;
   figures->kernels = options.kernels;
-  figures->readMBps = BestRate([&] { gSink = k.read(base, size); }, size, passes, minPass);
+  figures->readMBps = BestRate([&] { gSink = k.read(base, size); }, size, headline, minPass);
   figures->writeMBps =
-      BestRate([&] { k.write(base, size, 0xa5, streaming); }, size, passes, minPass);
+      BestRate([&] { k.write(base, size, 0xa5, streaming); }, size, headline, minPass);
   const size_t half = size / 2;
   figures->copyMBps =
-      BestRate([&] { k.copy(base + half, base, half, streaming); }, 2 * half, passes, minPass);
+      BestRate([&] { k.copy(base + half, base, half, streaming); }, 2 * half, headline, minPass);
   figures->accessMBps = (figures->readMBps + figures->writeMBps + figures->copyMBps) / 3;
 
   size_t block = kCurveFirstBlock;

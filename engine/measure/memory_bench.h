@@ -18,7 +18,8 @@ constexpr int kCurvePoints = 18;  // 2 KB, 4 KB, ... 256 MB
 
 struct MemoryBenchOptions {
   size_t bufferBytes = kMemoryBufferBytes;
-  int passes = 3;                // each figure is the best of this many passes
+  int headlinePasses = 5;        // read, write and copy: the best of this many passes
+  int passes = 3;                // each point of the curve: the best of this many
   double minPassSeconds = 0.01;  // a pass repeats its kernel at least this long
   KernelSet kernels = BestKernelSet();
 };

@@ -11,32 +11,6 @@
 namespace korvane::ui {
 namespace {
 
-constexpr int kClientWidth = 7380;
-constexpr int kClientHeight = 4245;
-constexpr TwipRect kFrameRect{150, 120, 7080, 4050};
-
-constexpr FontSpec Arial(int centiPoints, bool bold) { return FontSpec{L"Arial", centiPoints, bold}; }
-
-// Frame1 first; the rest inside it. Logo size fixed by the artwork.
-constexpr std::array<SplashControlDef, 9> kSplashControls{{
-    {kSplashFrame1Id, L"", kFrameRect, Arial(825, false), SS_LEFT, false, true, 10018},
-    {kLblCompanyProductId, L"Zentrix", {2520, 240, 3555, 435}, Arial(1800, true), SS_LEFT, true,
-     true, 10024},
-    {kPicture1Id, L"", {1920, 720, 4935, 1095}, Arial(825, false), SS_LEFT, false, true, 10025},
-    {kSplashLabel1Id, L"The Zentrix Test and Tune-Up Kit", {360, 1920, 6495, 375},
-     Arial(1425, true), SS_LEFT, false, true, 10032},
-    {kLblPlatformId, L"for Windows 95, 98, NT, and 2000", {1830, 2340, 5025, 360},
-     Arial(1575, true), SS_RIGHT, true, true, 10023},
-    {kLblVersionId, nullptr, {4200, 2700, 2640, 285}, Arial(1200, true), SS_RIGHT, true, false,
-     10022},
-    {kLblCopyrightId, L"Copyright \u00A9 2026 Zentrix", {4560, 3060, 2415, 255},
-     Arial(825, false), SS_LEFT, false, false, 10021},
-    {kLblCompanyId, L"Zentrix Labs", {4560, 3270, 2415, 255}, Arial(825, false), SS_LEFT, false,
-     false, 10020},
-    {kLblWarningId, nullptr, {150, 3660, 6855, 195}, Arial(825, false), SS_RIGHT, false, false,
-     10019},
-}};
-
 constexpr wchar_t kClickToDismiss[] = L"Click to dismiss";
 // The main window's topic, which also describes the start-up screen.
 constexpr int kSplashHelpTopic = 1;
@@ -69,7 +43,7 @@ bool Splash::Create(HINSTANCE instance) {
   const DWORD style = WS_POPUP | WS_DLGFRAME;
   const DWORD exStyle = WS_EX_TOOLWINDOW | WS_EX_TOPMOST | WS_EX_DLGMODALFRAME;
   const Dpi dpi = ScreenDpi();
-  RECT rc{0, 0, TwipsToPixelsX(kClientWidth, dpi), TwipsToPixelsY(kClientHeight, dpi)};
+  RECT rc{0, 0, TwipsToPixelsX(kSplashClientWidth, dpi), TwipsToPixelsY(kSplashClientHeight, dpi)};
   if (!AdjustWindowRectEx(&rc, style, FALSE, exStyle)) return false;
   const int w = rc.right - rc.left;
   const int h = rc.bottom - rc.top;
@@ -94,7 +68,7 @@ RECT Splash::ControlRect(size_t index) const {
   const Dpi dpi = ScreenDpi();
   RECT r = TwipsToPixels(kSplashControls[index].rect, dpi);
   if (index != 0) {
-    const RECT frame = TwipsToPixels(kFrameRect, dpi);
+    const RECT frame = TwipsToPixels(kSplashFrameRect, dpi);
     OffsetRect(&r, frame.left, frame.top);
   }
   if (controls_[index] && kSplashControls[index].autoSize) {

@@ -10,21 +10,12 @@
 
 #include "help_viewer.h"
 #include "layout.h"
+#include "splash_controls.h"
 #include "message_loop.h"
 #include "unique_handle.h"
 
 namespace korvane::ui {
 
-struct SplashControlDef {
-  int id;
-  const wchar_t* text;  // nullptr: set at load (version, warning line)
-  TwipRect rect;        // relative to Frame1, except Frame1 itself
-  FontSpec font;
-  DWORD align;  // SS_LEFT or SS_RIGHT
-  bool autoSize;
-  bool clickToDismissTip;
-  int popupTopic;
-};
 
 class Splash final : private IMessageFilter {
  public:

@@ -4,6 +4,8 @@
 
 #include <cmath>
 #include <cstring>
+#include <string>
+#include <vector>
 
 #include "execute_buffer.h"
 #include "rate_context.h"
@@ -232,6 +234,40 @@ TEST(RateError, StringIdsByCodeAndTheFormattedMessage) {
   // The whole message fits 255 characters.
   std::string longText(300, 'x');
   EXPECT_EQ(korvandd::FormatRateError(longText.c_str(), "b", E_FAIL), std::string(255, 'x'));
+}
+
+}  // namespace
+
+namespace {
+
+TEST(RateFrame, LostSurfacesAreRestoredAndTheFrameDrawnAgain) {
+  struct {
+    const char* name;
+    std::vector<HRESULT> draws;     // what each draw answers, in turn
+    std::vector<HRESULT> restores;  // what each restore answers, in turn
+    int drawn, restored;
+    HRESULT result;
+  } cases[] = {
+      {"drawn at once", {DD_OK}, {}, 1, 0, DD_OK},
+      {"lost once, restored, drawn again", {DDERR_SURFACELOST, DD_OK}, {DD_OK}, 2, 1, DD_OK},
+      {"lost twice", {DDERR_SURFACELOST, DDERR_SURFACELOST, DD_OK}, {DD_OK, DD_OK}, 3, 2, DD_OK},
+      {"restore fails: the frame ends",
+       {DDERR_SURFACELOST},
+       {DDERR_WRONGMODE},
+       1,
+       1,
+       DDERR_WRONGMODE},
+      {"another failure ends the frame", {DDERR_SURFACEBUSY}, {}, 1, 0, DDERR_SURFACEBUSY},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    int drawn = 0, restored = 0;
+    HRESULT hr = korvandd::DrawRestoringLostSurfaces([&] { return c.draws.at(drawn++); },
+                                                     [&] { return c.restores.at(restored++); });
+    EXPECT_EQ(drawn, c.drawn);
+    EXPECT_EQ(restored, c.restored);
+    EXPECT_EQ(hr, c.result);
+  }
 }
 
 }  // namespace

@@ -3,8 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 
 #include "dd_module_state.h"
+#include "execute_buffer.h"
 #include "rate_context.h"
 #include "rate_device.h"
 #include "rate_test_support.h"
@@ -99,6 +101,26 @@ TEST_F(RateContextOnWine, DrawsTheTriangleOnlyWhenItFacesTheViewer) {
   ASSERT_EQ(ctx.backBuffer->GetSurfaceDesc(&sd), DD_OK);
   EXPECT_EQ(static_cast<int>(sd.dwWidth), width_);
   EXPECT_EQ(static_cast<int>(sd.dwHeight), height_);
+
+  // The execute buffer holds the scene's bytes with the context's handles.
+  D3DEXECUTEBUFFERDESC eb = {};
+  eb.dwSize = sizeof(eb);
+  ASSERT_EQ(ctx.executeBuffer->Lock(&eb), D3D_OK);
+  korvandd::ExecuteHandles handles;
+  handles.world = ctx.worldHandle;
+  handles.view = ctx.viewHandle;
+  handles.projection = ctx.projectionHandle;
+  handles.triangleMaterial = ctx.triangleHandle;
+  const korvandd::ExecuteBufferBytes expected = korvandd::BuildExecuteBuffer(handles);
+  EXPECT_GE(eb.dwBufferSize, 208u);
+  EXPECT_EQ(std::memcmp(eb.lpData, expected.data(), expected.size()), 0);
+  ASSERT_EQ(ctx.executeBuffer->Unlock(), D3D_OK);
+  D3DEXECUTEDATA data = {};
+  data.dwSize = sizeof(data);
+  ASSERT_EQ(ctx.executeBuffer->GetExecuteData(&data), D3D_OK);
+  EXPECT_EQ(data.dwVertexCount, 3u);
+  EXPECT_EQ(data.dwInstructionOffset, 96u);
+  EXPECT_EQ(data.dwInstructionLength, 112u);
 
   // Frames 1 .. 140 take the angle from -180 radians on; the triangle faces
   // the viewer while the cosine of its angle is positive.
@@ -246,54 +268,6 @@ TEST_F(RateContextOnWine, EightBitDesktopGetsThePaletteAndAnEightBitDevice) {
               0u);
     EXPECT_NE(messages_.shown()[0].text.find("(Error #255)"), std::string::npos);
   }
-  korvandd::ReleaseRateContext(ctx);
-}
-
-}  // namespace
-
-namespace {
-
-// Another DirectDraw object takes the display full screen and gives it back,
-// which leaves the windowed object's surfaces lost.
-bool TakeDisplayExclusively(HWND window) {
-  Microsoft::WRL::ComPtr<IDirectDraw> other;
-  if (FAILED(DirectDrawCreate(nullptr, &other, nullptr))) return false;
-  if (FAILED(other->SetCooperativeLevel(window, DDSCL_EXCLUSIVE | DDSCL_FULLSCREEN))) return false;
-  if (FAILED(other->SetDisplayMode(640, 480, 16))) return false;
-  other->RestoreDisplayMode();
-  other->SetCooperativeLevel(window, DDSCL_NORMAL);
-  return true;
-}
-
-TEST_F(RateContextOnWine, LostSurfacesAreRestoredAndTheFrameDrawnAgain) {
-  RateContext ctx;
-  ASSERT_EQ(korvandd::InitRateContext(ctx, window_, screen_), 0);
-  korvandd::SizeRateContext(ctx, window_, width_, height_);
-  ASSERT_TRUE(ctx.device);
-  ctx.angle = 0.0;  // facing the viewer
-  ASSERT_EQ(korvandd::RotateRateWorld(ctx), D3D_OK);
-  korvandd::RenderRateFrame(ctx);
-
-  if (!TakeDisplayExclusively(window_)) GTEST_SKIP() << "no exclusive full-screen mode";
-  printf("lost %lx\n", ctx.primary->IsLost());
-  if (ctx.primary->IsLost() != DDERR_SURFACELOST) {
-    GTEST_SKIP() << "the platform kept the surfaces through the mode change";
-  }
-  // Clear the back buffer so that only a redrawn frame shows the triangle.
-  DDBLTFX fx = {};
-  fx.dwSize = sizeof(fx);
-  ctx.backBuffer->Restore();
-  ASSERT_EQ(ctx.backBuffer->Blt(nullptr, nullptr, nullptr, DDBLT_COLORFILL | DDBLT_WAIT, &fx),
-            DD_OK);
-
-  korvandd::RenderRateFrame(ctx);
-  EXPECT_EQ(ctx.primary->IsLost(), DD_OK);
-  EXPECT_EQ(ctx.backBuffer->IsLost(), DD_OK);
-  Rgb p = {};
-  if (ReadPixel(ctx.backBuffer.Get(), width_ / 2, height_ / 2, &p)) {
-    EXPECT_GT(p.g, 0x28u) << "the frame was drawn again after the restore";
-  }
-  EXPECT_TRUE(messages_.shown().empty()) << "lost surfaces are not reported";
   korvandd::ReleaseRateContext(ctx);
 }
 

@@ -45,10 +45,6 @@ long FileSize(const std::wstring& path) {
   return static_cast<long>(data.nFileSizeLow);
 }
 
-bool OnWine() {
-  return GetProcAddress(GetModuleHandleW(L"ntdll.dll"), "wine_get_version") != nullptr;
-}
-
 std::wstring Lower(std::wstring s) {
   for (wchar_t& c : s) c = static_cast<wchar_t>(towlower(c));
   return s;
@@ -61,7 +57,17 @@ TEST_F(SystemInfoTest, OperatingSystemNameAndVersion) {
   ASSERT_EQ(sys_->get_OSName(name.out()), S_OK);
   ASSERT_EQ(sys_->get_OSVersion(version.out()), S_OK);
   EXPECT_FALSE(name.text().empty());
-  EXPECT_EQ(name.text().find(L"Wine") != std::wstring::npos, OnWine()) << name.text().c_str();
+  using WineGetVersionFn = const char*(__cdecl*)();
+  auto wineGetVersion = reinterpret_cast<WineGetVersionFn>(
+      reinterpret_cast<void*>(GetProcAddress(GetModuleHandleW(L"ntdll.dll"), "wine_get_version")));
+  if (wineGetVersion) {
+    const std::string v = wineGetVersion();
+    const std::wstring suffix = L" (Wine " + std::wstring(v.begin(), v.end()) + L")";
+    ASSERT_GE(name.text().size(), suffix.size());
+    EXPECT_EQ(name.text().substr(name.text().size() - suffix.size()), suffix);
+  } else {
+    EXPECT_EQ(name.text().find(L"Wine"), std::wstring::npos) << name.text().c_str();
+  }
 
   OSVERSIONINFOW info{};
   info.dwOSVersionInfoSize = sizeof(info);

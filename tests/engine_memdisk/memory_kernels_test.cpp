@@ -86,6 +86,7 @@ TEST(MemoryKernels, BestSetIsAvx2WhereTheProcessorHasIt) {
 
 TEST(MemoryBench, FiguresArePositiveAndTheCurveShowsTheCaches) {
   m::MemoryBenchOptions options;
+  options.headlinePasses = 2;
   options.passes = 2;
   options.minPassSeconds = 0.005;
   m::MemoryFigures f;

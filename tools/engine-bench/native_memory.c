@@ -51,14 +51,16 @@ int main(void) {
   double copy = 0, read = 0;
   volatile uint64_t sink = 0;
   for (int pass = 0; pass < 10; ++pass) {
-    double start = Now();
+    const double start = Now();
     memcpy(buffer + half, buffer, half);
-    double rate = 2.0 * half / (Now() - start) / (1 << 20);
+    const double rate = 2.0 * half / (Now() - start) / (1 << 20);
     sink ^= buffer[half + (size_t)pass * 4096]; /* the copy is used */
     if (rate > copy) copy = rate;
-    start = Now();
+  }
+  for (int pass = 0; pass < 10; ++pass) {
+    const double start = Now();
     sink ^= avx2 ? ReadAvx2(buffer, size) : ReadSse2(buffer, size);
-    rate = size / (Now() - start) / (1 << 20);
+    const double rate = size / (Now() - start) / (1 << 20);
     if (rate > read) read = rate;
   }
   (void)sink;
