@@ -119,11 +119,10 @@ bool Form1::CreateControls() {
       r.right = r.left + size.cx;
       r.bottom = r.top + size.cy;
     }
-    HWND ctl = CreateWindowExW(ks.exStyle, ks.className, def.caption,
-                               WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS | ks.style, r.left, r.top,
-                               r.right - r.left, r.bottom - r.top, hwnd_,
-                               reinterpret_cast<HMENU>(static_cast<INT_PTR>(def.id)), instance_,
-                               nullptr);
+    HWND ctl = CreateWindowExW(
+        ks.exStyle, ks.className, def.caption, WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS | ks.style,
+        r.left, r.top, r.right - r.left, r.bottom - r.top, hwnd_,
+        reinterpret_cast<HMENU>(static_cast<INT_PTR>(def.id)), instance_, nullptr);
     if (!ctl) return false;
     controls_[i] = ctl;
     SendMessageW(ctl, WM_SETFONT, reinterpret_cast<WPARAM>(fonts_[i].Get()), FALSE);
@@ -306,7 +305,8 @@ void Form1::OnHelp(const HELPINFO& info) {
   if (reinterpret_cast<HWND>(info.hItemHandle) == hwnd_) def = nullptr;
   const int pageTopic = def && def->f1Topic ? def->f1Topic : kForm1HelpTopic;
   if (contextHelpMode_) {
-    if (def && def->popupTopic) deps_.help.ShowPopup(hwnd_, def->popupTopic, pageTopic, info.MousePos);
+    if (def && def->popupTopic)
+      deps_.help.ShowPopup(hwnd_, def->popupTopic, pageTopic, info.MousePos);
   } else {
     deps_.help.ShowTopic(hwnd_, pageTopic);
   }

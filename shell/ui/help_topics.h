@@ -9,10 +9,9 @@ struct HelpTopicPage {
 };
 
 inline constexpr HelpTopicPage kHelpTopicPages[] = {
-    {1, L"index.html"},     {2, L"all_tests.html"}, {3, L"system.html"},
-    {4, L"cpu.html"},       {5, L"video.html"},     {6, L"opengl.html"},
-    {7, L"direct3d.html"},  {8, L"memory.html"},    {9, L"disk.html"},
-    {10, L"repeat.html"},   {11, L"go.html"},       {12, L"report.html"},
+    {1, L"index.html"}, {2, L"all_tests.html"}, {3, L"system.html"},   {4, L"cpu.html"},
+    {5, L"video.html"}, {6, L"opengl.html"},    {7, L"direct3d.html"}, {8, L"memory.html"},
+    {9, L"disk.html"},  {10, L"repeat.html"},   {11, L"go.html"},      {12, L"report.html"},
 };
 
 // The page of a topic; the window's own page for a number it does not know.

@@ -13,8 +13,7 @@ MessageBoxHandler& Handler() {
 
 }  // namespace
 
-int ShowMessageBox(HWND owner, const std::wstring& text, const std::wstring& title,
-                   unsigned type) {
+int ShowMessageBox(HWND owner, const std::wstring& text, const std::wstring& title, unsigned type) {
   if (Handler()) {
     return Handler()(owner, text, title, type);
   }

@@ -10,13 +10,11 @@
 
 namespace korvane::ui {
 
-using MessageBoxHandler =
-    std::function<int(HWND owner, const std::wstring& text, const std::wstring& title,
-                      unsigned type)>;
+using MessageBoxHandler = std::function<int(HWND owner, const std::wstring& text,
+                                            const std::wstring& title, unsigned type)>;
 
 // Shows the box (or asks the installed handler) and answers the button id.
-int ShowMessageBox(HWND owner, const std::wstring& text, const std::wstring& title,
-                   unsigned type);
+int ShowMessageBox(HWND owner, const std::wstring& text, const std::wstring& title, unsigned type);
 
 // Replaces the platform box for the rest of the process; an empty handler
 // restores it. Answers the previous handler.

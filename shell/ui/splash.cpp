@@ -49,8 +49,8 @@ bool Splash::Create(HINSTANCE instance) {
   const int h = rc.bottom - rc.top;
   const int x = (GetSystemMetrics(SM_CXSCREEN) - w) / 2;
   const int y = (GetSystemMetrics(SM_CYSCREEN) - h) / 2;
-  hwnd_ = CreateWindowExW(exStyle, kSplashClass, L"", style, x, y, w, h, nullptr, nullptr,
-                          instance, this);
+  hwnd_ = CreateWindowExW(exStyle, kSplashClass, L"", style, x, y, w, h, nullptr, nullptr, instance,
+                          this);
   if (!hwnd_) return false;
   loop_.WindowOpened();
   loop_.AddFilter(this);
@@ -103,10 +103,10 @@ bool Splash::CreateControls() {
       }
       r.bottom = r.top + size.cy;
     }
-    HWND ctl = CreateWindowExW(0, cls, texts_[i].c_str(), WS_CHILD | WS_VISIBLE | style, r.left,
-                               r.top, r.right - r.left, r.bottom - r.top, hwnd_,
-                               reinterpret_cast<HMENU>(static_cast<INT_PTR>(def.id)), instance_,
-                               nullptr);
+    HWND ctl =
+        CreateWindowExW(0, cls, texts_[i].c_str(), WS_CHILD | WS_VISIBLE | style, r.left, r.top,
+                        r.right - r.left, r.bottom - r.top, hwnd_,
+                        reinterpret_cast<HMENU>(static_cast<INT_PTR>(def.id)), instance_, nullptr);
     if (!ctl) return false;
     controls_[i] = ctl;
     SendMessageW(ctl, WM_SETFONT, reinterpret_cast<WPARAM>(fonts_[i].Get()), FALSE);

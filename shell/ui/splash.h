@@ -16,7 +16,6 @@
 
 namespace korvane::ui {
 
-
 class Splash final : private IMessageFilter {
  public:
   static constexpr UINT kTimerId = 1;

@@ -17,6 +17,11 @@ bool FakeClock::QueryFrequency(uint64_t* ticksPerSecond) {
 }
 
 uint64_t FakeClock::QueryCounter() {
+  if (!script.empty()) {
+    uint64_t scripted = script.front();
+    script.erase(script.begin());
+    return scripted;
+  }
   uint64_t value = now;
   now += readCost;
   return value;

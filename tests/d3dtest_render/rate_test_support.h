@@ -25,6 +25,8 @@ class FakeClock final : public testcommon::ITimingClock {
   long milliseconds = 0;
   int frequencyQueries = 0;
   int peeks = 0;
+  // Counter values answered in turn before the moving counter takes over.
+  std::vector<uint64_t> script;
 
   bool QueryFrequency(uint64_t* ticksPerSecond) override;
   uint64_t QueryCounter() override;

@@ -102,6 +102,33 @@ TEST_F(RenderingRateOnWine, NoMeasuredTimeGivesRateZeroAndClosesTheWindow) {
   EXPECT_TRUE(messages_.shown().empty());
 }
 
+// A scripted counter: the warm-up pass takes 0.1 s and the timed pass 0.3 s.
+TEST_F(RenderingRateOnWine, RateAndDetailComeFromTheTimedPassNotTheWarmUp) {
+  ddrender_test::FakeClock scripted;
+  scripted.frequency = 1000000;
+  for (int i = 0; i < 20; ++i) {  // calibration: two reads 5 ticks apart
+    scripted.script.push_back(i * 100);
+    scripted.script.push_back(i * 100 + 5);
+  }
+  scripted.script.insert(scripted.script.end(), {10000, 10000 + 5 + 100000});    // warm-up
+  scripted.script.insert(scripted.script.end(), {500000, 500000 + 5 + 300000});  // timed
+  ddrender_test::ScopedClock scopedClock(&scripted);
+  ddrender_test::FakeCpu i486;
+  i486.type = 486;  // 200 frames
+  ddrender_test::ScopedCpu scopedCpu(&i486);
+
+  float mps = -1.0f;
+  ASSERT_EQ(korvandd::RunRenderingRate(&mps), S_OK);
+  EXPECT_TRUE(scripted.script.empty()) << "every scripted read was taken";
+  EXPECT_EQ(TestState().counterOverhead, 5);
+  EXPECT_DOUBLE_EQ(TestState().elapsedSeconds, 0.3);
+  EXPECT_EQ(korvandd::LastTimedPassSeconds(), 0.3f);
+  EXPECT_EQ(DDState().frameCount, 200);
+  EXPECT_GT(TestState().clientPixels, 0);
+  EXPECT_EQ(mps, static_cast<float>(TestState().clientPixels * 200 * 1e-6 / 0.3));
+  EXPECT_TRUE(messages_.shown().empty());
+}
+
 TEST_F(RenderingRateOnWine, WindowCreationFailureShowsOneMessageAndGivesRateZero) {
   ddrender_test::WindowCreationWatcher refuse(/*refuse=*/true);
   ASSERT_TRUE(refuse.installed());

@@ -115,6 +115,12 @@ case "$case_name" in
       "Go enabled=1" "UpDown1=3"
     [ -s "$out/intro.txt" ] && fail "report box not empty without an engine"
     ;;
+  fatal_load)
+    # A failure after the engine check: error number and description, then
+    # the program ends without showing its window.
+    KORVANE_FAKE_FAIL=CpuTest drive expect-box-prefix "Run-time error -2147024891 (0x80070005):" \
+      wait-exit 30 || fail "driver"
+    ;;
   *) fail "unknown case $case_name" ;;
 esac
 echo "PASS $case_name"

@@ -1,8 +1,7 @@
-// The compiled help file holds what the windows ask for: a page for every
-// full topic and a pop-up text for every pop-up topic of both forms. Read
-// through the platform's ms-its: protocol, as the help viewer reads it.
+// The help sources hold what the windows ask for: a page for every full
+// topic and a pop-up text for every pop-up topic of both forms. (That every
+// source lands in the compiled file is checked on the host with chmls.)
 #include <windows.h>
-#include <urlmon.h>
 
 #include <gtest/gtest.h>
 
@@ -17,37 +16,21 @@ using namespace korvane::ui;
 
 namespace {
 
-std::wstring HelpFile() {
-  wchar_t path[MAX_PATH] = {};
-  const DWORD n = GetModuleFileNameW(nullptr, path, MAX_PATH);
-  std::wstring p(path, n);
-  return p.substr(0, p.find_last_of(L'\\') + 1) + L"Kv98.chm";
-}
-
-// The bytes of one file of the help file, or nothing.
+// The bytes of one help source file (shell/help), or false.
 bool ReadFromHelp(const std::wstring& name, std::string& bytes) {
-  const std::wstring url = L"ms-its:" + HelpFile() + L"::/" + name;
-  IStream* stream = nullptr;
-  if (FAILED(URLOpenBlockingStreamW(nullptr, url.c_str(), &stream, 0, nullptr)) || !stream) {
-    return false;
-  }
+  const std::wstring path = std::wstring(KORVANE_HELP_SOURCES) + L"\\" + name;
+  HANDLE f =
+      CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+  if (f == INVALID_HANDLE_VALUE) return false;
   bytes.clear();
   char buffer[4096];
-  ULONG got = 0;
-  HRESULT hr;
-  while (SUCCEEDED(hr = stream->Read(buffer, sizeof(buffer), &got)) && got > 0) {
-    bytes.append(buffer, got);
-    if (hr == S_FALSE) break;
-  }
-  stream->Release();
+  DWORD got = 0;
+  while (ReadFile(f, buffer, sizeof(buffer), &got, nullptr) && got > 0) bytes.append(buffer, got);
+  CloseHandle(f);
   return !bytes.empty();
 }
 
-class HelpFileTest : public ::testing::Test {
- protected:
-  void SetUp() override { ASSERT_TRUE(SUCCEEDED(CoInitialize(nullptr))); }
-  void TearDown() override { CoUninitialize(); }
-};
+class HelpFileTest : public ::testing::Test {};
 
 TEST_F(HelpFileTest, EveryFullTopicHasItsPage) {
   std::set<int> topics{kForm1HelpTopic};

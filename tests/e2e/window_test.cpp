@@ -57,11 +57,11 @@ class Form1Test : public ::testing::Test {
     ASSERT_TRUE(SUCCEEDED(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED)));
     INITCOMMONCONTROLSEX icc{sizeof(icc), ICC_WIN95_CLASSES | ICC_UPDOWN_CLASS};
     ASSERT_TRUE(InitCommonControlsEx(&icc));
-    previous_ = SetMessageBoxHandler([this](HWND, const std::wstring& text, const std::wstring& title,
-                                            unsigned) {
-      boxes.push_back(title + L": " + text);
-      return IDOK;
-    });
+    previous_ = SetMessageBoxHandler(
+        [this](HWND, const std::wstring& text, const std::wstring& title, unsigned) {
+          boxes.push_back(title + L": " + text);
+          return IDOK;
+        });
     engine.Answer(L"SystemInfo.ProbeResult", 1.0);
   }
   void TearDown() override {
@@ -194,8 +194,9 @@ TEST_F(Form1Test, MissingLibrariesDisableTheirBoxesForGood) {
     EXPECT_EQ(form->Check(box), CheckState::Unchecked) << box;
     EXPECT_FALSE(IsWindowEnabled(Box(box))) << box;
   }
-  EXPECT_EQ(TextOf(form->control(kText2Id)).rfind(L"Korvane\r\nThe Zentrix Test and Tune-up Kit.", 0),
-            0u);
+  EXPECT_EQ(
+      TextOf(form->control(kText2Id)).rfind(L"Korvane\r\nThe Zentrix Test and Tune-up Kit.", 0),
+      0u);
   // A real click on "All tests", off and on again.
   for (CheckState want : {CheckState::Unchecked, CheckState::Checked}) {
     SendMessageW(Box(0), BM_CLICK, 0, 0);
@@ -330,9 +331,9 @@ TEST_F(GoTest, GoIsDisabledDuringTheRunAndEnabledAfter) {
   EXPECT_TRUE(IsWindowEnabled(form->control(kGoId)));
   EXPECT_FALSE(form->running());
   EXPECT_EQ(TextOf(form->control(kLabel2Id)), L"Tests complete");
-  EXPECT_EQ(engine.log().Count(L"CpuTest.IntegerTest(0)") +
-                engine.log().Count(L"CpuTest.IntegerTest(2)"),
-            1u);
+  EXPECT_EQ(
+      engine.log().Count(L"CpuTest.IntegerTest(0)") + engine.log().Count(L"CpuTest.IntegerTest(2)"),
+      1u);
 }
 
 TEST_F(GoTest, ClosingTheWindowDuringAGoEndsItWithoutACrash) {

@@ -44,8 +44,7 @@ namespace {
 
 LRESULT SendTimed(HWND hwnd, UINT msg, WPARAM w, LPARAM l, bool* ok = nullptr) {
   DWORD_PTR result = 0;
-  const bool answered =
-      SendMessageTimeoutW(hwnd, msg, w, l, SMTO_ABORTIFHUNG, 5000, &result) != 0;
+  const bool answered = SendMessageTimeoutW(hwnd, msg, w, l, SMTO_ABORTIFHUNG, 5000, &result) != 0;
   if (ok) *ok = answered;
   return static_cast<LRESULT>(result);
 }
@@ -67,13 +66,20 @@ bool ParseList(const std::wstring& list, bool (&selected)[8]) {
 
 bool TypeKey(const std::wstring& name) {
   WORD vk = 0;
-  if (name == L"space") vk = VK_SPACE;
-  else if (name == L"enter") vk = VK_RETURN;
-  else if (name == L"left") vk = VK_LEFT;
-  else if (name == L"right") vk = VK_RIGHT;
-  else if (name == L"up") vk = VK_UP;
-  else if (name == L"down") vk = VK_DOWN;
-  else if (name.size() == 1 && iswalnum(name[0])) vk = static_cast<WORD>(towupper(name[0]));
+  if (name == L"space")
+    vk = VK_SPACE;
+  else if (name == L"enter")
+    vk = VK_RETURN;
+  else if (name == L"left")
+    vk = VK_LEFT;
+  else if (name == L"right")
+    vk = VK_RIGHT;
+  else if (name == L"up")
+    vk = VK_UP;
+  else if (name == L"down")
+    vk = VK_DOWN;
+  else if (name.size() == 1 && iswalnum(name[0]))
+    vk = static_cast<WORD>(towupper(name[0]));
   if (!vk) return false;
   INPUT in[2]{};
   in[0].type = in[1].type = INPUT_KEYBOARD;
@@ -139,15 +145,27 @@ int wmain(int argc, wchar_t** argv) {
     if (cmd == L"launch" && need(i, 1)) {
       s.Launch(L"\"" + std::wstring(argv[++i]) + L"\"");
     } else if (cmd == L"wait-main") {
-      s.WaitFor([&] { HWND m = s.MainWindow(); return m && IsWindowVisible(m); }, 60000,
-                "the main window");
+      s.WaitFor(
+          [&] {
+            HWND m = s.MainWindow();
+            return m && IsWindowVisible(m);
+          },
+          60000, "the main window");
     } else if (cmd == L"wait-splash") {
-      s.WaitFor([&] { HWND w = s.SplashWindow(); return w && IsWindowVisible(w); }, 60000,
-                "the splash screen");
+      s.WaitFor(
+          [&] {
+            HWND w = s.SplashWindow();
+            return w && IsWindowVisible(w);
+          },
+          60000, "the splash screen");
       Sleep(100);
     } else if (cmd == L"wait-splash-gone") {
-      s.WaitFor([&] { HWND m = s.MainWindow(); return m && IsWindowVisible(m) && !s.SplashWindow(); },
-                60000, "the splash screen to go");
+      s.WaitFor(
+          [&] {
+            HWND m = s.MainWindow();
+            return m && IsWindowVisible(m) && !s.SplashWindow();
+          },
+          60000, "the splash screen to go");
     } else if ((cmd == L"expect-box" || cmd == L"expect-box-prefix") && need(i, 1)) {
       s.Expect(ExpectedBox{argv[++i], cmd == L"expect-box-prefix", IDOK});
     } else if (cmd == L"expect-box-held" && need(i, 2)) {
@@ -169,7 +187,8 @@ int wmain(int argc, wchar_t** argv) {
         HWND box = s.MainControl(ui::kCheck1Id + k);
         if (!box || !IsWindowEnabled(box) || (CheckOf(s, k) == BST_CHECKED) == want[k]) continue;
         PostClick(box);
-        s.WaitFor([&] { return (CheckOf(s, k) == BST_CHECKED) == want[k]; }, 5000, "a box to change");
+        s.WaitFor([&] { return (CheckOf(s, k) == BST_CHECKED) == want[k]; }, 5000,
+                  "a box to change");
       }
     } else if (cmd == L"click-check" && need(i, 1)) {
       const int k = _wtoi(argv[++i]);

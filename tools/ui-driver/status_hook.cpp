@@ -6,8 +6,8 @@
 
 #include "form1_ids.h"
 
-extern "C" __declspec(dllexport) LRESULT CALLBACK StatusHookProc(int code, WPARAM wParam,
-                                                                 LPARAM lParam) {
+extern "C" __declspec(dllexport) LRESULT CALLBACK
+    StatusHookProc(int code, WPARAM wParam, LPARAM lParam) {
   if (code == HC_ACTION) {
     const auto* call = reinterpret_cast<const CWPSTRUCT*>(lParam);
     if (call->message == WM_SETTEXT && GetDlgCtrlID(call->hwnd) == korvane::ui::kLabel2Id) {

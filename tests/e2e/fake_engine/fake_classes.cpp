@@ -32,7 +32,8 @@ std::wstring Arg(long v) { return L"(" + std::to_wstring(v) + L")"; }
 
 class FakeSystemInfo final : public FakeObject<ISystemInfo> {
  public:
-  FakeSystemInfo() : FakeObject(L"SystemInfo") {}
+  static constexpr const wchar_t* kName = L"SystemInfo";
+  FakeSystemInfo() : FakeObject(kName) {}
   FAKE_TEXT(OSName, L"Windows")
   FAKE_TEXT(OSVersion, L"10.0")
   FAKE_RESERVED(Reserved9)
@@ -80,7 +81,8 @@ class FakeSystemInfo final : public FakeObject<ISystemInfo> {
 
 class FakeCpuTest final : public FakeObject<ICpuTest> {
  public:
-  FakeCpuTest() : FakeObject(L"CpuTest") {}
+  static constexpr const wchar_t* kName = L"CpuTest";
+  FakeCpuTest() : FakeObject(kName) {}
   STDMETHODIMP IntegerTest(long threads, float* mips) override {
     Log(L"IntegerTest" + Arg(threads));
     return Value(mips, 245.5f);
@@ -117,7 +119,8 @@ class FakeCpuTest final : public FakeObject<ICpuTest> {
 
 class FakeAppSimTest final : public FakeObject<IAppSimTest> {
  public:
-  FakeAppSimTest() : FakeObject(L"AppSimTest") {}
+  static constexpr const wchar_t* kName = L"AppSimTest";
+  FakeAppSimTest() : FakeObject(kName) {}
   STDMETHODIMP FloatAppTest(float* score) override {
     Log(L"FloatAppTest");
     return Value(score, 55.5f);
@@ -143,7 +146,8 @@ class FakeAppSimTest final : public FakeObject<IAppSimTest> {
 
 class FakeVideoTest final : public FakeObject<IVideoTest> {
  public:
-  FakeVideoTest() : FakeObject(L"VideoTest") {}
+  static constexpr const wchar_t* kName = L"VideoTest";
+  FakeVideoTest() : FakeObject(kName) {}
   STDMETHODIMP Draw2DTest(float* mpixels) override {
     Log(L"Draw2DTest");
     return Value(mpixels, 33.3f);
@@ -167,7 +171,8 @@ class FakeVideoTest final : public FakeObject<IVideoTest> {
 
 class FakeMemoryTest final : public FakeObject<IMemoryTest> {
  public:
-  FakeMemoryTest() : FakeObject(L"MemoryTest") {}
+  static constexpr const wchar_t* kName = L"MemoryTest";
+  FakeMemoryTest() : FakeObject(kName) {}
   STDMETHODIMP AccessTest(float* speed) override {
     Log(L"AccessTest");
     return Value(speed, 812.5f);
@@ -194,7 +199,8 @@ class FakeMemoryTest final : public FakeObject<IMemoryTest> {
 
 class FakeDiskTest final : public FakeObject<IDiskTest> {
  public:
-  FakeDiskTest() : FakeObject(L"DiskTest") {}
+  static constexpr const wchar_t* kName = L"DiskTest";
+  FakeDiskTest() : FakeObject(kName) {}
   FAKE_TEXT(DriveType, L"Fixed")
   FAKE_TEXT(CurrentDrive, L"C:\\")
   STDMETHODIMP put_TestDrive(BSTR drive) override {
@@ -240,8 +246,8 @@ class FakeDiskTest final : public FakeObject<IDiskTest> {
   FAKE_TEXT(CompatFlags, L"None")
   FAKE_VALUE(short, RecycleBinMaxPct, 10)
   FAKE_VALUE(short, RecycleBinCurrentSize, 5)
-  FAKE_VALUE(DATE, LastScanDate, 46024.0)                // 2026-01-02 00:00
-  FAKE_VALUE(DATE, LastOptDate, 46085.21258101852)       // 2026-03-04 05:06:07
+  FAKE_VALUE(DATE, LastScanDate, 46024.0)           // 2026-01-02 00:00
+  FAKE_VALUE(DATE, LastOptDate, 46085.21258101852)  // 2026-03-04 05:06:07
   FAKE_VALUE(short, FreeSpace, 1000)
   FAKE_VALUE(short, TotalSpace, 2000)
   FAKE_VALUE(short, ClusterSize, 4)
@@ -252,6 +258,7 @@ class FakeDiskTest final : public FakeObject<IDiskTest> {
 
 template <class T>
 HRESULT Make(REFIID iid, void** out) {
+  if (ClassFails(T::kName)) return E_ACCESSDENIED;
   T* object = new (std::nothrow) T();
   if (!object) return E_OUTOFMEMORY;
   const HRESULT hr = object->QueryInterface(iid, out);
@@ -259,8 +266,8 @@ HRESULT Make(REFIID iid, void** out) {
   return hr;
 }
 
-const CLSID* const kClassIds[] = {&CLSID_SystemInfo, &CLSID_CpuTest,    &CLSID_VideoTest,
-                                  &CLSID_MemoryTest, &CLSID_DiskTest,   &CLSID_AppSimTest};
+const CLSID* const kClassIds[] = {&CLSID_SystemInfo, &CLSID_CpuTest,  &CLSID_VideoTest,
+                                  &CLSID_MemoryTest, &CLSID_DiskTest, &CLSID_AppSimTest};
 
 }  // namespace
 

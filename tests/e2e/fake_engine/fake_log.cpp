@@ -27,8 +27,8 @@ std::wstring Lower(std::wstring s) {
 void LogCall(const std::wstring& line) {
   const std::wstring path = Env(L"KORVANE_FAKE_LOG");
   if (path.empty()) return;
-  HANDLE f = CreateFileW(path.c_str(), FILE_APPEND_DATA, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
-                         OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+  HANDLE f = CreateFileW(path.c_str(), FILE_APPEND_DATA, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                         nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
   if (f == INVALID_HANDLE_VALUE) return;
   const std::wstring text = line + L"\n";
   const int n = WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), nullptr,
@@ -39,6 +39,10 @@ void LogCall(const std::wstring& line) {
   DWORD written = 0;
   WriteFile(f, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr);
   CloseHandle(f);
+}
+
+bool ClassFails(const std::wstring& className) {
+  return !className.empty() && Env(L"KORVANE_FAKE_FAIL") == className;
 }
 
 unsigned PauseMilliseconds() {

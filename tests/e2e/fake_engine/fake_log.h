@@ -12,6 +12,11 @@ void LogCall(const std::wstring& line);
 // KORVANE_FAKE_ABSENT: the probes then answer 0 for it.
 bool LibraryAbsent(const std::wstring& name);
 
+// True when KORVANE_FAKE_FAIL names the class (e.g. "CpuTest"): creating
+// it then fails with E_ACCESSDENIED, as an engine that is installed but
+// broken would.
+bool ClassFails(const std::wstring& className);
+
 // Milliseconds each Pause really waits: KORVANE_FAKE_PAUSE_MS, else 0.
 unsigned PauseMilliseconds();
 

@@ -44,7 +44,10 @@ class ClassFactory final : public IClassFactory {
     return CreateFakeObject(clsid_, iid, out);
   }
   STDMETHODIMP LockServer(BOOL lock) override {
-    if (lock) ++gLocks; else --gLocks;
+    if (lock)
+      ++gLocks;
+    else
+      --gLocks;
     return S_OK;
   }
 

@@ -73,15 +73,15 @@ class FakeObject : public I {
 };
 
 // Getters that log their name and answer a fixed value.
-#define FAKE_TEXT(Name, value)                   \
-  STDMETHODIMP get_##Name(BSTR* out) override {  \
-    Log(L## #Name);                              \
-    return Text(out, value);                     \
+#define FAKE_TEXT(Name, value)                  \
+  STDMETHODIMP get_##Name(BSTR* out) override { \
+    Log(L## #Name);                             \
+    return Text(out, value);                    \
   }
-#define FAKE_VALUE(Type, Name, value)            \
-  STDMETHODIMP get_##Name(Type* out) override {  \
-    Log(L## #Name);                              \
-    return Value(out, value);                    \
+#define FAKE_VALUE(Type, Name, value)           \
+  STDMETHODIMP get_##Name(Type* out) override { \
+    Log(L## #Name);                             \
+    return Value(out, value);                   \
   }
 #define FAKE_RESERVED(Name) \
   STDMETHODIMP Name() override { return E_NOTIMPL; }
