@@ -50,11 +50,13 @@ function(korvane_com_server target)
   set_property(GLOBAL APPEND PROPERTY KORVANE_COM_SERVERS ${target})
 endfunction()
 
-# korvane_test(<name> SOURCES ... [LIBS ...] [SERVERS target...] [TIMEOUT s])
+# korvane_test(<name> SOURCES ... [LIBS ...] [SERVERS target...] [TIMEOUT s] [DESKTOP])
 # A GoogleTest program run under Wine by CTest. SERVERS are COM servers that
-# must be registered in the prefix first.
+# must be registered in the prefix first. DESKTOP marks a test that shows
+# windows or message boxes, or looks for them: such tests take turns on the
+# prefix's one display, so one test's windows never meet another's checks.
 function(korvane_test name)
-  cmake_parse_arguments(K "" "TIMEOUT" "SOURCES;LIBS;SERVERS" ${ARGN})
+  cmake_parse_arguments(K "DESKTOP" "TIMEOUT" "SOURCES;LIBS;SERVERS" ${ARGN})
   add_executable(${name} ${K_SOURCES})
   target_link_libraries(${name} PRIVATE ${K_LIBS} GTest::gmock GTest::gtest_main)
   add_test(NAME ${name} COMMAND ${name})
@@ -66,4 +68,7 @@ function(korvane_test name)
     set(K_TIMEOUT 300)
   endif()
   set_tests_properties(${name} PROPERTIES FIXTURES_REQUIRED "${fixtures}" TIMEOUT ${K_TIMEOUT})
+  if(K_DESKTOP)
+    set_tests_properties(${name} PROPERTIES RESOURCE_LOCK main_desktop)
+  endif()
 endfunction()
