@@ -104,6 +104,8 @@ case "$case_name" in
       key space sleep 300 state "$o\\space.txt" close wait-exit || fail "driver"
     expect_state "$out/space.txt" "Check1(0) checked=0 enabled=1" "Check1(2) checked=0 enabled=1"
     drive wait-splash click-splash sleep 300 assert-no-splash close wait-exit || fail "driver (click)"
+    # Closing the main window first: the program ends when the splash goes.
+    drive wait-splash close sleep 500 assert-splash wait-exit 30 || fail "driver (close first)"
     ;;
   engine_missing)
     # The box is left open for 6 s: the splash's 5 s only start once it is

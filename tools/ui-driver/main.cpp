@@ -233,6 +233,13 @@ int wmain(int argc, wchar_t** argv) {
     } else if (cmd == L"screenshot" && need(i, 2)) {
       const std::wstring which = argv[++i];
       HWND w = which == L"splash" ? s.SplashWindow() : s.MainWindow();
+      // Let the window repaint what a window that just went had covered.
+      const ULONGLONG settle = GetTickCount64() + 300;
+      while (GetTickCount64() < settle) {
+        s.Poll();
+        Sleep(10);
+      }
+      if (w) SendTimed(w, WM_NULL, 0, 0);
       if (!w || !SaveWindowBitmap(w, argv[++i], false)) s.Fail("cannot capture " + ToUtf8(which));
     } else if (cmd == L"close") {
       if (HWND m = s.MainWindow()) PostMessageW(m, WM_CLOSE, 0, 0);
