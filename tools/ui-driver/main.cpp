@@ -112,9 +112,7 @@ std::wstring StateText(DriverSession& s) {
     out += L"Check1(" + std::to_wstring(i) + L") checked=" + std::to_wstring(CheckOf(s, i)) +
            L" enabled=" + std::to_wstring(box && IsWindowEnabled(box) ? 1 : 0) + L"\n";
   }
-  BOOL error = FALSE;
   const LRESULT pos = SendTimed(s.MainControl(ui::kUpDown1Id), UDM_GETPOS32, 0, 0);
-  (void)error;
   out += L"UpDown1=" + std::to_wstring(pos) + L"\n";
   out += L"Text1=" + ReadText(s.MainControl(ui::kText1Id)).value_or(L"?") + L"\n";
   HWND go = s.MainControl(ui::kGoId);
