@@ -79,7 +79,7 @@ bool Form1::Create(HINSTANCE instance) {
     wc.hIcon = LoadIconW(instance, MAKEINTRESOURCEW(IDI_KORVANE));
     wc.hIconSm = static_cast<HICON>(LoadImageW(instance, MAKEINTRESOURCEW(IDI_KORVANE), IMAGE_ICON,
                                                GetSystemMetrics(SM_CXSMICON),
-                                               GetSystemMetrics(SM_CYSMICON), 0));
+                                               GetSystemMetrics(SM_CYSMICON), LR_SHARED));
     wc.hCursor = LoadCursorW(nullptr, IDC_ARROW);
     wc.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
     wc.lpszClassName = kForm1Class;
@@ -376,6 +376,8 @@ LRESULT Form1::HandleMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
     case WM_SYSCOMMAND:
       if ((wParam & 0xFFF0) == SC_CONTEXTHELP) {
         // The system's "?" mode sends WM_HELP for the control clicked next.
+        // Observed on Wine 8: no "?" is drawn in the title bar and this
+        // command returns at once without the mode; F1 works there.
         contextHelpMode_ = true;
         const LRESULT result = DefWindowProcW(hwnd, msg, wParam, lParam);
         contextHelpMode_ = false;

@@ -18,7 +18,7 @@ drive() { "$tools/wine-run.sh" --prefix "$prefix" "$driver" launch "$korvane" "$
 # The profile folder of the prefix's user and its desktop's results page.
 userdir="$(find "$prefix/drive_c/users" -mindepth 1 -maxdepth 1 -type d ! -name Public | head -n1)"
 user="$(basename "$userdir")"
-page_of() { find "$userdir" -maxdepth 2 -iname 'Korvane Results.html' | head -n1; }
+page_of() { find "$userdir" -mindepth 2 -maxdepth 2 -ipath '*/desktop/Korvane Results.html' | head -n1; }
 rm -f "$(page_of)" 2>/dev/null
 
 # Golden files hold @USER@ for the profile name and @DATE@ for the clock.
