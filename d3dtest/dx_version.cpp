@@ -50,17 +50,20 @@ class ProbeLibrary {
   HMODULE module_;
 };
 
-// Whether DINPUT.DLL offers DirectInputCreateA; says why not to the debugger.
-bool HasDirectInput(IDxProbePlatform& platform) {
+constexpr char kNoDInputLibrary[] = "Couldn't LoadLibrary DInput\r\n";
+constexpr char kNoDInputCreate[] = "Couldn't GetProcAddress DInputCreate\r\n";
+
+enum class DirectInput { kFound, kNoLibrary, kNoCreate };
+
+// Whether DINPUT.DLL offers DirectInputCreateA; DINPUT.DLL is freed again.
+// The caller says why not to the debugger: on the DirectDraw path the two
+// texts come at different points of its clean-up.
+DirectInput CheckDirectInput(IDxProbePlatform& platform) {
   ProbeLibrary dinput(platform, "DINPUT.DLL");
-  if (!dinput) {
-    platform.DebugText("Couldn't LoadLibrary DInput\r\n");
-    return false;
-  }
+  if (!dinput) return DirectInput::kNoLibrary;
   bool found = dinput.Lookup("DirectInputCreateA") != nullptr;
   dinput.Free();
-  if (!found) platform.DebugText("Couldn't GetProcAddress DInputCreate\r\n");
-  return found;
+  return found ? DirectInput::kFound : DirectInput::kNoCreate;
 }
 
 using DirectDrawCreateFn = HRESULT(WINAPI*)(GUID*, IDirectDraw**, IUnknown*);
@@ -100,7 +103,15 @@ uint32_t ProbeDirectDraw(IDxProbePlatform& platform, uint32_t* platformCode) {
   if (FAILED(ddraw.As(&ddraw2))) return finish(kDirectX1, "Couldn't QI DDraw2\r\n");
   ddraw2.Reset();
 
-  if (!HasDirectInput(platform)) return finish(kDirectX2, nullptr);
+  switch (CheckDirectInput(platform)) {
+    case DirectInput::kNoLibrary:
+      platform.DebugText(kNoDInputLibrary);  // before DirectDraw goes
+      return finish(kDirectX2, nullptr);
+    case DirectInput::kNoCreate:
+      return finish(kDirectX2, kNoDInputCreate);  // after DirectDraw has gone
+    case DirectInput::kFound:
+      break;
+  }
 
   if (FAILED(ddraw->SetCooperativeLevel(nullptr, DDSCL_NORMAL))) {
     return finish(kDirectXNone, "Couldn't Set coop level\r\n");
@@ -148,7 +159,10 @@ void ProbeDirectXVersion(uint32_t* version, uint32_t* platformCode) {
       return;
     }
     if (info.dwMajorVersion == 4) {
-      *version = HasDirectInput(platform) ? kDirectX3 : kDirectX2;
+      DirectInput dinput = CheckDirectInput(platform);
+      if (dinput == DirectInput::kNoLibrary) platform.DebugText(kNoDInputLibrary);
+      if (dinput == DirectInput::kNoCreate) platform.DebugText(kNoDInputCreate);
+      *version = dinput == DirectInput::kFound ? kDirectX3 : kDirectX2;
       return;
     }
   } else {

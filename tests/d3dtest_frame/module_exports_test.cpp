@@ -152,4 +152,34 @@ TEST_F(ModuleExports, kvDisco2AggregatesIntoAnOuterObject) {
   EXPECT_EQ(dd_.canUnloadNow(), S_OK);
 }
 
+// Unloading the module unregisters its test window class and lets go of the
+// class objects and type information it kept.
+TEST_F(ModuleExports, DetachUnregistersTheTestWindowClass) {
+  const std::wstring path = kvtest::RegisteredKorvanDDPath();
+  HMODULE instance = dd_.module.get();
+  {
+    ComPtr<IClassFactory> factory = Factory(CLSID_kvDD);
+    ASSERT_TRUE(factory);
+    ComPtr<IDispatch> object;
+    ASSERT_EQ(factory->CreateInstance(nullptr, IID_PPV_ARGS(&object)), S_OK);
+    ComPtr<ITypeInfo> info;
+    ASSERT_EQ(object->GetTypeInfo(0, 0x0409, &info), S_OK);
+  }
+  // The class as a test registers it, in the module's instance.
+  WNDCLASSA wc = {};
+  wc.lpfnWndProc = DefWindowProcA;
+  wc.hInstance = instance;
+  wc.lpszClassName = "KorvaneDD";
+  ASSERT_NE(RegisterClassA(&wc), 0);
+
+  dd_.module.reset();
+  if (GetModuleHandleW(path.c_str())) {
+    UnregisterClassA("KorvaneDD", instance);
+    GTEST_SKIP() << "another holder keeps KorvanDD loaded";
+  }
+  WNDCLASSA found = {};
+  EXPECT_FALSE(GetClassInfoA(instance, "KorvaneDD", &found));
+  UnregisterClassA("KorvaneDD", instance);
+}
+
 }  // namespace

@@ -33,6 +33,8 @@ class FakeProbePlatform final : public IDxProbePlatform {
   std::vector<std::string> debug;
   int loads = 0, frees = 0;
   std::vector<std::string> loaded;
+  // Libraries freed and debug texts, in the order they happened.
+  std::vector<std::string> events;
 
   bool GetVersion(OSVERSIONINFOA* info) override {
     if (!versionKnown) return false;
@@ -70,9 +72,13 @@ class FakeProbePlatform final : public IDxProbePlatform {
   }
   void Free(HMODULE module) override {
     ++frees;
+    events.push_back(module == kFakeDInput ? "free DINPUT.DLL" : "free DDRAW.DLL");
     if (module != kFakeDInput && module != kFakeDDraw) FreeLibrary(module);
   }
-  void DebugText(const char* text) override { debug.push_back(text); }
+  void DebugText(const char* text) override {
+    debug.push_back(text);
+    events.push_back(text);
+  }
 };
 
 class ScopedProbePlatform {
@@ -208,6 +214,66 @@ TEST(DXVersionProbe, PathsByPlatformAndLibraries) {
     EXPECT_EQ(korvandd::DirectXVersion(), c.dxVersion);
     EXPECT_EQ(korvandd::MeetsDirectX6(), c.meetsDx6);
     EXPECT_EQ(fake.loads, fake.frees);
+  }
+}
+
+// Where each debug text falls among the frees: a missing DINPUT.DLL is told
+// before DirectDraw goes, every other failure after its clean-up.
+TEST(DXVersionProbe, DebugTextsComeAtTheirPointOfTheCleanUp) {
+  const std::string noDInput = "Couldn't LoadLibrary DInput\r\n",
+                    noCreate = "Couldn't GetProcAddress DInputCreate\r\n";
+  struct Case {
+    const char* name;
+    DWORD major;
+    bool dinput, dinputCreate;
+    DDraw ddraw;
+    std::vector<std::string> events;
+  };
+  const Case cases[] = {
+      {"NT 4.0 without DINPUT.DLL", 4, false, true, DDraw::Real, {noDInput}},
+      {"NT 4.0 without DirectInputCreateA",
+       4,
+       true,
+       false,
+       DDraw::Real,
+       {"free DINPUT.DLL", noCreate}},
+      {"DirectDraw: no DINPUT.DLL, told before DirectDraw goes",
+       5,
+       false,
+       true,
+       DDraw::Real,
+       {noDInput, "free DDRAW.DLL"}},
+      {"DirectDraw: no DirectInputCreateA, told after DirectDraw has gone",
+       5,
+       true,
+       false,
+       DDraw::Real,
+       {"free DINPUT.DLL", "free DDRAW.DLL", noCreate}},
+      {"DDRAW.DLL without DirectDrawCreate",
+       5,
+       true,
+       true,
+       DDraw::NoCreate,
+       {"free DDRAW.DLL", "Couldn't LoadLibrary DDraw\r\n"}},
+      {"DirectDraw cannot be created",
+       5,
+       true,
+       true,
+       DDraw::CreateFails,
+       {"free DDRAW.DLL", "Couldn't create DDraw\r\n"}},
+      {"DirectX 6", 5, true, true, DDraw::Real, {"free DINPUT.DLL", "free DDRAW.DLL"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    FakeProbePlatform fake;
+    fake.major = c.major;
+    fake.dinput = c.dinput;
+    fake.dinputCreate = c.dinputCreate;
+    fake.ddraw = c.ddraw;
+    ScopedProbePlatform scoped(&fake);
+    uint32_t version = 0, platform = 0;
+    korvandd::ProbeDirectXVersion(&version, &platform);
+    EXPECT_EQ(fake.events, c.events);
   }
 }
 

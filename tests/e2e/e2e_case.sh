@@ -24,6 +24,7 @@ rm -f "$(page_of)" 2>/dev/null
 # Golden files hold @USER@ for the profile name and @DATE@ for the clock.
 expect_same() {  # golden actual
   local golden="$src/golden/$1" actual="$2" masked="$out/$1.actual"
+  [ -f "$actual" ] || fail "no file for $1 (results page not on the desktop?)"
   sed -E 's/^(Your results are shown below for tests performed on ).+(<p>\r)$/\1@DATE@\2/;
           s/^(<INPUT NAME=timestamp TYPE=HIDDEN VALUE=").+(">\r)$/\1@DATE@\2/' "$actual" |
     sed "s/\\\\users\\\\$user\\\\/\\\\users\\\\@USER@\\\\/" >"$masked"

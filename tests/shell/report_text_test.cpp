@@ -153,6 +153,9 @@ TEST_F(ReportTextTest, EdgeCasesAreEditsOfTheGoldenText) {
                 "4.5(4.7%) Direct3D Secondary driver score");
          Replace(l, "DirectX Version 700", "DirectX Version 500");
        }},
+      {"DXVersion 600 is version 6: device scores stay",
+       [](ResultsModel& m, FakeReportView&) { m.DXVersion = 600; },
+       [](Lines& l) { Replace(l, "DirectX Version 700", "DirectX Version 600"); }},
       {"bHasSecondary 0: no secondary score",
        [](ResultsModel& m, FakeReportView&) { m.bHasSecondary = kFalse; },
        [](Lines& l) {

@@ -85,6 +85,25 @@ TEST_F(ResultsPageTest, NoBoxSelectedWritesTablesThenOnlyTheChecksum) {
   EXPECT_EQ(Write(view), Join(expected));
 }
 
+// Unlike the on-screen report, the OpenGL and Direct3D groups follow their box
+// alone: missing libraries, an old DirectX and no secondary adapter change
+// only the flag values, never which fields are written.
+TEST_F(ResultsPageTest, AreaGroupsFollowTheBoxAloneNotTheFlags) {
+  model_.bOpenGL = kFalse;
+  model_.bDirect3D = kFalse;
+  model_.DXVersion = 500;
+  model_.bHasSecondary = kFalse;
+  Lines expected = golden_;
+  for (const char* flag : {"bOpenGL", "bDirect3D", "bHasSecondary"}) {
+    const std::string was = std::string("<INPUT NAME=") + flag + " TYPE=HIDDEN VALUE=\"True\">";
+    auto it = std::find(expected.begin(), expected.end(), was);
+    ASSERT_NE(it, expected.end()) << "golden has no line " << was;
+    *it = std::string("<INPUT NAME=") + flag + " TYPE=HIDDEN VALUE=\"False\">";
+  }
+  FakeReportView view;
+  EXPECT_EQ(Write(view), Join(expected));
+}
+
 TEST_F(ResultsPageTest, TimestampReadsTheClockAgain) {
   FakeReportView view(false);
   DATE times[] = {kGoldenNow, kGoldenNow + 1.0 / 24};  // 10:30, then 11:30

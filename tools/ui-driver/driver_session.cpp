@@ -72,6 +72,7 @@ LRESULT CALLBACK DriverSession::SinkProc(HWND hwnd, UINT msg, WPARAM wParam, LPA
     auto* self = reinterpret_cast<DriverSession*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
     const auto* data = reinterpret_cast<const COPYDATASTRUCT*>(lParam);
     if (self && data->dwData == kStatusCopyDataId) {
+      ++self->statusSets_;
       self->AddStatus(
           std::wstring(static_cast<const wchar_t*>(data->lpData), data->cbData / sizeof(wchar_t)));
       return TRUE;

@@ -43,6 +43,9 @@ class DriverSession {
 
   void SetStatusLog(const std::wstring& path);
   const std::vector<std::wstring>& statuses() const { return statuses_; }
+  // Texts set on the status line so far, repeats included (hook only).
+  unsigned long statusSets() const { return statusSets_; }
+  bool hooked() const { return hook_ != nullptr; }
 
  private:
   void HandleBoxes();
@@ -56,6 +59,7 @@ class DriverSession {
   std::deque<ExpectedBox> expected_;
   std::vector<std::wstring> statuses_;
   ULONGLONG heldSince_ = 0;
+  unsigned long statusSets_ = 0;
   bool haveStatus_ = false;
   std::wstring lastStatus_;
   FILE* statusLog_ = nullptr;

@@ -131,6 +131,7 @@ bool GoIdle(DriverSession& s) {
 
 int wmain(int argc, wchar_t** argv) {
   DriverSession s;
+  unsigned long setsAtGo = 0;
   auto need = [&](int i, int n) {
     if (i + n >= argc) {
       s.Fail("missing argument for " + ToUtf8(argv[i]));
@@ -213,14 +214,16 @@ int wmain(int argc, wchar_t** argv) {
         s.Fail("Go is not there or not enabled");
         break;
       }
+      setsAtGo = s.statusSets();
       PostClick(go);
     } else if (cmd == L"wait-done") {
       DWORD seconds = 600;
       if (i + 1 < argc && iswdigit(argv[i + 1][0])) seconds = _wtoi(argv[++i]);
-      // The status must leave its old text first: a second Go starts from
-      // "Tests complete" too.
-      Sleep(50);
-      s.WaitFor([&] { return GoIdle(s); }, seconds * 1000, "Tests complete with Go enabled");
+      // A second Go starts from "Tests complete" too: with the hook, this Go
+      // must have set the status itself; without it, give the click a moment.
+      if (!s.hooked()) Sleep(200);
+      s.WaitFor([&] { return GoIdle(s) && (!s.hooked() || s.statusSets() > setsAtGo); },
+                seconds * 1000, "Tests complete with Go enabled");
     } else if (cmd == L"status-log" && need(i, 1)) {
       s.SetStatusLog(argv[++i]);
     } else if (cmd == L"report" && need(i, 1)) {
