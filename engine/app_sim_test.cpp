@@ -13,7 +13,7 @@
 #include "engine_settings.h"
 #include "kv98_engine.h"
 #include "measure/app_kernels.h"
-#include "measure/best_time.h"
+#include "measure/interval_time.h"
 
 namespace kv98 {
 namespace {
@@ -62,8 +62,9 @@ class AppSimTest final : public DispatchObject<IAppSimTest> {
     return ComGuard([&] {
       if (!workloads_) workloads_ = std::make_unique<m::AppWorkloads>();
       m::AppWorkloads& w = *workloads_;
-      work(w);  // warm-up: caches, page faults
-      const double seconds = m::BestSeconds([&] { work(w); }, MeasureMs(kWorkloadMs) / 1000.0);
+      m::IntervalPlan plan;
+      plan.budgetSeconds = MeasureMs(kWorkloadMs) / 1000.0;
+      const double seconds = m::RunSeconds([&] { work(w); }, plan);
       if (seconds <= 0) return E_FAIL;
       outcome.ms = seconds * 1000.0;
       outcome.score = static_cast<float>(referenceMs / outcome.ms * 100.0);

@@ -1,15 +1,8 @@
-// CPU kernels and their rate timer. Empty asm statements pin the working values
+// CPU kernels. Empty asm statements pin the working values
 // to registers each pass so the compiler can neither fold nor vectorise the loops
 // and the counted operations are the ones executed.
 #include "measure/cpu_kernels.h"
 
-#include <windows.h>
-
-#include <algorithm>
-#include <atomic>
-#include <thread>
-
-#include "measure/stopwatch.h"
 
 namespace kv98::measure {
 
@@ -56,65 +49,5 @@ double RunIntegerKernel(uint64_t passes) {
   return static_cast<double>(IntegerKernel(passes, 12345) & 0xffff);
 }
 double RunFloatKernel(uint64_t passes) { return FloatKernel(passes, 0.5); }
-
-namespace {
-
-constexpr double kMinInterval = 0.010;
-
-double ThreadBestRate(Kernel kernel, double opsPerPass, double seconds) {
-  volatile double sink = 0;
-  uint64_t passes = 256;
-  double elapsed = 0;
-  for (;;) {
-    Stopwatch sw;
-    sink = sink + kernel(passes);
-    elapsed = sw.Seconds();
-    if (elapsed >= kMinInterval || passes > (1ull << 40)) break;
-    passes *= elapsed > 0
-                  ? std::min<uint64_t>(16, static_cast<uint64_t>(kMinInterval / elapsed) + 2)
-                  : 16;
-  }
-  double best = opsPerPass * static_cast<double>(passes) / elapsed;
-  Stopwatch total;
-  for (int round = 0; round < 3 || total.Seconds() < seconds; ++round) {
-    Stopwatch sw;
-    sink = sink + kernel(passes);
-    const double t = sw.Seconds();
-    if (t > 0) best = std::max(best, opsPerPass * static_cast<double>(passes) / t);
-  }
-  return best;
-}
-
-}  // namespace
-
-RateResult MeasureRate(Kernel kernel, double opsPerPass, int threads, double seconds) {
-  threads = std::clamp(threads, 1, 64);
-  RateResult result;
-  result.perThread.assign(threads, 0.0);
-  std::atomic<int> ready{0};
-  std::atomic<bool> go{false}, abandon{false};
-  std::vector<std::thread> workers;
-  workers.reserve(threads - 1);
-  auto work = [&](int index) {
-    ready.fetch_add(1);
-    while (!go.load()) std::this_thread::yield();
-    if (!abandon.load()) result.perThread[index] = ThreadBestRate(kernel, opsPerPass, seconds);
-  };
-  try {
-    for (int i = 1; i < threads; ++i) workers.emplace_back(work, i);
-  } catch (...) {
-    // A thread that could not be made: release the ones waiting, then report.
-    abandon.store(true);
-    go.store(true);
-    for (std::thread& w : workers) w.join();
-    throw;
-  }
-  while (ready.load() < threads - 1) std::this_thread::yield();
-  go.store(true);
-  result.perThread[0] = ThreadBestRate(kernel, opsPerPass, seconds);
-  for (std::thread& w : workers) w.join();
-  for (double r : result.perThread) result.total += r;
-  return result;
-}
 
 }  // namespace kv98::measure

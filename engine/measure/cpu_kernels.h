@@ -1,5 +1,6 @@
 // The CPU test's work: an integer and a floating-point loop, each with a fixed
-// count of operations per pass, and the timer that turns passes into a rate.
+// count of operations per pass, and the timer that turns passes into a rate
+// (cpu_rate.cpp).
 #pragma once
 
 #include <cstdint>
@@ -25,9 +26,13 @@ struct RateResult {
   std::vector<double> perThread;  // operations per second of each thread
 };
 
-// Runs the kernel on `threads` threads at once. Each thread grows its pass count
-// until one interval lasts at least 10 ms, then times intervals until `seconds`
-// are spent (at least three) and keeps its best rate.
+// Runs the kernel on `threads` threads (1 .. 64) at once for about `seconds`,
+// in rounds: every thread starts a round on the same signal and works in
+// chunks of about 1 ms until the round's interval (10 to 50 ms) has passed;
+// each thread's rate is its work over the time from the common start to the
+// end of its last chunk, the round's total their sum. The first round warms
+// up and is not counted; of the others (at least three) the round with the
+// upper-quartile total is answered, its threads' rates with it.
 RateResult MeasureRate(Kernel kernel, double opsPerPass, int threads, double seconds);
 
 }  // namespace kv98::measure

@@ -1,0 +1,62 @@
+// Times a short workload by repeating it inside intervals long enough for the
+// performance counter (a reading costs ~90 ns under Wine, and one run of a
+// workload can be well under a millisecond), and answers the time of one run.
+#pragma once
+
+#include <algorithm>
+#include <cstdint>
+#include <vector>
+
+#include "measure/quartile.h"
+#include "measure/stopwatch.h"
+
+namespace kv98::measure {
+
+struct IntervalPlan {
+  double budgetSeconds = 0.7;         // calibration and intervals together
+  double minIntervalSeconds = 0.020;  // each timed interval lasts at least this
+  int minIntervals = 3;               // timed even when the budget is spent
+};
+
+// Seconds of one run of `work`: one run untimed (caches, page faults), then the
+// repetition count grows from 1 until an interval of that many runs lasts
+// minIntervalSeconds; from there intervals of that count are timed until the
+// budget is spent (at least minIntervals) and the lower quartile of their
+// per-run times is answered. 0 when the clock never reaches the interval.
+// `clock` answers seconds.
+template <class Work, class Clock>
+double RunSeconds(Work&& work, const IntervalPlan& plan, Clock&& clock) {
+  work();
+  const double begin = clock();
+  uint64_t reps = 1;
+  std::vector<double> perRun;
+  for (;;) {
+    const double start = clock();
+    for (uint64_t i = 0; i < reps; ++i) work();
+    const double t = clock() - start;
+    if (t >= plan.minIntervalSeconds) {
+      perRun.push_back(t / static_cast<double>(reps));
+      break;
+    }
+    if (reps > (uint64_t{1} << 32)) return 0;
+    // Aim a little past the interval; at most 16 times more, so one interval
+    // cut short by the clock's step does not overshoot the budget.
+    const double factor = t > 0 ? 1.25 * plan.minIntervalSeconds / t : 16;
+    reps = std::max(reps + 1, static_cast<uint64_t>(static_cast<double>(reps) *
+                                                    std::min(16.0, factor)));
+  }
+  while (static_cast<int>(perRun.size()) < plan.minIntervals ||
+         clock() - begin < plan.budgetSeconds) {
+    const double start = clock();
+    for (uint64_t i = 0; i < reps; ++i) work();
+    perRun.push_back((clock() - start) / static_cast<double>(reps));
+  }
+  return LowerQuartile(perRun);
+}
+
+template <class Work>
+double RunSeconds(Work&& work, const IntervalPlan& plan) {
+  return RunSeconds(work, plan, CounterSeconds);
+}
+
+}  // namespace kv98::measure
