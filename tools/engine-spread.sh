@@ -25,3 +25,11 @@ args=("$RUNS")
 echo "load before: $(uptime)"
 "$HERE/wine-run.sh" --prefix "$PREFIX" "$EXE" "${args[@]}" | tr -d '\r'
 echo "load after:  $(uptime)"
+if command -v cc >/dev/null; then
+  work="$(mktemp -d)"
+  trap 'rm -rf "$work"' EXIT
+  cc -O2 -o "$work/native_spin" "$HERE/engine-spread/native_spin.c" -lm
+  echo "the host itself, right after (one thread, 0.5 s a run):"
+  "$work/native_spin" "$RUNS"
+  echo "load at the end: $(uptime)"
+fi

@@ -32,7 +32,8 @@ struct RateResult {
 // each thread's rate is its work over the time from the common start to the
 // end of its last chunk, the round's total their sum. The first round warms
 // up and is not counted; of the others (at least three) the round with the
-// upper-quartile total is answered, its threads' rates with it.
+// upper-quartile total is answered, its threads' rates with it. One thread
+// alone moves to the next processor before each round.
 RateResult MeasureRate(Kernel kernel, double opsPerPass, int threads, double seconds);
 
 }  // namespace kv98::measure

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "measure/processor_rotation.h"
 #include "measure/quartile.h"
 #include "measure/stopwatch.h"
 
@@ -23,9 +24,11 @@ struct IntervalPlan {
 // minIntervalSeconds; from there intervals of that count are timed until the
 // budget is spent (at least minIntervals) and the lower quartile of their
 // per-run times is answered. 0 when the clock never reaches the interval.
-// `clock` answers seconds.
-template <class Work, class Clock>
-double RunSeconds(Work&& work, const IntervalPlan& plan, Clock&& clock) {
+// `clock` answers seconds; `move` is called before each timed interval after
+// the first and answers whether the thread changed processor, in which case
+// one run goes untimed again to fill that processor's caches.
+template <class Work, class Clock, class Move>
+double RunSeconds(Work&& work, const IntervalPlan& plan, Clock&& clock, Move&& move) {
   work();
   const double begin = clock();
   uint64_t reps = 1;
@@ -38,7 +41,7 @@ double RunSeconds(Work&& work, const IntervalPlan& plan, Clock&& clock) {
       perRun.push_back(t / static_cast<double>(reps));
       break;
     }
-    if (reps > (uint64_t{1} << 32)) return 0;
+    if (reps > (uint64_t{1} << 24)) return 0;
     // Aim a little past the interval; at most 16 times more, so one interval
     // cut short by the clock's step does not overshoot the budget.
     const double factor = t > 0 ? 1.25 * plan.minIntervalSeconds / t : 16;
@@ -47,6 +50,7 @@ double RunSeconds(Work&& work, const IntervalPlan& plan, Clock&& clock) {
   }
   while (static_cast<int>(perRun.size()) < plan.minIntervals ||
          clock() - begin < plan.budgetSeconds) {
+    if (move()) work();
     const double start = clock();
     for (uint64_t i = 0; i < reps; ++i) work();
     perRun.push_back((clock() - start) / static_cast<double>(reps));
@@ -54,9 +58,11 @@ double RunSeconds(Work&& work, const IntervalPlan& plan, Clock&& clock) {
   return LowerQuartile(perRun);
 }
 
+// On the performance counter, the intervals taken on each processor in turn.
 template <class Work>
 double RunSeconds(Work&& work, const IntervalPlan& plan) {
-  return RunSeconds(work, plan, CounterSeconds);
+  ProcessorRotation rotation;
+  return RunSeconds(work, plan, CounterSeconds, [&] { return rotation.Next(); });
 }
 
 }  // namespace kv98::measure

@@ -1,8 +1,9 @@
-// The memory measurement: one committed, pre-touched buffer; best-of-passes
-// rates for read, write (streaming stores) and copy (half to half), then the
-// read curve over growing blocks of the same buffer.
+// The memory measurement: one committed, pre-touched buffer; rates for read,
+// write (streaming stores) and copy (half to half) from rounds of passes, then
+// the read curve over growing blocks of the same buffer (best of its passes).
 #include "memory_bench.h"
 
+#include "quartile.h"
 #include "virtual_buffer.h"
 
 namespace kv98::measure {
@@ -44,12 +45,20 @@ HRESULT MeasureMemory(const MemoryBenchOptions& options, MemoryFigures* figures)
 
   figures->bufferBytes = size;
   figures->kernels = options.kernels;
-  figures->readMBps = BestRate([&] { gSink = k.read(base, size); }, size, headline, minPass);
-  figures->writeMBps =
-      BestRate([&] { k.write(base, size, 0xa5, streaming); }, size, headline, minPass);
+  // Read, write and copy take turns, so a disturbance from elsewhere costs one
+  // pass of each figure rather than all passes of one; each keeps the upper
+  // quartile of its passes.
   const size_t half = size / 2;
-  figures->copyMBps =
-      BestRate([&] { k.copy(base + half, base, half, streaming); }, 2 * half, headline, minPass);
+  std::vector<double> reads, writes, copies;
+  for (int round = 0; round < headline; ++round) {
+    reads.push_back(PassRate([&] { gSink = k.read(base, size); }, size, minPass));
+    writes.push_back(PassRate([&] { k.write(base, size, 0xa5, streaming); }, size, minPass));
+    copies.push_back(
+        PassRate([&] { k.copy(base + half, base, half, streaming); }, 2 * half, minPass));
+  }
+  figures->readMBps = UpperQuartile(reads);
+  figures->writeMBps = UpperQuartile(writes);
+  figures->copyMBps = UpperQuartile(copies);
   figures->accessMBps = (figures->readMBps + figures->writeMBps + figures->copyMBps) / 3;
 
   size_t block = kCurveFirstBlock;

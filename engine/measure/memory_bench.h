@@ -18,7 +18,7 @@ constexpr int kCurvePoints = 18;  // 2 KB, 4 KB, ... 256 MB
 
 struct MemoryBenchOptions {
   size_t bufferBytes = kMemoryBufferBytes;
-  int headlinePasses = 5;        // read, write and copy: the best of this many passes
+  int headlinePasses = 7;        // rounds of one read, one write and one copy pass each
   int passes = 3;                // each point of the curve: the best of this many
   double minPassSeconds = 0.01;  // a pass repeats its kernel at least this long
   KernelSet kernels = BestKernelSet();
@@ -45,8 +45,12 @@ struct MemoryFigures {
 // a useful size can be committed.
 HRESULT MeasureMemory(const MemoryBenchOptions& options, MemoryFigures* figures);
 
-// The best rate in MB/s of `passes` passes, each calling `run` (which moves
-// `bytesPerCall` bytes) until at least `minPassSeconds` have gone by.
+// The rate in MB/s of one pass: `run` (which moves `bytesPerCall` bytes) is
+// called until at least `minPassSeconds` have gone by.
+template <class Run>
+double PassRate(Run&& run, size_t bytesPerCall, double minPassSeconds);
+
+// The best rate of `passes` such passes.
 template <class Run>
 double BestRate(Run&& run, size_t bytesPerCall, int passes, double minPassSeconds);
 
