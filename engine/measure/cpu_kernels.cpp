@@ -3,7 +3,6 @@
 // and the counted operations are the ones executed.
 #include "measure/cpu_kernels.h"
 
-
 namespace kv98::measure {
 
 uint64_t IntegerKernel(uint64_t passes, uint64_t seed) {

@@ -167,8 +167,8 @@ RateResult MeasureRate(Kernel kernel, double opsPerPass, int threads, double sec
     totals.push_back(Sum(perRound.back()));
   }
   const double chosen = UpperQuartile(totals);
-  const size_t at = static_cast<size_t>(std::find(totals.begin(), totals.end(), chosen) -
-                                        totals.begin());
+  const size_t at =
+      static_cast<size_t>(std::find(totals.begin(), totals.end(), chosen) - totals.begin());
   RateResult result;
   result.perThread = perRound[at];
   result.total = totals[at];

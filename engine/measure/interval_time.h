@@ -45,8 +45,8 @@ double RunSeconds(Work&& work, const IntervalPlan& plan, Clock&& clock, Move&& m
     // Aim a little past the interval; at most 16 times more, so one interval
     // cut short by the clock's step does not overshoot the budget.
     const double factor = t > 0 ? 1.25 * plan.minIntervalSeconds / t : 16;
-    reps = std::max(reps + 1, static_cast<uint64_t>(static_cast<double>(reps) *
-                                                    std::min(16.0, factor)));
+    reps = std::max(reps + 1,
+                    static_cast<uint64_t>(static_cast<double>(reps) * std::min(16.0, factor)));
   }
   while (static_cast<int>(perRun.size()) < plan.minIntervals ||
          clock() - begin < plan.budgetSeconds) {

@@ -27,7 +27,7 @@ class ProcessorRotation {
  private:
   std::vector<DWORD_PTR> masks_;  // one bit each, in processor order
   size_t next_ = 0;
-  DWORD_PTR original_ = 0;        // the thread's affinity before the first move
+  DWORD_PTR original_ = 0;  // the thread's affinity before the first move
 };
 
 }  // namespace kv98::measure

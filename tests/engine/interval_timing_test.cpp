@@ -39,14 +39,10 @@ struct FedWorkload {
   std::vector<double> perRun;  // seconds per run on the processor of each interval
   size_t processor = 0;
   bool cold = false;
-  int runs = 0;
-  std::vector<int> runsPerInterval;
-  int runsAtStart = 0;
 
   double Clock() { return now; }
   void Run() {
-    ++runs;
-    now += perRun[processor % perRun.size()] + (cold ? 0.5 : 0);
+    now += perRun[processor % perRun.size()] + (cold ? 0.05 : 0);
     cold = false;
   }
 };
@@ -57,24 +53,23 @@ TEST(RunSeconds, RepeatsTheWorkInsideLongIntervalsAndKeepsTheLowerQuartile) {
   // each processor in turn.
   w.perRun = {0.004, 0.003, 0.008, 0.005, 0.006, 0.007, 0.009, 0.010, 0.004};
   m::IntervalPlan plan;
-  plan.budgetSeconds = 0.5;
+  plan.budgetSeconds = 2.0;
   plan.minIntervalSeconds = 0.020;
   plan.minIntervals = 3;
-  std::vector<double> intervalStarts;
   int moves = 0;
-  const double seconds = m::RunSeconds(
-      [&] { w.Run(); }, plan, [&] { return w.Clock(); },
-      [&] {
-        ++w.processor;
-        ++moves;
-        w.cold = true;
-        return true;
-      });
+  const double seconds = m::RunSeconds([&] { w.Run(); }, plan, [&] { return w.Clock(); },
+                                       [&] {
+                                         ++w.processor;
+                                         ++moves;
+                                         w.cold = true;
+                                         return true;
+                                       });
   ASSERT_GT(moves, 8) << "the budget allows an interval on every processor";
   // The answer is one run's time, not an interval's, and never includes the
-  // cold run after a move (0.5 s would dwarf every figure).
+  // cold run after a move (50 ms, more than six runs on any processor).
   std::vector<double> seen;
-  for (int i = 0; i <= moves; ++i) seen.push_back(w.perRun[static_cast<size_t>(i) % w.perRun.size()]);
+  for (int i = 0; i <= moves; ++i)
+    seen.push_back(w.perRun[static_cast<size_t>(i) % w.perRun.size()]);
   EXPECT_DOUBLE_EQ(seconds, m::LowerQuartile(seen));
   EXPECT_LT(seconds, 0.006);
   EXPECT_GT(seconds, 0.003) << "the single fastest interval is not the answer";
@@ -87,7 +82,6 @@ TEST(RunSeconds, IntervalsReachTheMinimumWhateverTheRunTime) {
     double now = 0;
     std::vector<double> intervals;
     double start = 0;
-    int calls = 0;
     m::IntervalPlan plan;
     plan.budgetSeconds = 0.3;
     // The clock is read twice per interval (start, end) and once for the
@@ -101,7 +95,6 @@ TEST(RunSeconds, IntervalsReachTheMinimumWhateverTheRunTime) {
     };
     const double seconds = m::RunSeconds(
         [&] {
-          ++calls;
           ++runsSinceRead;
           now += perRun;
         },
@@ -119,8 +112,8 @@ TEST(RunSeconds, IntervalsReachTheMinimumWhateverTheRunTime) {
 
 TEST(RunSeconds, AClockThatNeverMovesGivesZero) {
   long long calls = 0;
-  const double seconds = m::RunSeconds(
-      [&] { ++calls; }, m::IntervalPlan(), [] { return 1.0; }, [] { return false; });
+  const double seconds =
+      m::RunSeconds([&] { ++calls; }, m::IntervalPlan(), [] { return 1.0; }, [] { return false; });
   EXPECT_EQ(seconds, 0);
   EXPECT_GT(calls, 0);
 }

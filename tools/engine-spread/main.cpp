@@ -277,8 +277,8 @@ int Run(int runs, bool all) {
     std::printf("\n");
   }
   const korvane::spread::Spread perRound = korvane::spread::SpreadOf(roundSeconds);
-  std::printf("measuring time: %.1f s in %d runs (%.1f s a run), pauses %.1f s\n", measuring,
-              runs, measuring / runs, waiting);
+  std::printf("measuring time: %.1f s in %d runs (%.1f s a run), pauses %.1f s\n", measuring, runs,
+              measuring / runs, waiting);
   std::printf("wall time of a run including pauses: %.1f s\n", perRound.mean);
   return 0;
 }
