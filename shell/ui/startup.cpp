@@ -5,11 +5,11 @@
 
 #include <commctrl.h>
 
+#include "collect_3d.h"
 #include "engine_factory.h"
 #include "error_text.h"
 #include "form1.h"
 #include "message_box.h"
-#include "module_collectors.h"
 #include "settings.h"
 #include "splash.h"
 
@@ -48,7 +48,7 @@ int RunKorvane(HINSTANCE instance) {
   MessageLoop loop;
   HtmlHelpViewer help(settings.helpFile);
   ComEngineFactory factory;
-  NoModuleCollectors modules;
+  ModuleCollectors modules(factory);
 
   Splash splash(loop, help, settings.webSite);
   Form1 form(Form1Deps{factory, modules, help, loop, settings});
