@@ -74,7 +74,7 @@ bool Form1::Create(HINSTANCE instance) {
   if (!GetClassInfoExW(instance, kForm1Class, &wc)) {
     wc = WNDCLASSEXW{};
     wc.cbSize = sizeof(wc);
-    wc.lpfnWndProc = WndProc;
+    wc.lpfnWndProc = RoutedWindowProc<Form1>;
     wc.hInstance = instance;
     wc.hIcon = LoadIconW(instance, MAKEINTRESOURCEW(IDI_KORVANE));
     wc.hIconSm = static_cast<HICON>(LoadImageW(instance, MAKEINTRESOURCEW(IDI_KORVANE), IMAGE_ICON,
@@ -289,8 +289,15 @@ void Form1::OnCommand(int id, int code) {
 
 void Form1::OnGo() {
   // Go is disabled while a run goes on; a click already queued before that
-  // must not start a second run inside the first.
-  if (running_) return;
+  // must not start a second run inside the first. A click on the enabled Go
+  // can still arrive inside the run's last yield, after Go came back: that
+  // one is a real request, so it is handled once the run has returned.
+  if (running_) {
+    HWND go = control(kGoId);
+    if (go && IsWindowEnabled(go))
+      PostMessageW(hwnd_, WM_COMMAND, MAKEWPARAM(kGoId, BN_CLICKED), reinterpret_cast<LPARAM>(go));
+    return;
+  }
   running_ = true;
   deps_.loop.HandlerBegan();
   Go_Click(*this, model_, *report_, deps_.modules);
@@ -317,24 +324,6 @@ void Form1::OnDestroy() {
   deps_.loop.RemoveFilter(this);
   // A Go still on the stack holds the engine objects; they go when it returns.
   if (!running_) model_ = ResultsModel();
-}
-
-LRESULT CALLBACK Form1::WndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
-  Form1* self = nullptr;
-  if (msg == WM_NCCREATE) {
-    self = static_cast<Form1*>(reinterpret_cast<CREATESTRUCTW*>(lParam)->lpCreateParams);
-    self->hwnd_ = hwnd;
-    SetWindowLongPtrW(hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(self));
-  } else {
-    self = reinterpret_cast<Form1*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
-  }
-  if (!self) return DefWindowProcW(hwnd, msg, wParam, lParam);
-  try {
-    return self->HandleMessage(msg, wParam, lParam);
-  } catch (...) {
-    // Nothing may unwind into the system's dispatcher.
-    return 0;
-  }
 }
 
 LRESULT Form1::HandleMessage(UINT msg, WPARAM wParam, LPARAM lParam) {

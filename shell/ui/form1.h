@@ -22,6 +22,8 @@
 #include "unique_handle.h"
 #include "view.h"
 
+#include "routed_window_proc.h"
+
 namespace korvane::ui {
 
 struct Form1Deps {
@@ -67,7 +69,8 @@ class Form1 final : public IFormView, private IMessageFilter {
   bool Yield() override;
 
  private:
-  static LRESULT CALLBACK WndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
+  template <class Window>
+  friend LRESULT CALLBACK RoutedWindowProc(HWND, UINT, WPARAM, LPARAM);
   LRESULT HandleMessage(UINT msg, WPARAM wParam, LPARAM lParam);
   bool PreTranslate(MSG& msg) override;
 

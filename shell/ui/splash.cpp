@@ -31,7 +31,7 @@ bool Splash::Create(HINSTANCE instance) {
   if (!GetClassInfoExW(instance, kSplashClass, &wc)) {
     wc = WNDCLASSEXW{};
     wc.cbSize = sizeof(wc);
-    wc.lpfnWndProc = WndProc;
+    wc.lpfnWndProc = RoutedWindowProc<Splash>;
     wc.hInstance = instance;
     wc.hCursor = LoadCursorW(nullptr, IDC_ARROW);
     wc.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
@@ -186,23 +186,6 @@ void Splash::DrawLogo(const DRAWITEMSTRUCT& item) {
            SRCCOPY);
   }
   DeleteDC(mem);
-}
-
-LRESULT CALLBACK Splash::WndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
-  Splash* self = nullptr;
-  if (msg == WM_NCCREATE) {
-    self = static_cast<Splash*>(reinterpret_cast<CREATESTRUCTW*>(lParam)->lpCreateParams);
-    self->hwnd_ = hwnd;
-    SetWindowLongPtrW(hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(self));
-  } else {
-    self = reinterpret_cast<Splash*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
-  }
-  if (!self) return DefWindowProcW(hwnd, msg, wParam, lParam);
-  try {
-    return self->HandleMessage(msg, wParam, lParam);
-  } catch (...) {
-    return 0;
-  }
 }
 
 LRESULT Splash::HandleMessage(UINT msg, WPARAM wParam, LPARAM lParam) {

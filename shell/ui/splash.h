@@ -14,6 +14,8 @@
 #include "message_loop.h"
 #include "unique_handle.h"
 
+#include "routed_window_proc.h"
+
 namespace korvane::ui {
 
 class Splash final : private IMessageFilter {
@@ -39,7 +41,8 @@ class Splash final : private IMessageFilter {
   HWND control(int id) const;
 
  private:
-  static LRESULT CALLBACK WndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
+  template <class Window>
+  friend LRESULT CALLBACK RoutedWindowProc(HWND, UINT, WPARAM, LPARAM);
   LRESULT HandleMessage(UINT msg, WPARAM wParam, LPARAM lParam);
   bool PreTranslate(MSG& msg) override;
   bool CreateControls();
