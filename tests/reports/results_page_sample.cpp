@@ -21,32 +21,8 @@ namespace {
 using korvane::CheckState;
 using korvane::ResultsModel;
 
-class SampleView final : public korvane::IFormView {
- public:
-  CheckState Check(int index) const override {
-    return index >= 0 ? CheckState::Checked : CheckState::Unchecked;
-  }
-  void SetCheck(int, CheckState) override {}
-  bool CheckEnabled(int) const override { return true; }
-  void EnableCheck(int, bool) override {}
-  long SpinnerValue() const override { return 1; }
-  void SetStatus(const std::wstring&) override {}
-  void SetReport(const std::wstring&) override {}
-  void SetBusy(bool) override {}
-  void SetGoEnabled(bool) override {}
-  int ShowMessage(const std::wstring&, const std::wstring&, unsigned) override { return IDOK; }
-  bool Yield() override { return true; }
-};
-
-std::string Utf8(const std::wstring& text) {
-  if (text.empty()) return std::string();
-  int n = WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), nullptr, 0,
-                              nullptr, nullptr);
-  std::string out(static_cast<size_t>(n), '\0');
-  WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), out.data(), n,
-                      nullptr, nullptr);
-  return out;
-}
+using korvane::report_fakes::FakeReportView;
+using korvane::report_fakes::Utf8;
 
 }  // namespace
 
@@ -81,7 +57,7 @@ int wmain(int argc, wchar_t** argv) {
     std::fprintf(stderr, "cannot open the page file\n");
     return 1;
   }
-  SampleView view;
+  FakeReportView view;  // every box checked
   korvane::WriteResultsPage(file, page, m, view,
                             korvane::AnalysisPageAddress(korvane::DefaultSettings()),
                             [now] { return now; });
