@@ -4,6 +4,8 @@
 
 #include <oleauto.h>
 
+#include "fakes/fake_dispatch.h"
+
 #include <atomic>
 #include <type_traits>
 #include <utility>
@@ -35,44 +37,13 @@ std::wstring Arg(BSTR text) {
 
 // IUnknown, IDispatch and the logging answer helpers shared by the six classes.
 template <class I>
-class FakeObject : public I {
+class FakeObject : public korvane::fakes::FakeDispatch<I> {
  public:
   FakeObject(std::shared_ptr<FakeEngineState> state, const wchar_t* className)
       : state_(std::move(state)), className_(className) {
     ++state_->liveObjects;
   }
   virtual ~FakeObject() { --state_->liveObjects; }
-
-  HRESULT STDMETHODCALLTYPE QueryInterface(REFIID iid, void** object) override {
-    if (!object) return E_POINTER;
-    if (IsEqualIID(iid, IID_IUnknown) || IsEqualIID(iid, IID_IDispatch) ||
-        IsEqualIID(iid, __uuidof(I))) {
-      *object = static_cast<I*>(this);
-      this->AddRef();
-      return S_OK;
-    }
-    *object = nullptr;
-    return E_NOINTERFACE;
-  }
-  ULONG STDMETHODCALLTYPE AddRef() override { return ++refs_; }
-  ULONG STDMETHODCALLTYPE Release() override {
-    const ULONG left = --refs_;
-    if (left == 0) delete this;
-    return left;
-  }
-
-  HRESULT STDMETHODCALLTYPE GetTypeInfoCount(UINT* count) override {
-    if (count) *count = 0;
-    return E_NOTIMPL;
-  }
-  HRESULT STDMETHODCALLTYPE GetTypeInfo(UINT, LCID, ITypeInfo**) override { return E_NOTIMPL; }
-  HRESULT STDMETHODCALLTYPE GetIDsOfNames(REFIID, LPOLESTR*, UINT, LCID, DISPID*) override {
-    return E_NOTIMPL;
-  }
-  HRESULT STDMETHODCALLTYPE Invoke(DISPID, REFIID, LCID, WORD, DISPPARAMS*, VARIANT*, EXCEPINFO*,
-                                   UINT*) override {
-    return E_NOTIMPL;
-  }
 
  protected:
   // A call without a result: "Class.Method" followed by suffix.
@@ -125,7 +96,6 @@ class FakeObject : public I {
 
   std::shared_ptr<FakeEngineState> state_;
   std::wstring className_;
-  std::atomic<ULONG> refs_{1};
 };
 
 std::wstring Index(short i) { return L"(" + std::to_wstring(i) + L")"; }

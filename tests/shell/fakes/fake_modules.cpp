@@ -3,6 +3,8 @@
 
 #include <oleauto.h>
 
+#include "fakes/fake_dispatch.h"
+
 #include <map>
 
 #include "korvandd_shell.h"
@@ -22,7 +24,7 @@ std::wstring Index(short i) { return L"(" + std::to_wstring(i) + L")"; }
 
 // IUnknown, IDispatch and the logging answer helpers of the three classes.
 template <class I>
-class FakeModuleObject : public I {
+class FakeModuleObject : public korvane::fakes::FakeDispatch<I> {
  public:
   FakeModuleObject(std::shared_ptr<FakeModulesState> state, const wchar_t* className)
       : state_(std::move(state)), className_(className) {
@@ -34,37 +36,6 @@ class FakeModuleObject : public I {
   }
   FakeModuleObject(const FakeModuleObject&) = delete;
   FakeModuleObject& operator=(const FakeModuleObject&) = delete;
-
-  HRESULT STDMETHODCALLTYPE QueryInterface(REFIID iid, void** object) override {
-    if (!object) return E_POINTER;
-    if (IsEqualIID(iid, IID_IUnknown) || IsEqualIID(iid, IID_IDispatch) ||
-        IsEqualIID(iid, __uuidof(I))) {
-      *object = static_cast<I*>(this);
-      this->AddRef();
-      return S_OK;
-    }
-    *object = nullptr;
-    return E_NOINTERFACE;
-  }
-  ULONG STDMETHODCALLTYPE AddRef() override { return ++refs_; }
-  ULONG STDMETHODCALLTYPE Release() override {
-    const ULONG left = --refs_;
-    if (left == 0) delete this;
-    return left;
-  }
-
-  HRESULT STDMETHODCALLTYPE GetTypeInfoCount(UINT* count) override {
-    if (count) *count = 0;
-    return E_NOTIMPL;
-  }
-  HRESULT STDMETHODCALLTYPE GetTypeInfo(UINT, LCID, ITypeInfo**) override { return E_NOTIMPL; }
-  HRESULT STDMETHODCALLTYPE GetIDsOfNames(REFIID, LPOLESTR*, UINT, LCID, DISPID*) override {
-    return E_NOTIMPL;
-  }
-  HRESULT STDMETHODCALLTYPE Invoke(DISPID, REFIID, LCID, WORD, DISPPARAMS*, VARIANT*, EXCEPINFO*,
-                                   UINT*) override {
-    return E_NOTIMPL;
-  }
 
  protected:
   template <class T>
@@ -110,7 +81,6 @@ class FakeModuleObject : public I {
 
   std::shared_ptr<FakeModulesState> state_;
   std::wstring className_;
-  ULONG refs_ = 1;
 };
 
 class FakeKvGL final : public FakeModuleObject<IkvGL> {
