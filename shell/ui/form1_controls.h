@@ -27,7 +27,7 @@ struct ControlDef {
   const wchar_t* caption;
   TwipRect rect;    // relative to the client area, or to the container frame
   int containerId;  // 0: the window itself
-  FontSpec font;
+  FontStyle font;
   const wchar_t* toolTip;  // nullptr: none
   int f1Topic;             // 0: none (the window's topic serves)
   int popupTopic;
@@ -38,10 +38,10 @@ inline constexpr int kForm1ClientWidth = 9105;
 inline constexpr int kForm1ClientHeight = 6405;
 inline constexpr int kForm1HelpTopic = 1;
 
-inline constexpr FontSpec kSans135{L"MS Sans Serif", 1350, false};
-inline constexpr FontSpec kSans24{L"MS Sans Serif", 2400, false};
-inline constexpr FontSpec kSans12{L"MS Sans Serif", 1200, false};
-inline constexpr FontSpec kArial18Bold{L"Arial", 1800, true};
+inline constexpr FontStyle kSans135{L"MS Sans Serif", 1350, false};
+inline constexpr FontStyle kSans24{L"MS Sans Serif", 2400, false};
+inline constexpr FontStyle kSans12{L"MS Sans Serif", 1200, false};
+inline constexpr FontStyle kArial18Bold{L"Arial", 1800, true};
 
 // clang-format off
 inline constexpr std::array<ControlDef, 16> kForm1Controls{{

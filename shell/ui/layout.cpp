@@ -28,11 +28,11 @@ RECT TwipsToPixels(const TwipRect& r, Dpi dpi) {
 
 int FontHeight(int centiPoints, Dpi dpi) { return -MulDiv(centiPoints, dpi.y, 7200); }
 
-UniqueFont CreateFormFont(const FontSpec& spec, Dpi dpi) {
-  return UniqueFont(CreateFontW(FontHeight(spec.centiPoints, dpi), 0, 0, 0,
-                                spec.bold ? FW_BOLD : FW_NORMAL, FALSE, FALSE, FALSE,
+UniqueFont CreateFormFont(const FontStyle& style, Dpi dpi) {
+  return UniqueFont(CreateFontW(FontHeight(style.centiPoints, dpi), 0, 0, 0,
+                                style.bold ? FW_BOLD : FW_NORMAL, FALSE, FALSE, FALSE,
                                 DEFAULT_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS,
-                                DEFAULT_QUALITY, DEFAULT_PITCH | FF_SWISS, spec.face));
+                                DEFAULT_QUALITY, DEFAULT_PITCH | FF_SWISS, style.face));
 }
 
 SIZE MeasureText(HFONT font, const wchar_t* text) {

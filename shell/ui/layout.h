@@ -29,17 +29,17 @@ int TwipsToPixelsY(int twips, Dpi dpi);
 RECT TwipsToPixels(const TwipRect& r, Dpi dpi);
 
 // A font by face, size in hundredths of a point (13.5 pt = 1350) and weight.
-struct FontSpec {
+struct FontStyle {
   const wchar_t* face;
   int centiPoints;
   bool bold;
 };
 
-inline constexpr FontSpec kMsSansSerif825{L"MS Sans Serif", 825, false};
+inline constexpr FontStyle kMsSansSerif825{L"MS Sans Serif", 825, false};
 
 // Character height for the size: -(points x dpi / 72), rounded.
 int FontHeight(int centiPoints, Dpi dpi);
-UniqueFont CreateFormFont(const FontSpec& spec, Dpi dpi);
+UniqueFont CreateFormFont(const FontStyle& style, Dpi dpi);
 
 // Extent of one line of text in a font, in pixels.
 SIZE MeasureText(HFONT font, const wchar_t* text);

@@ -15,7 +15,7 @@ struct SplashControlDef {
   int id;
   const wchar_t* text;  // nullptr: set at load (version, warning line)
   TwipRect rect;        // relative to Frame1, except Frame1 itself
-  FontSpec font;
+  FontStyle font;
   DWORD align;  // SS_LEFT or SS_RIGHT
   bool autoSize;
   bool clickToDismissTip;
@@ -26,8 +26,8 @@ inline constexpr int kSplashClientWidth = 7380;
 inline constexpr int kSplashClientHeight = 4245;
 inline constexpr TwipRect kSplashFrameRect{150, 120, 7080, 4050};
 
-constexpr FontSpec ArialFont(int centiPoints, bool bold) {
-  return FontSpec{L"Arial", centiPoints, bold};
+constexpr FontStyle ArialFont(int centiPoints, bool bold) {
+  return FontStyle{L"Arial", centiPoints, bold};
 }
 
 // Frame1 first; the rest inside it. Logo size fixed by the artwork.
