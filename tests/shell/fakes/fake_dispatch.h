@@ -52,4 +52,14 @@ class FakeDispatch : public I {
   std::atomic<ULONG> refs_{1};
 };
 
+// Makes a new fake and answers the interface asked for; the fake goes away
+// again when that fails.
+template <class Fake, class State>
+HRESULT MakeFake(const State& state, const wchar_t* name, REFIID iid, void** object) {
+  auto* fake = new Fake(state, name);
+  const HRESULT hr = fake->QueryInterface(iid, object);
+  fake->Release();
+  return hr;
+}
+
 }  // namespace korvane::fakes

@@ -319,17 +319,6 @@ class FakeAppSimTest final : public FakeObject<IAppSimTest> {
   }
 };
 
-// Makes a new object and answers the interface asked for; the object goes
-// away again when that fails.
-template <class Fake>
-HRESULT Make(const std::shared_ptr<FakeEngineState>& state, const wchar_t* name, REFIID iid,
-             void** object) {
-  auto* fake = new Fake(state, name);
-  const HRESULT hr = fake->QueryInterface(iid, object);
-  fake->Release();
-  return hr;
-}
-
 }  // namespace
 
 std::wstring EngineClassName(REFCLSID clsid) {
@@ -361,20 +350,21 @@ HRESULT FakeEngine::Create(REFCLSID clsid, REFIID iid, void** object) {
   if (!object) return E_POINTER;
   *object = nullptr;
   if (IsEqualCLSID(clsid, CLSID_SystemInfo)) {
-    return Make<FakeSystemInfo>(state_, L"SystemInfo", iid, object);
+    return korvane::fakes::MakeFake<FakeSystemInfo>(state_, L"SystemInfo", iid, object);
   }
-  if (IsEqualCLSID(clsid, CLSID_CpuTest)) return Make<FakeCpuTest>(state_, L"CpuTest", iid, object);
+  if (IsEqualCLSID(clsid, CLSID_CpuTest))
+    return korvane::fakes::MakeFake<FakeCpuTest>(state_, L"CpuTest", iid, object);
   if (IsEqualCLSID(clsid, CLSID_VideoTest)) {
-    return Make<FakeVideoTest>(state_, L"VideoTest", iid, object);
+    return korvane::fakes::MakeFake<FakeVideoTest>(state_, L"VideoTest", iid, object);
   }
   if (IsEqualCLSID(clsid, CLSID_MemoryTest)) {
-    return Make<FakeMemoryTest>(state_, L"MemoryTest", iid, object);
+    return korvane::fakes::MakeFake<FakeMemoryTest>(state_, L"MemoryTest", iid, object);
   }
   if (IsEqualCLSID(clsid, CLSID_DiskTest)) {
-    return Make<FakeDiskTest>(state_, L"DiskTest", iid, object);
+    return korvane::fakes::MakeFake<FakeDiskTest>(state_, L"DiskTest", iid, object);
   }
   if (IsEqualCLSID(clsid, CLSID_AppSimTest)) {
-    return Make<FakeAppSimTest>(state_, L"AppSimTest", iid, object);
+    return korvane::fakes::MakeFake<FakeAppSimTest>(state_, L"AppSimTest", iid, object);
   }
   return REGDB_E_CLASSNOTREG;
 }

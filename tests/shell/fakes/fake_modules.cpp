@@ -138,17 +138,6 @@ class FakeKvDisco2 final : public FakeModuleObject<IkvDisco2> {
   HRESULT STDMETHODCALLTYPE get_HasSecondary(long*) override { return Unused(L"HasSecondary"); }
 };
 
-// Makes a new object and answers the interface asked for; the object goes
-// away again when that fails.
-template <class Fake>
-HRESULT Make(const std::shared_ptr<FakeModulesState>& state, const wchar_t* name, REFIID iid,
-             void** object) {
-  auto* fake = new Fake(state, name);
-  const HRESULT hr = fake->QueryInterface(iid, object);
-  fake->Release();
-  return hr;
-}
-
 }  // namespace
 
 std::wstring ModuleClassName(REFCLSID clsid) {
@@ -178,10 +167,12 @@ HRESULT FakeModules::Create(REFCLSID clsid, REFIID iid, void** object) {
   for (const auto& failure : failures_) {
     if (IsEqualCLSID(failure.first, clsid)) return failure.second;
   }
-  if (IsEqualCLSID(clsid, CLSID_kvGL)) return Make<FakeKvGL>(state_, L"kvGL", iid, object);
-  if (IsEqualCLSID(clsid, CLSID_kvDD)) return Make<FakeKvDD>(state_, L"kvDD", iid, object);
+  if (IsEqualCLSID(clsid, CLSID_kvGL))
+    return korvane::fakes::MakeFake<FakeKvGL>(state_, L"kvGL", iid, object);
+  if (IsEqualCLSID(clsid, CLSID_kvDD))
+    return korvane::fakes::MakeFake<FakeKvDD>(state_, L"kvDD", iid, object);
   if (IsEqualCLSID(clsid, CLSID_kvDisco2)) {
-    return Make<FakeKvDisco2>(state_, L"kvDisco2", iid, object);
+    return korvane::fakes::MakeFake<FakeKvDisco2>(state_, L"kvDisco2", iid, object);
   }
   return REGDB_E_CLASSNOTREG;
 }
