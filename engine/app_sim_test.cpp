@@ -14,6 +14,8 @@
 #include "kv98_engine.h"
 #include "measure/app_kernels.h"
 #include "measure/interval_time.h"
+#include "measure/processor_rotation.h"
+#include "measure/stopwatch.h"
 
 namespace kv98 {
 namespace {
@@ -64,7 +66,10 @@ class AppSimTest final : public DispatchObject<IAppSimTest> {
       m::AppWorkloads& w = *workloads_;
       m::IntervalPlan plan;
       plan.budgetSeconds = MeasureMs(kWorkloadMs) / 1000.0;
-      const double seconds = m::RunSeconds([&] { work(w); }, plan);
+      // On the performance counter, the intervals taken on each processor in turn.
+      m::ProcessorRotation rotation;
+      const double seconds =
+          m::RunSeconds([&] { work(w); }, plan, m::CounterSeconds, [&] { return rotation.Next(); });
       if (seconds <= 0) return E_FAIL;
       outcome.ms = seconds * 1000.0;
       outcome.score = static_cast<float>(referenceMs / outcome.ms * 100.0);

@@ -2,7 +2,8 @@
 # Runs the KV98 engine's memory and disk tests under Wine and, in the same
 # session and interleaved with them, the same quantities natively: sysbench
 # memory (read, write), the host memcpy and a wide-load read (sysbench has no
-# copy and reads 64 bits at a time), and fio (buffered and direct I/O at the
+# copy and reads 64 bits at a time; a plain native 64-bit read loop shows what
+# that kind of access reaches on one thread), and fio (buffered and direct I/O at the
 # engine's block sizes, in the Wine prefix's drive_c, the engine's own file
 # system). Engine and references take turns for ROUNDS rounds (default 3) and
 # each figure is the median of its rounds, so a busy machine disturbs both
@@ -68,6 +69,7 @@ for round in $(seq 1 "$ROUNDS"); do
   "$work/native_memory" >"$work/native.txt"
   keep ref.copy "$(from copy "$work/native.txt")"
   keep ref.wide_read "$(from wide_read "$work/native.txt")"
+  keep ref.plain_read "$(from plain_read "$work/native.txt")"
 
   engine disk
   for k in disk.cached.read disk.uncached.read disk.uncached.detail.13 disk.uncached.detail.9; do
@@ -100,6 +102,7 @@ echo "== engine under Wine / native reference, median of $ROUNDS rounds (MiB/s)"
 printf "%-40s %9s %9s %6s\n" quantity engine reference ratio
 row "memory read / sysbench read (64-bit)" "$(best memory.read)" "$(best ref.read)" 0.10
 row "memory read / native wide-load read" "$(best memory.read)" "$(best ref.wide_read)" 0.10
+row "sysbench read / native 64-bit read loop" "$(best ref.read)" "$(best ref.plain_read)" 0
 row "memory write / sysbench write" "$(best memory.write)" "$(best ref.write)" 0
 row "memory copy / native memcpy (rd+wr)" "$(best memory.copy)" "$(best ref.copy)" 0.10
 row "disk cached 64 KiB / fio buffered" "$(best disk.cached.read)" "$(best ref.cached_read)" 0

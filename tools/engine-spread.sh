@@ -2,7 +2,9 @@
 # Calls the KV98 engine's CPU and memory measurements through COM RUNS times
 # (default 5) under Wine, as the main program does, and prints per figure the
 # mean, sample standard deviation, relative spread in % and time per call,
-# with the load average before and after. ALL=1 adds the other measuring calls
+# with the load average before and after, and the same single-thread work
+# built natively and run on the host before and after, so the machine's own
+# spread in those minutes shows beside the engine's. ALL=1 adds the other measuring calls
 # of a full Go (system samples, 2D video, disk) so the total measuring time of
 # a whole run shows.
 #   tools/engine-spread.sh [BUILD_DIR]      (default: build; RUNS=n, ALL=1 in the environment)
@@ -21,15 +23,24 @@ done
 args=("$RUNS")
 [ "${ALL:-0}" = 1 ] && args+=(--all)
 
+twin=""
+work="$(mktemp -d)"
+trap 'rm -rf "$work"' EXIT
+if command -v g++ >/dev/null; then
+  twin="$work/native-twin"
+  g++ -O2 -std=c++17 -I"$ROOT/engine" -I"$HERE/engine-spread" -o "$twin" \
+    "$HERE/engine-spread/native_twin.cpp" "$ROOT/engine/measure/cpu_kernels.cpp" \
+    "$ROOT/engine/measure/app_kernels.cpp" "$ROOT/engine/measure/quartile.cpp"
+fi
+native() {  # the same single-thread work natively on the host (native_twin.cpp)
+  [ -n "$twin" ] || return 0
+  echo "the host itself, $1 (the engine's single-thread work built natively, timed alike):"
+  "$twin" "$RUNS"
+}
+
 "$HERE/wine-regsvr.sh" --prefix "$PREFIX" "$DLL"
+native "before"
 echo "load before: $(uptime)"
 "$HERE/wine-run.sh" --prefix "$PREFIX" "$EXE" "${args[@]}" | tr -d '\r'
 echo "load after:  $(uptime)"
-if command -v cc >/dev/null; then
-  work="$(mktemp -d)"
-  trap 'rm -rf "$work"' EXIT
-  cc -O2 -o "$work/native_spin" "$HERE/engine-spread/native_spin.c" -lm
-  echo "the host itself, right after (one thread, 0.5 s a run):"
-  "$work/native_spin" "$RUNS"
-  echo "load at the end: $(uptime)"
-fi
+native "after"

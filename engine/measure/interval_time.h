@@ -1,15 +1,16 @@
 // Times a short workload by repeating it inside intervals long enough for the
 // performance counter (a reading costs ~90 ns under Wine, and one run of a
 // workload can be well under a millisecond), and answers the time of one run.
+// Free of platform calls: the clock and the move between processors are
+// given, so the host's own build of the same timing can run beside the
+// engine's (tools/engine-spread).
 #pragma once
 
 #include <algorithm>
 #include <cstdint>
 #include <vector>
 
-#include "measure/processor_rotation.h"
 #include "measure/quartile.h"
-#include "measure/stopwatch.h"
 
 namespace kv98::measure {
 
@@ -56,13 +57,6 @@ double RunSeconds(Work&& work, const IntervalPlan& plan, Clock&& clock, Move&& m
     perRun.push_back((clock() - start) / static_cast<double>(reps));
   }
   return LowerQuartile(perRun);
-}
-
-// On the performance counter, the intervals taken on each processor in turn.
-template <class Work>
-double RunSeconds(Work&& work, const IntervalPlan& plan) {
-  ProcessorRotation rotation;
-  return RunSeconds(work, plan, CounterSeconds, [&] { return rotation.Next(); });
 }
 
 }  // namespace kv98::measure

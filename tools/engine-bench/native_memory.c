@@ -2,9 +2,11 @@
  * give: "copy", the host C library's memcpy from one half of a 256 MiB buffer
  * to the other, counted as bytes read plus bytes written (as STREAM's Copy
  * counts them); and "wide_read", a read of the whole buffer with 256-bit
- * loads (128-bit without AVX2), the engine's kind of read kernel, where
- * sysbench reads 64 bits at a time. Best of ten passes each, in MiB/s. Built
- * and run on the host by tools/engine-bench.sh. */
+ * loads (128-bit without AVX2), the engine's kind of read kernel; and
+ * "plain_read", the same buffer read by a plain loop of 64-bit loads, kept
+ * scalar, the kind of access sysbench makes, without its per-event work.
+ * Best of ten passes each, in MiB/s. Built and run on the host by
+ * tools/engine-bench.sh. */
 #include <immintrin.h>
 #include <stdint.h>
 #include <stdio.h>
@@ -42,13 +44,21 @@ static uint64_t ReadSse2(const unsigned char* p, size_t n) {
   return (uint64_t)_mm_cvtsi128_si64(a);
 }
 
+__attribute__((optimize("no-tree-vectorize"))) static uint64_t ReadPlain(const unsigned char* p,
+                                                                    size_t n) {
+  const uint64_t* q = (const uint64_t*)p;
+  uint64_t sum = 0;
+  for (size_t i = 0; i < n / 8; ++i) sum ^= q[i];
+  return sum;
+}
+
 int main(void) {
   const size_t size = (size_t)256 << 20, half = size / 2;
   unsigned char* buffer = aligned_alloc(4096, size);
   if (!buffer) return 1;
   memset(buffer, 0x5a, size);
   const int avx2 = __builtin_cpu_supports("avx2");
-  double copy = 0, read = 0;
+  double copy = 0, read = 0, plain = 0;
   volatile uint64_t sink = 0;
   for (int pass = 0; pass < 10; ++pass) {
     const double start = Now();
@@ -63,8 +73,14 @@ int main(void) {
     const double rate = size / (Now() - start) / (1 << 20);
     if (rate > read) read = rate;
   }
+  for (int pass = 0; pass < 10; ++pass) {
+    const double start = Now();
+    sink ^= ReadPlain(buffer, size);
+    const double rate = size / (Now() - start) / (1 << 20);
+    if (rate > plain) plain = rate;
+  }
   (void)sink;
-  printf("copy %.1f\nwide_read %.1f\n", copy, read);
+  printf("copy %.1f\nwide_read %.1f\nplain_read %.1f\n", copy, read, plain);
   free(buffer);
   return 0;
 }

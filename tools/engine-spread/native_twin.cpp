@@ -1,0 +1,141 @@
+// The host's own run-to-run spread for the engine's single-thread figures:
+// the engine's integer kernel and its three application workloads, built
+// natively from the engine's own sources and timed the way the engine times
+// them (rounds or intervals on each processor in turn, the same quartile),
+// RUNS runs 0.3 s apart. When these spread as much as the engine's figures in
+// the same minutes, the spread is the machine's, not the engine's.
+//   native-twin [RUNS]      (default 5; built and run by tools/engine-spread.sh)
+#include <sched.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <vector>
+
+#include "measure/app_kernels.h"
+#include "measure/cpu_kernels.h"
+#include "measure/interval_time.h"
+#include "measure/quartile.h"
+#include "spread_stats.h"
+
+namespace m = kv98::measure;
+
+namespace {
+
+double Now() {
+  timespec t{};
+  clock_gettime(CLOCK_MONOTONIC, &t);
+  return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+}
+
+// Pins the thread to each processor it may use in turn; gives the whole set
+// back at the end.
+class Rotation {
+ public:
+  Rotation() {
+    if (sched_getaffinity(0, sizeof original_, &original_) != 0) return;
+    for (int cpu = 0; cpu < CPU_SETSIZE; ++cpu) {
+      if (CPU_ISSET(cpu, &original_)) cpus_.push_back(cpu);
+    }
+  }
+  ~Rotation() {
+    if (!cpus_.empty()) sched_setaffinity(0, sizeof original_, &original_);
+  }
+  Rotation(const Rotation&) = delete;
+  Rotation& operator=(const Rotation&) = delete;
+
+  bool Next() {
+    if (cpus_.size() < 2) return false;
+    cpu_set_t one;
+    CPU_ZERO(&one);
+    CPU_SET(cpus_[next_], &one);
+    next_ = (next_ + 1) % cpus_.size();
+    return sched_setaffinity(0, sizeof one, &one) == 0;
+  }
+
+ private:
+  cpu_set_t original_{};
+  std::vector<int> cpus_;
+  size_t next_ = 0;
+};
+
+// LowMips as the engine measures it: a warm-up round, then rounds of 25 ms
+// (0.5 s / 20) in chunks of about 1 ms, each on the next processor, until
+// 0.5 s are spent (at least three); the upper quartile of the rounds.
+double LowMips() {
+  constexpr double kBudget = 0.5, kRound = 0.025, kOpsPerPass = 32;
+  uint64_t chunk = 256;
+  volatile double sink = 0;
+  for (;;) {
+    const double start = Now();
+    sink = sink + m::RunIntegerKernel(chunk);
+    if (Now() - start >= 0.001) break;
+    chunk *= 2;
+  }
+  Rotation rotation;
+  auto round = [&] {
+    const double start = Now();
+    uint64_t passes = 0;
+    double now = start;
+    do {
+      sink = sink + m::RunIntegerKernel(chunk);
+      passes += chunk;
+      now = Now();
+    } while (now - start < kRound);
+    return kOpsPerPass * static_cast<double>(passes) / (now - start) / 1e6;
+  };
+  const double begin = Now();
+  round();
+  std::vector<double> rates;
+  while (rates.size() < 3 || Now() - begin < kBudget) {
+    rotation.Next();
+    rates.push_back(round());
+  }
+  return m::UpperQuartile(rates);
+}
+
+// An application score as the engine makes it: reference time / time of one
+// run x 100, the time from the engine's own interval timing.
+template <class Work>
+double Score(Work work, double referenceSeconds) {
+  Rotation rotation;
+  m::IntervalPlan plan;  // the engine's: 0.7 s, intervals of at least 20 ms
+  const double seconds = m::RunSeconds(work, plan, Now, [&] { return rotation.Next(); });
+  return seconds > 0 ? referenceSeconds / seconds * 100 : 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const int runs = argc > 1 ? std::atoi(argv[1]) : 5;
+  if (runs < 2 || runs > 100) {
+    std::fprintf(stderr, "usage: native-twin [runs 2..100]\n");
+    return 2;
+  }
+  m::AppWorkloads w;
+  const char* names[] = {"native LowMips", "native FloatAppTest", "native IntegerAppTest",
+                         "native MmxAppTest"};
+  const char* units[] = {"MIPS", "score", "score", "score"};
+  std::vector<double> values[4];
+  for (int r = 0; r < runs; ++r) {
+    values[0].push_back(LowMips());
+    // The engine's reference times: 20 ms float, 40 ms integer, 5 ms SIMD.
+    values[1].push_back(Score([&] { w.RunFloat(); }, 0.020));
+    values[2].push_back(Score([&] { w.RunInteger(); }, 0.040));
+    values[3].push_back(Score([&] { w.RunSimd(); }, 0.005));
+    usleep(300000);
+  }
+  for (int k = 0; k < 4; ++k) {
+    const korvane::spread::Spread s = korvane::spread::SpreadOf(values[k]);
+    std::printf("%-22s %-9s %3zu %12.1f %10.1f %8.2f\n", names[k], units[k], values[k].size(),
+                s.mean, s.stddev, s.relativePercent);
+  }
+  for (int k = 0; k < 4; ++k) {
+    std::printf("  %-20s", names[k]);
+    for (double v : values[k]) std::printf(" %.1f", v);
+    std::printf("\n");
+  }
+  return 0;
+}
