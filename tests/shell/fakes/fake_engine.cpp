@@ -4,7 +4,7 @@
 
 #include <oleauto.h>
 
-#include "fakes/fake_dispatch.h"
+#include "fakes/fake_answering.h"
 
 #include <atomic>
 #include <type_traits>
@@ -35,67 +35,23 @@ std::wstring Arg(BSTR text) {
   return L"\"" + std::wstring(text ? text : L"", text ? SysStringLen(text) : 0) + L"\"";
 }
 
-// IUnknown, IDispatch and the logging answer helpers shared by the six classes.
+// The logging answer helpers shared by the six classes.
 template <class I>
-class FakeObject : public korvane::fakes::FakeDispatch<I> {
+class FakeObject : public FakeAnswering<I, FakeEngineState> {
  public:
-  FakeObject(std::shared_ptr<FakeEngineState> state, const wchar_t* className)
-      : state_(std::move(state)), className_(className) {
-    ++state_->liveObjects;
-  }
-  virtual ~FakeObject() { --state_->liveObjects; }
+  using FakeAnswering<I, FakeEngineState>::FakeAnswering;
 
  protected:
   // A call without a result: "Class.Method" followed by suffix.
   HRESULT Act(const wchar_t* method, const std::wstring& suffix) {
-    const FakeAnswer* answer = Begin(method, suffix);
+    const FakeAnswer* answer = this->Begin(method, suffix);
     if (answer) {
       if (auto failure = std::get_if<FakeFailure>(answer)) return failure->hr;
     }
     return S_OK;
   }
 
-  template <class T>
-  HRESULT Number(const wchar_t* method, const std::wstring& suffix, T* out) {
-    if (!out) return E_POINTER;
-    const FakeAnswer* answer = Begin(method, suffix);
-    if (!answer) {
-      *out = T();
-      return S_OK;
-    }
-    if (auto failure = std::get_if<FakeFailure>(answer)) return failure->hr;
-    auto number = std::get_if<double>(answer);
-    *out = number ? static_cast<T>(*number) : T();
-    return S_OK;
-  }
-
-  HRESULT Text(const wchar_t* method, const std::wstring& suffix, BSTR* out) {
-    if (!out) return E_POINTER;
-    *out = nullptr;
-    const FakeAnswer* answer = Begin(method, suffix);
-    std::wstring text;
-    if (answer) {
-      if (auto failure = std::get_if<FakeFailure>(answer)) return failure->hr;
-      if (auto value = std::get_if<std::wstring>(answer)) text = *value;
-    }
-    *out = SysAllocStringLen(text.data(), static_cast<UINT>(text.size()));
-    return *out ? S_OK : E_OUTOFMEMORY;
-  }
-
-  HRESULT Reserved(int slot) {
-    state_->log->Add(className_ + L".Reserved" + std::to_wstring(slot));
-    return E_NOTIMPL;
-  }
-
- private:
-  const FakeAnswer* Begin(const wchar_t* method, const std::wstring& suffix) {
-    const std::wstring name = className_ + L"." + method;
-    state_->log->Add(name + suffix);
-    return state_->Next(name);
-  }
-
-  std::shared_ptr<FakeEngineState> state_;
-  std::wstring className_;
+  HRESULT Reserved(int slot) { return this->NotCalled(L"Reserved" + std::to_wstring(slot)); }
 };
 
 std::wstring Index(short i) { return L"(" + std::to_wstring(i) + L")"; }

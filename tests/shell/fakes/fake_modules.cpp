@@ -3,7 +3,7 @@
 
 #include <oleauto.h>
 
-#include "fakes/fake_dispatch.h"
+#include "fakes/fake_answering.h"
 
 #include <map>
 
@@ -16,71 +16,29 @@ struct FakeModulesState {
   std::shared_ptr<CallLog> log;
   std::map<std::wstring, FakeAnswer> answers;
   int liveObjects = 0;
+
+  // Every call of a method answers the same.
+  const FakeAnswer* Next(const std::wstring& method) const {
+    auto found = answers.find(method);
+    return found == answers.end() ? nullptr : &found->second;
+  }
 };
 
 namespace {
 
 std::wstring Index(short i) { return L"(" + std::to_wstring(i) + L")"; }
 
-// IUnknown, IDispatch and the logging answer helpers of the three classes.
+// The logging answer helpers of the three classes; a released object logs
+// "Class.Released".
 template <class I>
-class FakeModuleObject : public korvane::fakes::FakeDispatch<I> {
+class FakeModuleObject : public FakeAnswering<I, FakeModulesState> {
  public:
-  FakeModuleObject(std::shared_ptr<FakeModulesState> state, const wchar_t* className)
-      : state_(std::move(state)), className_(className) {
-    ++state_->liveObjects;
-  }
-  virtual ~FakeModuleObject() {
-    state_->log->Add(className_ + L".Released");
-    --state_->liveObjects;
-  }
-  FakeModuleObject(const FakeModuleObject&) = delete;
-  FakeModuleObject& operator=(const FakeModuleObject&) = delete;
+  using FakeAnswering<I, FakeModulesState>::FakeAnswering;
+  ~FakeModuleObject() override { this->state().log->Add(this->className() + L".Released"); }
 
  protected:
-  template <class T>
-  HRESULT Number(const wchar_t* method, const std::wstring& suffix, T* out) {
-    if (!out) return E_POINTER;
-    const FakeAnswer* answer = Begin(method, suffix);
-    if (!answer) {
-      *out = T();
-      return S_OK;
-    }
-    if (auto failure = std::get_if<FakeFailure>(answer)) return failure->hr;
-    auto number = std::get_if<double>(answer);
-    *out = number ? static_cast<T>(*number) : T();
-    return S_OK;
-  }
-
-  HRESULT Text(const wchar_t* method, const std::wstring& suffix, BSTR* out) {
-    if (!out) return E_POINTER;
-    *out = nullptr;
-    const FakeAnswer* answer = Begin(method, suffix);
-    std::wstring text;
-    if (answer) {
-      if (auto failure = std::get_if<FakeFailure>(answer)) return failure->hr;
-      if (auto value = std::get_if<std::wstring>(answer)) text = *value;
-    }
-    *out = SysAllocStringLen(text.data(), static_cast<UINT>(text.size()));
-    return *out ? S_OK : E_OUTOFMEMORY;
-  }
-
   // The main program never calls this member: the call is logged and fails.
-  HRESULT Unused(const wchar_t* method) {
-    state_->log->Add(className_ + L"." + method);
-    return E_NOTIMPL;
-  }
-
- private:
-  const FakeAnswer* Begin(const wchar_t* method, const std::wstring& suffix) {
-    const std::wstring name = className_ + L"." + method;
-    state_->log->Add(name + suffix);
-    auto found = state_->answers.find(name);
-    return found == state_->answers.end() ? nullptr : &found->second;
-  }
-
-  std::shared_ptr<FakeModulesState> state_;
-  std::wstring className_;
+  HRESULT Unused(const wchar_t* method) { return this->NotCalled(method); }
 };
 
 class FakeKvGL final : public FakeModuleObject<IkvGL> {
