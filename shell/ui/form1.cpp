@@ -69,22 +69,11 @@ Form1::~Form1() {
 
 bool Form1::Create(HINSTANCE instance) {
   instance_ = instance;
-  WNDCLASSEXW wc{};
-  wc.cbSize = sizeof(wc);
-  if (!GetClassInfoExW(instance, kForm1Class, &wc)) {
-    wc = WNDCLASSEXW{};
-    wc.cbSize = sizeof(wc);
-    wc.lpfnWndProc = RoutedWindowProc<Form1>;
-    wc.hInstance = instance;
-    wc.hIcon = LoadIconW(instance, MAKEINTRESOURCEW(IDI_KORVANE));
-    wc.hIconSm = static_cast<HICON>(LoadImageW(instance, MAKEINTRESOURCEW(IDI_KORVANE), IMAGE_ICON,
-                                               GetSystemMetrics(SM_CXSMICON),
-                                               GetSystemMetrics(SM_CYSMICON), LR_SHARED));
-    wc.hCursor = LoadCursorW(nullptr, IDC_ARROW);
-    wc.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
-    wc.lpszClassName = kForm1Class;
-    if (!RegisterClassExW(&wc)) return false;
-  }
+  const HICON icon = LoadIconW(instance, MAKEINTRESOURCEW(IDI_KORVANE));
+  const HICON smallIcon = static_cast<HICON>(LoadImageW(instance, MAKEINTRESOURCEW(IDI_KORVANE),
+                                                        IMAGE_ICON, GetSystemMetrics(SM_CXSMICON),
+                                                        GetSystemMetrics(SM_CYSMICON), LR_SHARED));
+  if (!RegisterRoutedClass<Form1>(instance, kForm1Class, icon, smallIcon)) return false;
   // Fixed dialog frame: no resizing, no minimize or maximize box, so the
   // title bar can carry the context-help button.
   const DWORD style = WS_CAPTION | WS_SYSMENU;

@@ -26,4 +26,24 @@ LRESULT CALLBACK RoutedWindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lPa
   }
 }
 
+// Registers className for Window's objects (arrow cursor, dialog background,
+// the icons given, which may be null) unless the class exists already.
+template <class Window>
+bool RegisterRoutedClass(HINSTANCE instance, const wchar_t* className, HICON icon = nullptr,
+                         HICON smallIcon = nullptr) {
+  WNDCLASSEXW wc{};
+  wc.cbSize = sizeof(wc);
+  if (GetClassInfoExW(instance, className, &wc)) return true;
+  wc = WNDCLASSEXW{};
+  wc.cbSize = sizeof(wc);
+  wc.lpfnWndProc = RoutedWindowProc<Window>;
+  wc.hInstance = instance;
+  wc.hIcon = icon;
+  wc.hIconSm = smallIcon;
+  wc.hCursor = LoadCursorW(nullptr, IDC_ARROW);
+  wc.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
+  wc.lpszClassName = className;
+  return RegisterClassExW(&wc) != 0;
+}
+
 }  // namespace korvane::ui

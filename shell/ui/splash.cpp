@@ -26,18 +26,7 @@ Splash::~Splash() {
 
 bool Splash::Create(HINSTANCE instance) {
   instance_ = instance;
-  WNDCLASSEXW wc{};
-  wc.cbSize = sizeof(wc);
-  if (!GetClassInfoExW(instance, kSplashClass, &wc)) {
-    wc = WNDCLASSEXW{};
-    wc.cbSize = sizeof(wc);
-    wc.lpfnWndProc = RoutedWindowProc<Splash>;
-    wc.hInstance = instance;
-    wc.hCursor = LoadCursorW(nullptr, IDC_ARROW);
-    wc.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
-    wc.lpszClassName = kSplashClass;
-    if (!RegisterClassExW(&wc)) return false;
-  }
+  if (!RegisterRoutedClass<Splash>(instance, kSplashClass)) return false;
   // Dialog frame, no caption and no buttons; a tool window stays out of the
   // task bar; topmost keeps it above the main window.
   const DWORD style = WS_POPUP | WS_DLGFRAME;
