@@ -280,18 +280,26 @@ void Form1::OnGo() {
   // Go is disabled while a run goes on; a click already queued before that
   // must not start a second run inside the first. A click on the enabled Go
   // can still arrive inside the run's last yield, after Go came back: that
-  // one is a real request, so it is handled once the run has returned.
+  // one is a real request, remembered and posted once the run has returned
+  // (posting it at once would have the yield's own pump take it up again
+  // and again without end).
   if (running_) {
     HWND go = control(kGoId);
-    if (go && IsWindowEnabled(go))
-      PostMessageW(hwnd_, WM_COMMAND, MAKEWPARAM(kGoId, BN_CLICKED), reinterpret_cast<LPARAM>(go));
+    if (go && IsWindowEnabled(go)) goRequested_ = true;
     return;
   }
   running_ = true;
+  goRequested_ = false;
   deps_.loop.HandlerBegan();
   Go_Click(*this, model_, *report_, deps_.modules);
   running_ = false;
-  if (destroyed_) model_ = ResultsModel();
+  if (destroyed_) {
+    model_ = ResultsModel();
+  } else if (goRequested_) {
+    PostMessageW(hwnd_, WM_COMMAND, MAKEWPARAM(kGoId, BN_CLICKED),
+                 reinterpret_cast<LPARAM>(control(kGoId)));
+  }
+  goRequested_ = false;
   deps_.loop.HandlerEnded();
 }
 

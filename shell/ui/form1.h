@@ -94,6 +94,7 @@ class Form1 final : public IFormView, private IMessageFilter {
   HWND lastFocus_ = nullptr;
   bool busy_ = false;
   bool running_ = false;
+  bool goRequested_ = false;  // Go clicked again in a run's last yield
   bool destroyed_ = false;
   bool contextHelpMode_ = false;
 };

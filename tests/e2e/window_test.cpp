@@ -281,6 +281,7 @@ struct Probe {
   bool seen = false;
   bool goEnabled = true;
   bool close = false;
+  bool clickGo = false;  // posts a Go click, queued while Go is disabled
 };
 
 LRESULT CALLBACK ProbeProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
@@ -289,6 +290,11 @@ LRESULT CALLBACK ProbeProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     p->seen = true;
     p->goEnabled = IsWindowEnabled(p->form->control(kGoId)) != FALSE;
     if (p->close) SendMessageW(p->form->hwnd(), WM_CLOSE, 0, 0);
+    if (p->clickGo) {
+      HWND go = p->form->control(kGoId);
+      PostMessageW(p->form->hwnd(), WM_COMMAND, MAKEWPARAM(kGoId, BN_CLICKED),
+                   reinterpret_cast<LPARAM>(go));
+    }
     return 0;
   }
   return DefWindowProcW(hwnd, msg, wParam, lParam);
@@ -334,6 +340,54 @@ TEST_F(GoTest, GoIsDisabledDuringTheRunAndEnabledAfter) {
   EXPECT_EQ(
       engine.log().Count(L"CpuTest.IntegerTest(0)") + engine.log().Count(L"CpuTest.IntegerTest(2)"),
       1u);
+}
+
+size_t IntegerTests(FakeEngine& engine) {
+  return engine.log().Count(L"CpuTest.IntegerTest(0)") +
+         engine.log().Count(L"CpuTest.IntegerTest(2)");
+}
+
+TEST_F(GoTest, AClickQueuedWhileGoIsDisabledStartsNoSecondRun) {
+  MakeLoaded();
+  form->SetCheck(0, CheckState::Unchecked);
+  form->SetCheck(2, CheckState::Checked);
+  SendMessageW(form->control(kUpDown1Id), UDM_SETPOS32, 0, 1);
+  probe.clickGo = true;
+  PressGoWithProbe();
+  Pump(200);
+  EXPECT_TRUE(probe.seen);
+  EXPECT_FALSE(probe.goEnabled);
+  EXPECT_EQ(IntegerTests(engine), 1u);
+}
+
+// Go's button, subclassed: when the run enables it again, a click on it is
+// posted, so it arrives in the run's last yield.
+LRESULT CALLBACK ClickOnEnable(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam, UINT_PTR,
+                               DWORD_PTR data) {
+  auto* form = reinterpret_cast<Form1*>(data);
+  if (msg == WM_ENABLE && wParam && form->running()) {
+    PostMessageW(form->hwnd(), WM_COMMAND, MAKEWPARAM(kGoId, BN_CLICKED),
+                 reinterpret_cast<LPARAM>(hwnd));
+    RemoveWindowSubclass(hwnd, ClickOnEnable, 1);
+  }
+  return DefSubclassProc(hwnd, msg, wParam, lParam);
+}
+
+TEST_F(GoTest, AClickOnTheEnabledGoDuringTheLastYieldRunsOnceMoreAfterTheRun) {
+  MakeLoaded();
+  form->SetCheck(0, CheckState::Unchecked);
+  form->SetCheck(2, CheckState::Checked);
+  SendMessageW(form->control(kUpDown1Id), UDM_SETPOS32, 0, 1);
+  HWND go = form->control(kGoId);
+  ASSERT_TRUE(SetWindowSubclass(go, ClickOnEnable, 1, reinterpret_cast<DWORD_PTR>(form.get())));
+  SendMessageW(go, BM_CLICK, 0, 0);
+  EXPECT_FALSE(form->running());
+  EXPECT_EQ(IntegerTests(engine), 1u);
+  // The request waits for the first run to return, then runs once.
+  Pump(300);
+  EXPECT_EQ(IntegerTests(engine), 2u);
+  EXPECT_FALSE(form->running());
+  EXPECT_TRUE(IsWindowEnabled(go));
 }
 
 TEST_F(GoTest, ClosingTheWindowDuringAGoEndsItWithoutACrash) {
