@@ -2,7 +2,7 @@
 # Calls the KV98 engine's CPU and memory measurements through COM RUNS times
 # (default 5) under Wine, as the main program does, and prints per figure the
 # mean, sample standard deviation, relative spread in % and time per call,
-# with the load average before and after, and the same single-thread work
+# with the load average before and after, and the same CPU work
 # built natively and run on the host before and after, so the machine's own
 # spread in those minutes shows beside the engine's. ALL=1 adds the other measuring calls
 # of a full Go (system samples, 2D video, disk) so the total measuring time of
@@ -30,11 +30,12 @@ if command -v g++ >/dev/null; then
   twin="$work/native-twin"
   g++ -O2 -std=c++17 -I"$ROOT/engine" -I"$HERE/engine-spread" -o "$twin" \
     "$HERE/engine-spread/native_twin.cpp" "$ROOT/engine/measure/cpu_kernels.cpp" \
-    "$ROOT/engine/measure/app_kernels.cpp" "$ROOT/engine/measure/quartile.cpp"
+    "$ROOT/engine/measure/app_kernels.cpp" "$ROOT/engine/measure/cpu_rate.cpp" \
+    "$ROOT/engine/measure/quartile.cpp" -pthread
 fi
 native() {  # the same single-thread work natively on the host (native_twin.cpp)
   [ -n "$twin" ] || return 0
-  echo "the host itself, $1 (the engine's single-thread work built natively, timed alike):"
+  echo "the host itself, $1 (the engine's CPU work built natively, timed alike):"
   "$twin" "$RUNS"
 }
 

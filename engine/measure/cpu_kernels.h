@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 namespace kv98::measure {
@@ -35,5 +36,16 @@ struct RateResult {
 // upper-quartile total is answered, its threads' rates with it. One thread
 // alone moves to the next processor before each round.
 RateResult MeasureRate(Kernel kernel, double opsPerPass, int threads, double seconds);
+
+// What MeasureRate times with: a clock in seconds, and the step of the calling
+// thread to the next processor (empty: the thread stays where it is).
+struct RateTiming {
+  double (*now)() = nullptr;
+  std::function<bool()> nextProcessor;
+};
+// The same on a given clock; the overload above is this on the performance
+// counter, a lone thread stepped over the process's processors.
+RateResult MeasureRate(Kernel kernel, double opsPerPass, int threads, double seconds,
+                       const RateTiming& timing);
 
 }  // namespace kv98::measure

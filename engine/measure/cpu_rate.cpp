@@ -2,17 +2,15 @@
 // every thread's work is counted over the same stretch of time. A thread that
 // starts late, or one left running alone after the others finished, cannot set
 // the figure as it could when each thread timed its own best interval.
-#include <windows.h>
-
+// Free of platform calls: the clock and the step between processors come in
+// RateTiming (cpu_rate_counter.cpp gives the performance counter's).
 #include <algorithm>
 #include <atomic>
 #include <thread>
 #include <vector>
 
 #include "measure/cpu_kernels.h"
-#include "measure/processor_rotation.h"
 #include "measure/quartile.h"
-#include "measure/stopwatch.h"
 
 namespace kv98::measure {
 
@@ -24,13 +22,13 @@ constexpr double kLongestRound = 0.050;
 constexpr size_t kMinRounds = 3;
 
 // Passes of the kernel that take at least kChunkSeconds on the calling thread.
-uint64_t ChunkPasses(Kernel kernel) {
+uint64_t ChunkPasses(Kernel kernel, double (*now)()) {
   volatile double sink = 0;
   uint64_t passes = 256;
   for (;;) {
-    const Stopwatch sw;
+    const double start = now();
     sink = sink + kernel(passes);
-    const double t = sw.Seconds();
+    const double t = now() - start;
     if (t >= kChunkSeconds || passes > (uint64_t{1} << 40)) return passes;
     passes *= t > 0 ? std::min<uint64_t>(16, static_cast<uint64_t>(kChunkSeconds / t) + 2) : 16;
   }
@@ -45,8 +43,8 @@ struct alignas(64) ThreadSlot {
 // What the measuring thread (thread 0, the caller) and the workers share.
 class Rounds {
  public:
-  Rounds(Kernel kernel, uint64_t chunk, int threads)
-      : kernel_(kernel), chunk_(chunk), slots_(static_cast<size_t>(threads)) {}
+  Rounds(Kernel kernel, uint64_t chunk, int threads, double (*now)())
+      : kernel_(kernel), chunk_(chunk), now_(now), slots_(static_cast<size_t>(threads)) {}
 
   // Worker `index` (1 .. threads - 1): one run per round until Quit.
   void Serve(size_t index) {
@@ -68,7 +66,7 @@ class Rounds {
   std::vector<double> Round(double interval, double opsPerPass) {
     stop_.store(false, std::memory_order_relaxed);
     finished_.store(0, std::memory_order_relaxed);
-    const double start = CounterSeconds();
+    const double start = now_();
     round_.fetch_add(1, std::memory_order_release);
     volatile double sink = 0;
     uint64_t passes = 0;
@@ -76,7 +74,7 @@ class Rounds {
     do {
       sink = sink + kernel_(chunk_);
       passes += chunk_;
-      now = CounterSeconds();
+      now = now_();
     } while (now - start < interval);
     stop_.store(true, std::memory_order_release);
     slots_[0].passes = passes;
@@ -102,12 +100,13 @@ class Rounds {
       sink = sink + kernel_(chunk_);
       passes += chunk_;
     } while (!stop_.load(std::memory_order_acquire));
-    slots_[index].end = CounterSeconds();
+    slots_[index].end = now_();
     slots_[index].passes = passes;
   }
 
   const Kernel kernel_;
   const uint64_t chunk_;
+  double (*const now_)();
   std::vector<ThreadSlot> slots_;
   std::atomic<uint64_t> round_{0};
   std::atomic<bool> stop_{false}, quit_{false};
@@ -146,23 +145,23 @@ double Sum(const std::vector<double>& v) {
 
 }  // namespace
 
-RateResult MeasureRate(Kernel kernel, double opsPerPass, int threads, double seconds) {
+RateResult MeasureRate(Kernel kernel, double opsPerPass, int threads, double seconds,
+                       const RateTiming& timing) {
   threads = std::clamp(threads, 1, 64);
-  const Stopwatch total;
+  const double begin = timing.now();
   const double interval = std::clamp(seconds / 20, kShortestRound, kLongestRound);
-  Rounds rounds(kernel, ChunkPasses(kernel), threads);
+  Rounds rounds(kernel, ChunkPasses(kernel, timing.now), threads, timing.now);
   WorkerGroup group(rounds);
   group.Start(threads);
 
   // One thread alone is timed on each processor in turn (see
   // processor_rotation.h); more share the processors as the system places them.
-  ProcessorRotation rotation;
-  const bool rotate = threads == 1;
+  const bool rotate = threads == 1 && timing.nextProcessor;
   rounds.Round(interval, opsPerPass);  // warm-up: every thread running, clocks settled
   std::vector<std::vector<double>> perRound;
   std::vector<double> totals;
-  while (totals.size() < kMinRounds || total.Seconds() < seconds) {
-    if (rotate) rotation.Next();
+  while (totals.size() < kMinRounds || timing.now() - begin < seconds) {
+    if (rotate) timing.nextProcessor();
     perRound.push_back(rounds.Round(interval, opsPerPass));
     totals.push_back(Sum(perRound.back()));
   }

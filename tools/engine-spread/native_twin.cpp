@@ -1,17 +1,19 @@
-// The host's own run-to-run spread for the engine's single-thread figures:
-// the engine's integer kernel and its three application workloads, built
-// natively from the engine's own sources and timed the way the engine times
-// them (rounds or intervals on each processor in turn, the same quartile),
-// RUNS runs 0.3 s apart. When these spread as much as the engine's figures in
+// The host's own run-to-run spread for the engine's CPU figures: the engine's
+// integer and floating-point kernels on every processor and on one, and its
+// three application workloads, built natively from the engine's own sources
+// and timed by the engine's own timing code on the host's clock, RUNS runs
+// 0.3 s apart. When these spread as much as the engine's figures in
 // the same minutes, the spread is the machine's, not the engine's.
 //   native-twin [RUNS]      (default 5; built and run by tools/engine-spread.sh)
 #include <sched.h>
 #include <time.h>
+#include <thread>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <string>
 #include <vector>
 
 #include "measure/app_kernels.h"
@@ -61,39 +63,15 @@ class Rotation {
   size_t next_ = 0;
 };
 
-// LowMips as the engine measures it: a warm-up round, then rounds of 25 ms
-// (0.5 s / 20) in chunks of about 1 ms, each on the next processor, until
-// 0.5 s are spent (at least three); the upper quartile of the rounds.
-double LowMips() {
-  constexpr double kBudget = 0.5, kRound = 0.025, kOpsPerPass = 32;
-  uint64_t chunk = 256;
-  volatile double sink = 0;
-  for (;;) {
-    const double start = Now();
-    sink = sink + m::RunIntegerKernel(chunk);
-    if (Now() - start >= 0.001) break;
-    chunk *= 2;
-  }
+// A CPU rate as the engine measures it (its timing budgets: 1.5 s on every
+// processor, 0.5 s for one thread stepped over the processors), in millions
+// of operations per second.
+double Rate(m::Kernel kernel, double opsPerPass, int threads, double seconds) {
   Rotation rotation;
-  auto round = [&] {
-    const double start = Now();
-    uint64_t passes = 0;
-    double now = start;
-    do {
-      sink = sink + m::RunIntegerKernel(chunk);
-      passes += chunk;
-      now = Now();
-    } while (now - start < kRound);
-    return kOpsPerPass * static_cast<double>(passes) / (now - start) / 1e6;
-  };
-  const double begin = Now();
-  round();
-  std::vector<double> rates;
-  while (rates.size() < 3 || Now() - begin < kBudget) {
-    rotation.Next();
-    rates.push_back(round());
-  }
-  return m::UpperQuartile(rates);
+  m::RateTiming timing;
+  timing.now = Now;
+  timing.nextProcessor = [&rotation] { return rotation.Next(); };
+  return m::MeasureRate(kernel, opsPerPass, threads, seconds, timing).total / 1e6;
 }
 
 // An application score as the engine makes it: reference time / time of one
@@ -115,25 +93,31 @@ int main(int argc, char** argv) {
     return 2;
   }
   m::AppWorkloads w;
-  const char* names[] = {"native LowMips", "native FloatAppTest", "native IntegerAppTest",
-                         "native MmxAppTest"};
-  const char* units[] = {"MIPS", "score", "score", "score"};
-  std::vector<double> values[4];
+  const int cpus = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
+  const std::string all = "(" + std::to_string(cpus) + ")";
+  const std::string names[] = {"native IntegerTest" + all, "native FloatTest" + all,
+                               "native LowMips",           "native FloatAppTest",
+                               "native IntegerAppTest",    "native MmxAppTest"};
+  const char* units[] = {"MIPS", "MFLOPS", "MIPS", "score", "score", "score"};
+  constexpr int kFigures = 6;
+  std::vector<double> values[kFigures];
   for (int r = 0; r < runs; ++r) {
-    values[0].push_back(LowMips());
+    values[0].push_back(Rate(m::RunIntegerKernel, m::kIntegerOpsPerPass, cpus, 1.5));
+    values[1].push_back(Rate(m::RunFloatKernel, m::kFloatOpsPerPass, cpus, 1.5));
+    values[2].push_back(Rate(m::RunIntegerKernel, m::kIntegerOpsPerPass, 1, 0.5));
     // The engine's reference times: 20 ms float, 40 ms integer, 5 ms SIMD.
-    values[1].push_back(Score([&] { w.RunFloat(); }, 0.020));
-    values[2].push_back(Score([&] { w.RunInteger(); }, 0.040));
-    values[3].push_back(Score([&] { w.RunSimd(); }, 0.005));
+    values[3].push_back(Score([&] { w.RunFloat(); }, 0.020));
+    values[4].push_back(Score([&] { w.RunInteger(); }, 0.040));
+    values[5].push_back(Score([&] { w.RunSimd(); }, 0.005));
     usleep(300000);
   }
-  for (int k = 0; k < 4; ++k) {
+  for (int k = 0; k < kFigures; ++k) {
     const korvane::spread::Spread s = korvane::spread::SpreadOf(values[k]);
-    std::printf("%-22s %-9s %3zu %12.1f %10.1f %8.2f\n", names[k], units[k], values[k].size(),
-                s.mean, s.stddev, s.relativePercent);
+    std::printf("%-22s %-9s %3zu %12.1f %10.1f %8.2f\n", names[k].c_str(), units[k],
+                values[k].size(), s.mean, s.stddev, s.relativePercent);
   }
-  for (int k = 0; k < 4; ++k) {
-    std::printf("  %-20s", names[k]);
+  for (int k = 0; k < kFigures; ++k) {
+    std::printf("  %-20s", names[k].c_str());
     for (double v : values[k]) std::printf(" %.1f", v);
     std::printf("\n");
   }
