@@ -78,4 +78,24 @@ class FakeAnswering : public FakeDispatch<I> {
   std::wstring className_;
 };
 
+// "(i)": the suffix an indexed member's call is logged with.
+inline std::wstring IndexSuffix(short i) { return L"(" + std::to_wstring(i) + L")"; }
+
+// The detail-list members shared by the classes that keep details, logged as
+// "Class.NDetails", "Class.Description(i)" and "Class.Detail(i)".
+template <class Base>
+class FakeDetails : public Base {
+ public:
+  using Base::Base;
+  HRESULT STDMETHODCALLTYPE get_NDetails(short* v) override {
+    return this->Number(L"NDetails", L"", v);
+  }
+  HRESULT STDMETHODCALLTYPE get_Description(short i, BSTR* v) override {
+    return this->Text(L"Description", IndexSuffix(i), v);
+  }
+  HRESULT STDMETHODCALLTYPE get_Detail(short i, float* v) override {
+    return this->Number(L"Detail", IndexSuffix(i), v);
+  }
+};
+
 }  // namespace korvane::fakes

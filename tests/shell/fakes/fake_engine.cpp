@@ -54,7 +54,6 @@ class FakeObject : public FakeAnswering<I, FakeEngineState> {
   HRESULT Reserved(int slot) { return this->NotCalled(L"Reserved" + std::to_wstring(slot)); }
 };
 
-std::wstring Index(short i) { return L"(" + std::to_wstring(i) + L")"; }
 std::wstring Set(const std::wstring& value) { return L"=" + value; }
 
 class FakeSystemInfo final : public FakeObject<ISystemInfo> {
@@ -96,9 +95,9 @@ class FakeSystemInfo final : public FakeObject<ISystemInfo> {
   HRESULT STDMETHODCALLTYPE Pause(long ms) override { return Act(L"Pause", L"(" + Arg(ms) + L")"); }
 };
 
-class FakeCpuTest final : public FakeObject<ICpuTest> {
+class FakeCpuTest final : public FakeDetails<FakeObject<ICpuTest>> {
  public:
-  using FakeObject::FakeObject;
+  using FakeDetails::FakeDetails;
   HRESULT STDMETHODCALLTYPE IntegerTest(long threads, float* v) override {
     return Number(L"IntegerTest", L"(" + Arg(threads) + L")", v);
   }
@@ -113,13 +112,6 @@ class FakeCpuTest final : public FakeObject<ICpuTest> {
   HRESULT STDMETHODCALLTYPE get_CpuLoad(short* v) override { return Number(L"CpuLoad", L"", v); }
   HRESULT STDMETHODCALLTYPE get_LowMips(short* v) override { return Number(L"LowMips", L"", v); }
   HRESULT STDMETHODCALLTYPE Reserved16() override { return Reserved(16); }
-  HRESULT STDMETHODCALLTYPE get_NDetails(short* v) override { return Number(L"NDetails", L"", v); }
-  HRESULT STDMETHODCALLTYPE get_Detail(short i, float* v) override {
-    return Number(L"Detail", Index(i), v);
-  }
-  HRESULT STDMETHODCALLTYPE get_Description(short i, BSTR* v) override {
-    return Text(L"Description", Index(i), v);
-  }
   HRESULT STDMETHODCALLTYPE get_HasMMX(long* v) override { return Number(L"HasMMX", L"", v); }
   HRESULT STDMETHODCALLTYPE get_Has3DNow(long* v) override { return Number(L"Has3DNow", L"", v); }
   HRESULT STDMETHODCALLTYPE get_HasKNI(long* v) override { return Number(L"HasKNI", L"", v); }
@@ -129,17 +121,10 @@ class FakeCpuTest final : public FakeObject<ICpuTest> {
   }
 };
 
-class FakeVideoTest final : public FakeObject<IVideoTest> {
+class FakeVideoTest final : public FakeDetails<FakeObject<IVideoTest>> {
  public:
-  using FakeObject::FakeObject;
+  using FakeDetails::FakeDetails;
   HRESULT STDMETHODCALLTYPE Draw2DTest(float* v) override { return Number(L"Draw2DTest", L"", v); }
-  HRESULT STDMETHODCALLTYPE get_NDetails(short* v) override { return Number(L"NDetails", L"", v); }
-  HRESULT STDMETHODCALLTYPE get_Description(short i, BSTR* v) override {
-    return Text(L"Description", Index(i), v);
-  }
-  HRESULT STDMETHODCALLTYPE get_Detail(short i, float* v) override {
-    return Number(L"Detail", Index(i), v);
-  }
   HRESULT STDMETHODCALLTYPE get_BitsPerPixel(short* v) override {
     return Number(L"BitsPerPixel", L"", v);
   }
@@ -156,9 +141,9 @@ class FakeVideoTest final : public FakeObject<IVideoTest> {
   }
 };
 
-class FakeMemoryTest final : public FakeObject<IMemoryTest> {
+class FakeMemoryTest final : public FakeDetails<FakeObject<IMemoryTest>> {
  public:
-  using FakeObject::FakeObject;
+  using FakeDetails::FakeDetails;
   HRESULT STDMETHODCALLTYPE AccessTest(float* v) override { return Number(L"AccessTest", L"", v); }
   HRESULT STDMETHODCALLTYPE get_InstalledMB(short* v) override {
     return Number(L"InstalledMB", L"", v);
@@ -176,13 +161,6 @@ class FakeMemoryTest final : public FakeObject<IMemoryTest> {
   HRESULT STDMETHODCALLTYPE get_CopySpeed(float* v) override {
     return Number(L"CopySpeed", L"", v);
   }
-  HRESULT STDMETHODCALLTYPE get_NDetails(short* v) override { return Number(L"NDetails", L"", v); }
-  HRESULT STDMETHODCALLTYPE get_Description(short i, BSTR* v) override {
-    return Text(L"Description", Index(i), v);
-  }
-  HRESULT STDMETHODCALLTYPE get_Detail(short i, float* v) override {
-    return Number(L"Detail", Index(i), v);
-  }
   HRESULT STDMETHODCALLTYPE get_PageFileDriverName(BSTR* v) override {
     return Text(L"PageFileDriverName", L"", v);
   }
@@ -194,9 +172,9 @@ class FakeMemoryTest final : public FakeObject<IMemoryTest> {
   }
 };
 
-class FakeDiskTest final : public FakeObject<IDiskTest> {
+class FakeDiskTest final : public FakeDetails<FakeObject<IDiskTest>> {
  public:
-  using FakeObject::FakeObject;
+  using FakeDetails::FakeDetails;
   HRESULT STDMETHODCALLTYPE get_DriveType(BSTR* v) override { return Text(L"DriveType", L"", v); }
   HRESULT STDMETHODCALLTYPE get_CurrentDrive(BSTR* v) override {
     return Text(L"CurrentDrive", L"", v);
@@ -213,13 +191,6 @@ class FakeDiskTest final : public FakeObject<IDiskTest> {
     return Act(L"Blocks", Set(Arg(static_cast<long>(blocks))));
   }
   HRESULT STDMETHODCALLTYPE RunTest(float* v) override { return Number(L"RunTest", L"", v); }
-  HRESULT STDMETHODCALLTYPE get_NDetails(short* v) override { return Number(L"NDetails", L"", v); }
-  HRESULT STDMETHODCALLTYPE get_Description(short i, BSTR* v) override {
-    return Text(L"Description", Index(i), v);
-  }
-  HRESULT STDMETHODCALLTYPE get_Detail(short i, float* v) override {
-    return Number(L"Detail", Index(i), v);
-  }
   HRESULT STDMETHODCALLTYPE get_ElapsedTime(double* v) override {
     return Number(L"ElapsedTime", L"", v);
   }
@@ -256,9 +227,9 @@ class FakeDiskTest final : public FakeObject<IDiskTest> {
   }
 };
 
-class FakeAppSimTest final : public FakeObject<IAppSimTest> {
+class FakeAppSimTest final : public FakeDetails<FakeObject<IAppSimTest>> {
  public:
-  using FakeObject::FakeObject;
+  using FakeDetails::FakeDetails;
   HRESULT STDMETHODCALLTYPE FloatAppTest(float* v) override {
     return Number(L"FloatAppTest", L"", v);
   }
@@ -266,13 +237,6 @@ class FakeAppSimTest final : public FakeObject<IAppSimTest> {
     return Number(L"IntegerAppTest", L"", v);
   }
   HRESULT STDMETHODCALLTYPE MmxAppTest(float* v) override { return Number(L"MmxAppTest", L"", v); }
-  HRESULT STDMETHODCALLTYPE get_NDetails(short* v) override { return Number(L"NDetails", L"", v); }
-  HRESULT STDMETHODCALLTYPE get_Detail(short i, float* v) override {
-    return Number(L"Detail", Index(i), v);
-  }
-  HRESULT STDMETHODCALLTYPE get_Description(short i, BSTR* v) override {
-    return Text(L"Description", Index(i), v);
-  }
 };
 
 }  // namespace

@@ -26,8 +26,6 @@ struct FakeModulesState {
 
 namespace {
 
-std::wstring Index(short i) { return L"(" + std::to_wstring(i) + L")"; }
-
 // The logging answer helpers of the three classes; a released object logs
 // "Class.Released".
 template <class I>
@@ -41,33 +39,19 @@ class FakeModuleObject : public FakeAnswering<I, FakeModulesState> {
   HRESULT Unused(const wchar_t* method) { return this->NotCalled(method); }
 };
 
-class FakeKvGL final : public FakeModuleObject<IkvGL> {
+class FakeKvGL final : public FakeDetails<FakeModuleObject<IkvGL>> {
  public:
-  using FakeModuleObject::FakeModuleObject;
+  using FakeDetails::FakeDetails;
   HRESULT STDMETHODCALLTYPE AllTests(float* v) override { return Number(L"AllTests", L"", v); }
-  HRESULT STDMETHODCALLTYPE get_NDetails(short* v) override { return Number(L"NDetails", L"", v); }
-  HRESULT STDMETHODCALLTYPE get_Description(short i, BSTR* v) override {
-    return Text(L"Description", Index(i), v);
-  }
-  HRESULT STDMETHODCALLTYPE get_Detail(short i, float* v) override {
-    return Number(L"Detail", Index(i), v);
-  }
   HRESULT STDMETHODCALLTYPE AddToDataFile(short, short, short, BSTR, BSTR, short*) override {
     return Unused(L"AddToDataFile");
   }
 };
 
-class FakeKvDD final : public FakeModuleObject<IkvDD> {
+class FakeKvDD final : public FakeDetails<FakeModuleObject<IkvDD>> {
  public:
-  using FakeModuleObject::FakeModuleObject;
+  using FakeDetails::FakeDetails;
   HRESULT STDMETHODCALLTYPE AllTests(float* v) override { return Number(L"AllTests", L"", v); }
-  HRESULT STDMETHODCALLTYPE get_NDetails(short* v) override { return Number(L"NDetails", L"", v); }
-  HRESULT STDMETHODCALLTYPE get_Description(short i, BSTR* v) override {
-    return Text(L"Description", Index(i), v);
-  }
-  HRESULT STDMETHODCALLTYPE get_Detail(short i, float* v) override {
-    return Number(L"Detail", Index(i), v);
-  }
   HRESULT STDMETHODCALLTYPE AddToDataFile(short, short, short, BSTR, BSTR, short*) override {
     return Unused(L"AddToDataFile");
   }
@@ -76,22 +60,15 @@ class FakeKvDD final : public FakeModuleObject<IkvDD> {
   }
 };
 
-class FakeKvDisco2 final : public FakeModuleObject<IkvDisco2> {
+class FakeKvDisco2 final : public FakeDetails<FakeModuleObject<IkvDisco2>> {
  public:
-  using FakeModuleObject::FakeModuleObject;
+  using FakeDetails::FakeDetails;
   HRESULT STDMETHODCALLTYPE DiscoNull(float* v) override { return Number(L"DiscoNull", L"", v); }
   HRESULT STDMETHODCALLTYPE DiscoPrimary(float* v) override {
     return Number(L"DiscoPrimary", L"", v);
   }
   HRESULT STDMETHODCALLTYPE DiscoSecondary(float* v) override {
     return Number(L"DiscoSecondary", L"", v);
-  }
-  HRESULT STDMETHODCALLTYPE get_NDetails(short* v) override { return Number(L"NDetails", L"", v); }
-  HRESULT STDMETHODCALLTYPE get_Description(short i, BSTR* v) override {
-    return Text(L"Description", Index(i), v);
-  }
-  HRESULT STDMETHODCALLTYPE get_Detail(short i, float* v) override {
-    return Number(L"Detail", Index(i), v);
   }
   HRESULT STDMETHODCALLTYPE get_HasSecondary(long*) override { return Unused(L"HasSecondary"); }
 };
