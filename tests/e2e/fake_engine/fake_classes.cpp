@@ -100,15 +100,9 @@ class FakeCpuTest final : public FakeObject<ICpuTest> {
   FAKE_VALUE(short, LowMips, 7)
   FAKE_RESERVED(Reserved16)
   FAKE_VALUE(short, NDetails, 2)
-  STDMETHODIMP get_Detail(short i, float* out) override {
-    Log(L"Detail" + Arg(i));
-    if (i < 0 || i > 1) return E_INVALIDARG;
-    return Value(out, i == 0 ? 1.5f : 12.75f);
-  }
+  STDMETHODIMP get_Detail(short i, float* out) override { return DetailAt(i, out, {1.5f, 12.75f}); }
   STDMETHODIMP get_Description(short i, BSTR* out) override {
-    Log(L"Description" + Arg(i));
-    if (i < 0 || i > 1) return E_INVALIDARG;
-    return Text(out, i == 0 ? L"Integer loop" : L"Float loop");
+    return DescriptionAt(i, out, {L"Integer loop", L"Float loop"});
   }
   FAKE_VALUE(long, HasMMX, 1)
   FAKE_VALUE(long, Has3DNow, 0)
@@ -134,13 +128,9 @@ class FakeAppSimTest final : public FakeObject<IAppSimTest> {
     return Value(score, 7.25f);
   }
   FAKE_VALUE(short, NDetails, 1)
-  STDMETHODIMP get_Detail(short i, float* out) override {
-    Log(L"Detail" + Arg(i));
-    return i == 0 ? Value(out, 0.456f) : E_INVALIDARG;
-  }
+  STDMETHODIMP get_Detail(short i, float* out) override { return DetailAt(i, out, {0.456f}); }
   STDMETHODIMP get_Description(short i, BSTR* out) override {
-    Log(L"Description" + Arg(i));
-    return i == 0 ? Text(out, L"Spreadsheet") : E_INVALIDARG;
+    return DescriptionAt(i, out, {L"Spreadsheet"});
   }
 };
 
@@ -154,13 +144,9 @@ class FakeVideoTest final : public FakeObject<IVideoTest> {
   }
   FAKE_VALUE(short, NDetails, 1)
   STDMETHODIMP get_Description(short i, BSTR* out) override {
-    Log(L"Description" + Arg(i));
-    return i == 0 ? Text(out, L"Blit rate") : E_INVALIDARG;
+    return DescriptionAt(i, out, {L"Blit rate"});
   }
-  STDMETHODIMP get_Detail(short i, float* out) override {
-    Log(L"Detail" + Arg(i));
-    return i == 0 ? Value(out, 99.9f) : E_INVALIDARG;
-  }
+  STDMETHODIMP get_Detail(short i, float* out) override { return DetailAt(i, out, {99.9f}); }
   FAKE_VALUE(short, BitsPerPixel, 32)
   FAKE_VALUE(short, ScreenWidth, 1024)
   FAKE_VALUE(short, ScreenHeight, 768)
@@ -185,13 +171,9 @@ class FakeMemoryTest final : public FakeObject<IMemoryTest> {
   FAKE_VALUE(float, CopySpeed, 400.75f)
   FAKE_VALUE(short, NDetails, 1)
   STDMETHODIMP get_Description(short i, BSTR* out) override {
-    Log(L"Description" + Arg(i));
-    return i == 0 ? Text(out, L"Block size") : E_INVALIDARG;
+    return DescriptionAt(i, out, {L"Block size"});
   }
-  STDMETHODIMP get_Detail(short i, float* out) override {
-    Log(L"Detail" + Arg(i));
-    return i == 0 ? Value(out, 64.0f) : E_INVALIDARG;
-  }
+  STDMETHODIMP get_Detail(short i, float* out) override { return DetailAt(i, out, {64.0f}); }
   FAKE_TEXT(PageFileDriverName, L"pagefile.sys")
   FAKE_VALUE(short, PageFileTotalMB, 1024)
   FAKE_VALUE(short, PageFileFreeMB, 512)
@@ -224,12 +206,10 @@ class FakeDiskTest final : public FakeObject<IDiskTest> {
   }
   FAKE_VALUE(short, NDetails, 1)
   STDMETHODIMP get_Description(short i, BSTR* out) override {
-    Log(L"Description" + Arg(i));
-    return i == 0 ? Text(out, L"Transfer") : E_INVALIDARG;
+    return DescriptionAt(i, out, {L"Transfer"});
   }
   STDMETHODIMP get_Detail(short i, float* out) override {
-    Log(L"Detail" + Arg(i));
-    return i == 0 ? Value(out, cached_ ? 3.25f : 0.0456f) : E_INVALIDARG;
+    return DetailAt(i, out, {cached_ ? 3.25f : 0.0456f});
   }
   STDMETHODIMP get_ElapsedTime(double* out) override {
     Log(L"ElapsedTime");

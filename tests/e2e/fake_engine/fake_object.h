@@ -1,15 +1,17 @@
-// Common part of the fake engine's objects: IUnknown, a dispatch part that
-// answers no type information (callers use the vtable), the call log, and
-// helpers that fill out-parameters.
+// Common part of the fake engine's objects: IUnknown and a dispatch part that
+// answers no type information (callers use the vtable), shared with the
+// in-process fakes; the call log; helpers that fill out-parameters.
 #pragma once
 
 #include <windows.h>
 #include <oleauto.h>
 
 #include <atomic>
+#include <initializer_list>
 #include <string>
 
 #include "fake_log.h"
+#include "fakes/fake_dispatch.h"
 
 namespace fake_engine {
 
@@ -17,44 +19,24 @@ namespace fake_engine {
 extern std::atomic<long> gObjects;
 
 template <class I>
-class FakeObject : public I {
+class FakeObject : public korvane::fakes::FakeDispatch<I> {
  public:
   explicit FakeObject(const wchar_t* className) : className_(className) { ++gObjects; }
-  virtual ~FakeObject() { --gObjects; }
-
-  STDMETHODIMP QueryInterface(REFIID iid, void** out) override {
-    if (!out) return E_POINTER;
-    *out = nullptr;
-    if (iid == IID_IUnknown || iid == IID_IDispatch || iid == __uuidof(I)) {
-      *out = static_cast<I*>(this);
-      this->AddRef();
-      return S_OK;
-    }
-    return E_NOINTERFACE;
-  }
-  STDMETHODIMP_(ULONG) AddRef() override { return ++refs_; }
-  STDMETHODIMP_(ULONG) Release() override {
-    const ULONG n = --refs_;
-    if (n == 0) delete this;
-    return n;
-  }
-  STDMETHODIMP GetTypeInfoCount(UINT* count) override {
-    if (!count) return E_POINTER;
-    *count = 0;
-    return S_OK;
-  }
-  STDMETHODIMP GetTypeInfo(UINT, LCID, ITypeInfo** info) override {
-    if (info) *info = nullptr;
-    return E_NOTIMPL;
-  }
-  STDMETHODIMP GetIDsOfNames(REFIID, LPOLESTR*, UINT, LCID, DISPID*) override { return E_NOTIMPL; }
-  STDMETHODIMP Invoke(DISPID, REFIID, LCID, WORD, DISPPARAMS*, VARIANT*, EXCEPINFO*,
-                      UINT*) override {
-    return E_NOTIMPL;
-  }
+  ~FakeObject() override { --gObjects; }
 
  protected:
   void Log(const std::wstring& call) { LogCall(std::wstring(className_) + L"." + call); }
+  // Detail i of a list of fixed details; E_INVALIDARG outside it.
+  HRESULT DetailAt(short i, float* out, std::initializer_list<float> values) {
+    Log(L"Detail(" + std::to_wstring(i) + L")");
+    if (i < 0 || static_cast<size_t>(i) >= values.size()) return E_INVALIDARG;
+    return Value(out, values.begin()[i]);
+  }
+  HRESULT DescriptionAt(short i, BSTR* out, std::initializer_list<const wchar_t*> texts) {
+    Log(L"Description(" + std::to_wstring(i) + L")");
+    if (i < 0 || static_cast<size_t>(i) >= texts.size()) return E_INVALIDARG;
+    return Text(out, texts.begin()[i]);
+  }
   static HRESULT Text(BSTR* out, const wchar_t* value) {
     if (!out) return E_POINTER;
     *out = SysAllocString(value);
@@ -69,7 +51,6 @@ class FakeObject : public I {
 
  private:
   const wchar_t* className_;
-  std::atomic<ULONG> refs_{1};
 };
 
 // Getters that log their name and answer a fixed value.
