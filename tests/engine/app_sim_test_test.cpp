@@ -19,7 +19,7 @@ TEST_F(AppSimTestTest, ThreeScoresWithTimesAsDetails) {
   ASSERT_EQ(n, 6);
   for (short i = 0; i < n; i += 2) {
     SCOPED_TRACE(i);
-    TestBstr timeText, scoreText;
+    korvane::Bstr timeText, scoreText;
     float ms = 0, score = 0;
     ASSERT_EQ(app->get_Description(i, timeText.out()), S_OK);
     ASSERT_EQ(app->get_Detail(i, &ms), S_OK);

@@ -27,7 +27,7 @@ class CpuTestTest : public EngineTest {
     std::vector<std::pair<std::wstring, float>> lines;
     for (short i = 0; i < n; ++i) {
       float v = -1;
-      TestBstr d;
+      korvane::Bstr d;
       EXPECT_EQ(cpu_->get_Detail(i, &v), S_OK);
       EXPECT_EQ(cpu_->get_Description(i, d.out()), S_OK);
       lines.emplace_back(d.text(), v);
@@ -76,7 +76,7 @@ TEST_F(CpuTestTest, FlagsAndIdentityAgreeWithCpuid) {
     EXPECT_EQ(value, f.bit ? -1 : 0);
   }
 
-  TestBstr idText, name, serial;
+  korvane::Bstr idText, name, serial;
   ASSERT_EQ(cpu_->get_CpuIdText(idText.out()), S_OK);
   const std::wstring wideVendor(vendor, vendor + std::strlen(vendor));
   EXPECT_EQ(idText.text().rfind(wideVendor + L" Family ", 0), 0u) << idText.text().c_str();

@@ -126,7 +126,7 @@ TEST_F(EngineClasses, LateBoundCallsGoThroughTheTypeLibrary) {
   ASSERT_EQ(result.vt, VT_BSTR);
   ComPtr<ISystemInfo> early;
   ASSERT_EQ(sys.As(&early), S_OK);
-  TestBstr name;
+  korvane::Bstr name;
   ASSERT_EQ(early->get_OSName(name.out()), S_OK);
   EXPECT_EQ(std::wstring(result.bstrVal), name.text());
   VariantClear(&result);

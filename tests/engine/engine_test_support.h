@@ -10,6 +10,7 @@
 
 #include <string>
 
+#include "bstr.h"
 #include "kv98_engine.h"
 
 using Microsoft::WRL::ComPtr;
@@ -33,26 +34,6 @@ class EngineTest : public testing::Test {
 
  private:
   bool comInitialised_ = false;
-};
-
-// A BSTR out-parameter owner for tests.
-class TestBstr {
- public:
-  TestBstr() = default;
-  ~TestBstr() { SysFreeString(value_); }
-  TestBstr(const TestBstr&) = delete;
-  TestBstr& operator=(const TestBstr&) = delete;
-  BSTR* out() {
-    SysFreeString(value_);
-    value_ = nullptr;
-    return &value_;
-  }
-  std::wstring text() const {
-    return value_ ? std::wstring(value_, SysStringLen(value_)) : std::wstring();
-  }
-
- private:
-  BSTR value_ = nullptr;
 };
 
 // Milliseconds the engine is told to spend on one measurement during tests.

@@ -53,7 +53,7 @@ std::wstring Lower(std::wstring s) {
 }  // namespace
 
 TEST_F(SystemInfoTest, OperatingSystemNameAndVersion) {
-  TestBstr name, version;
+  korvane::Bstr name, version;
   ASSERT_EQ(sys_->get_OSName(name.out()), S_OK);
   ASSERT_EQ(sys_->get_OSVersion(version.out()), S_OK);
   EXPECT_FALSE(name.text().empty());
@@ -124,7 +124,7 @@ TEST_F(SystemInfoTest, ProbeFindsFilesInEachScope) {
 }
 
 TEST_F(SystemInfoTest, DescriptionsComeFromWhatTheSystemPublishes) {
-  TestBstr bios, bus, apm;
+  korvane::Bstr bios, bus, apm;
   ASSERT_EQ(sys_->get_BiosInfo(bios.out()), S_OK);
   ASSERT_EQ(sys_->get_BusInfo(bus.out()), S_OK);
   ASSERT_EQ(sys_->get_ApmInfo(apm.out()), S_OK);
@@ -181,7 +181,7 @@ TEST_F(SystemInfoTest, HogAppsNamesABusyProgramAndRunningAppsTheWindowedOnes) {
     return (static_cast<unsigned long long>(u.dwHighDateTime) << 32 | u.dwLowDateTime) +
            (static_cast<unsigned long long>(k.dwHighDateTime) << 32 | k.dwLowDateTime);
   };
-  TestBstr hogs, running;
+  korvane::Bstr hogs, running;
   double childShare = 0;
   for (int attempt = 0; attempt < 3 && childShare < 0.5; ++attempt) {
     const unsigned long long cpu0 = threadTime();

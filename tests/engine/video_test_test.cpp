@@ -19,7 +19,7 @@ TEST_F(VideoTestTest, DrawsNineKindsAndReportsScreenFacts) {
   ASSERT_EQ(n, 9);
   for (short i = 0; i < n; ++i) {
     SCOPED_TRACE(i);
-    TestBstr text;
+    korvane::Bstr text;
     float rate = 0;
     ASSERT_EQ(video->get_Description(i, text.out()), S_OK);
     ASSERT_EQ(video->get_Detail(i, &rate), S_OK);
@@ -47,7 +47,7 @@ TEST_F(VideoTestTest, DrawsNineKindsAndReportsScreenFacts) {
     if (device.StateFlags & DISPLAY_DEVICE_PRIMARY_DEVICE) primary = device.DeviceString;
     device.cb = sizeof(device);
   }
-  TestBstr board, accel;
+  korvane::Bstr board, accel;
   ASSERT_EQ(video->get_BoardName(board.out()), S_OK);
   EXPECT_EQ(board.text(), primary);
   EXPECT_EQ(video->get_AccelOptions(accel.out()), S_OK);
