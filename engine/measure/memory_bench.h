@@ -46,7 +46,11 @@ struct MemoryFigures {
 HRESULT MeasureMemory(const MemoryBenchOptions& options, MemoryFigures* figures);
 
 // The rate in MB/s of one pass: `run` (which moves `bytesPerCall` bytes) is
-// called until at least `minPassSeconds` have gone by.
+// called, in batches of 1, 2, 4 ... calls between readings of `clock`
+// (seconds), until at least `minPassSeconds` have gone by; the performance
+// counter when no clock is given.
+template <class Run, class Clock>
+double PassRate(Run&& run, size_t bytesPerCall, double minPassSeconds, Clock&& clock);
 template <class Run>
 double PassRate(Run&& run, size_t bytesPerCall, double minPassSeconds);
 

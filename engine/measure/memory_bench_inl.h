@@ -7,17 +7,27 @@
 
 namespace kv98::measure {
 
-template <class Run>
-double PassRate(Run&& run, size_t bytesPerCall, double minPassSeconds) {
+template <class Run, class Clock>
+double PassRate(Run&& run, size_t bytesPerCall, double minPassSeconds, Clock&& clock) {
+  // The clock is read after batches that double in size, not after every
+  // call: a reading costs ~100 ns under Wine, several times one call on a
+  // small block, and would otherwise be most of what the pass measures.
   size_t calls = 0;
-  const Stopwatch watch;
+  size_t batch = 1;
+  const double start = clock();
   double elapsed = 0;
   do {
-    run();
-    ++calls;
-    elapsed = watch.Seconds();
+    for (size_t i = 0; i < batch; ++i) run();
+    calls += batch;
+    batch *= 2;
+    elapsed = clock() - start;
   } while (elapsed < minPassSeconds);
-  return static_cast<double>(bytesPerCall) * calls / elapsed / (1 << 20);
+  return static_cast<double>(bytesPerCall) * static_cast<double>(calls) / elapsed / (1 << 20);
+}
+
+template <class Run>
+double PassRate(Run&& run, size_t bytesPerCall, double minPassSeconds) {
+  return PassRate(run, bytesPerCall, minPassSeconds, CounterSeconds);
 }
 
 template <class Run>

@@ -114,6 +114,23 @@ TEST(MemoryBench, FiguresArePositiveAndTheCurveShowsTheCaches) {
   EXPECT_GT(bestInCache, 1.5 * f.curve.back().mbPerSecond);
 }
 
+TEST(MemoryBench, APassOfShortCallsReadsTheClockRarely) {
+  // Each call takes 25 ns and each clock reading 100 ns, as for a 2 KB block
+  // under Wine: the pass must count the calls' time, not the readings'.
+  double now = 0;
+  size_t calls = 0, readings = 0;
+  const double rate = m::PassRate([&] { now += 25e-9, ++calls; }, 2048, 0.01,
+                                  [&] {
+                                    ++readings;
+                                    now += 100e-9;
+                                    return now;
+                                  });
+  EXPECT_LT(readings, calls / 1000);
+  const double trueRate = 2048 / 25e-9 / (1 << 20);
+  EXPECT_GT(rate, 0.95 * trueRate);
+  EXPECT_LE(rate, trueRate);
+}
+
 TEST(MemoryBench, BestRateKeepsTheFastestPass) {
   int call = 0;
   // Pass 1 sleeps 40 ms per call, pass 2 sleeps 10 ms: 1 MB per call.
