@@ -10,12 +10,9 @@ namespace korvandd {
 
 kvDD::kvDD(IUnknown* outer) : FrameObject(outer, kKorvanDDLibrary, IID_IkvDD) {}
 
+// The class factory refuses an outer object for this class (its table entry).
 HRESULT kvDD::CreateInstance(IUnknown* outer, REFIID iid, void** out) {
-  if (outer) {
-    if (out) *out = nullptr;
-    return CLASS_E_NOAGGREGATION;
-  }
-  return Create(nullptr, iid, out);
+  return Create(outer, iid, out);
 }
 
 HRESULT kvDD::AllTests(float* mps) {
@@ -42,10 +39,8 @@ HRESULT kvDD::get_Description(short index, BSTR* pVal) {
   return testcommon::RateDetailDescription(index, pVal);
 }
 
-HRESULT kvDD::get_Detail(short /*index*/, float* pVal) {
-  if (!pVal) return E_POINTER;
-  *pVal = LastTimedPassSeconds();
-  return S_OK;
+HRESULT kvDD::get_Detail(short index, float* pVal) {
+  return testcommon::RateDetailValue(index, pVal);
 }
 
 HRESULT kvDD::AddToDataFile(short bpp, short w, short h, BSTR VideoBoard, BSTR AccelOptions,

@@ -1,30 +1,33 @@
 // Rendering-rate failure texts.
 #include "rate_error.h"
 
+#include <ddraw.h>
+
 #include <cstdio>
 
+#include "korvandd_resources.h"
 #include "test_window.h"
 
 namespace korvandd {
 
 UINT RateErrorStringId(HRESULT code) {
-  switch (static_cast<uint32_t>(code)) {
-    case 0x8007000Eu:
-      return 5;  // E_OUTOFMEMORY
-    case 0x88760037u:
-      return 6;  // DDERR_EXCEPTION
-    case 0x80004005u:
-      return 7;  // E_FAIL
-    case 0x8876017Cu:
-      return 8;  // DDERR_OUTOFVIDEOMEMORY
-    case 0x887601AEu:
-      return 9;  // DDERR_SURFACEBUSY
-    case 0x887601C2u:
-      return 10;  // DDERR_SURFACELOST
-    case 0x8876024Bu:
-      return 11;  // DDERR_WRONGMODE
+  switch (code) {
+    case E_OUTOFMEMORY:
+      return IDS_RATE_OUT_OF_MEMORY;
+    case DDERR_EXCEPTION:
+      return IDS_RATE_EXCEPTION;
+    case E_FAIL:
+      return IDS_RATE_GENERIC;
+    case DDERR_OUTOFVIDEOMEMORY:
+      return IDS_RATE_OUT_OF_VIDEO_MEMORY;
+    case DDERR_SURFACEBUSY:
+      return IDS_RATE_SURFACE_BUSY;
+    case DDERR_SURFACELOST:
+      return IDS_RATE_SURFACE_LOST;
+    case DDERR_WRONGMODE:
+      return IDS_RATE_WRONG_MODE;
     default:
-      return 12;
+      return IDS_RATE_INTERNAL;
   }
 }
 

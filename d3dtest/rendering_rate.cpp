@@ -90,8 +90,6 @@ HRESULT RunRenderingRate(float* mps) {
   return S_OK;
 }
 
-float LastTimedPassSeconds() { return static_cast<float>(testcommon::TestState().elapsedSeconds); }
-
 short DirectXVersion() {
   uint32_t version = 0, platform = 0;
   ProbeDirectXVersion(&version, &platform);

@@ -6,7 +6,6 @@
 namespace korvandd {
 
 HRESULT RunRenderingRate(float* mps); /* the rendering-rate test, *mps = MPixels/s */
-float LastTimedPassSeconds(); /* Detail: duration of the module's last timed pass, 0 before any */
-short DirectXVersion();       /* 0,200,300,500,501,600 or -1 */
+short DirectXVersion();               /* 0,200,300,500,501,600 or -1 */
 
 }  // namespace korvandd

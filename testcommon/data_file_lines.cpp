@@ -170,7 +170,6 @@ bool WriteTextLine(HANDLE file, const wchar_t* text) {
   if (units > 0) {
     length = WideCharToMultiByte(CP_ACP, 0, text, units, ansi, static_cast<int>(kDataLineMaxText),
                                  nullptr, nullptr);
-    if (length < 0) length = 0;
   }
   return WriteLine(file, ansi, static_cast<size_t>(length));
 }

@@ -8,6 +8,7 @@
 #include "processor_check.h"
 #include "rate_test_support.h"
 #include "rate_workload.h"
+#include "detail_methods.h"
 #include "rendering_rate.h"
 #include "test_module_state.h"
 
@@ -15,6 +16,13 @@ namespace {
 
 using korvandd::DDState;
 using testcommon::TestState;
+
+// kvDD's detail: the duration of the module's last timed pass.
+float TimedPassDetail() {
+  float value = -1.0f;
+  EXPECT_EQ(testcommon::RateDetailValue(0, &value), S_OK);
+  return value;
+}
 
 TEST(RenderingRate, PixelsPerSecondInMillionsOrZeroWithoutAMeasurement) {
   const double inf = std::numeric_limits<double>::infinity();
@@ -49,7 +57,7 @@ class RenderingRateOnWine : public testing::Test {
 };
 
 TEST_F(RenderingRateOnWine, TimedPassGivesAPositiveRateAndItsDuration) {
-  EXPECT_EQ(korvandd::LastTimedPassSeconds(), 0.0f) << "0 before any pass";
+  EXPECT_EQ(TimedPassDetail(), 0.0f) << "0 before any pass";
   EXPECT_EQ(DDState().frameCount, 450) << "the count at load";
   ddrender_test::WindowCreationWatcher watcher;
   ASSERT_TRUE(watcher.installed());
@@ -75,7 +83,7 @@ TEST_F(RenderingRateOnWine, TimedPassGivesAPositiveRateAndItsDuration) {
   EXPECT_TRUE(DDState().timedPassRendered);
   const double seconds = TestState().elapsedSeconds;
   EXPECT_GT(seconds, 0.0);
-  EXPECT_EQ(korvandd::LastTimedPassSeconds(), static_cast<float>(seconds));
+  EXPECT_EQ(TimedPassDetail(), static_cast<float>(seconds));
   EXPECT_GT(mps, 0.0f);
   EXPECT_EQ(mps,
             static_cast<float>(TestState().clientPixels * DDState().frameCount * 1e-6 / seconds));
@@ -122,7 +130,7 @@ TEST_F(RenderingRateOnWine, RateAndDetailComeFromTheTimedPassNotTheWarmUp) {
   EXPECT_TRUE(scripted.script.empty()) << "every scripted read was taken";
   EXPECT_EQ(TestState().counterOverhead, 5);
   EXPECT_DOUBLE_EQ(TestState().elapsedSeconds, 0.3);
-  EXPECT_EQ(korvandd::LastTimedPassSeconds(), 0.3f);
+  EXPECT_EQ(TimedPassDetail(), 0.3f);
   EXPECT_EQ(DDState().frameCount, 200);
   EXPECT_GT(TestState().clientPixels, 0);
   EXPECT_EQ(mps, static_cast<float>(TestState().clientPixels * 200 * 1e-6 / 0.3));
