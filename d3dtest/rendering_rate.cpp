@@ -74,19 +74,26 @@ HRESULT RunRenderingRate(float* mps) {
   KorvanDDState& dd = DDState();
   testcommon::TestModuleState& ts = testcommon::TestState();
   RateRun run;
-  dd.currentRateObject = &run;
   dd.frameCount = FrameCountForClass(BasicProcessorClass());
   dd.timedPassRendered = false;
+  {
+    // The window and the pass object go however the passes end (a failed
+    // allocation throws through here to the COM method).
+    struct PassScope {
+      explicit PassScope(RateRun* run) {
+        DDState().currentRateObject = run;
+        testcommon::CreateTestWindow(kRateWindowTitle);
+      }
+      ~PassScope() {
+        testcommon::DestroyTestWindow();
+        DDState().currentRateObject = nullptr;
+      }
+    } scope(&run);
+    testcommon::TimeCall(WarmUpRun);
+    ts.elapsedSeconds = testcommon::TimeCall(TimedRun);
+  }
 
-  testcommon::CreateTestWindow(kRateWindowTitle);
-  testcommon::TimeCall(WarmUpRun);
-  ts.elapsedSeconds = testcommon::TimeCall(TimedRun);
-  testcommon::DestroyTestWindow();
-
-  float rate =
-      RenderingRate(ts.clientPixels, dd.frameCount, ts.elapsedSeconds, dd.timedPassRendered);
-  dd.currentRateObject = nullptr;
-  *mps = rate;
+  *mps = RenderingRate(ts.clientPixels, dd.frameCount, ts.elapsedSeconds, dd.timedPassRendered);
   return S_OK;
 }
 
