@@ -1,6 +1,7 @@
 // BIOS, bus and power descriptions.
 #include "system_descriptions.h"
 
+#include <algorithm>
 #include <vector>
 
 #include "registry_text.h"
@@ -38,7 +39,7 @@ std::wstring BusText() {
   if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, adapters.c_str(), 0, KEY_READ, &key) != ERROR_SUCCESS) {
     return L"unknown";
   }
-  std::wstring text;
+  std::vector<std::wstring> ids;
   for (DWORD i = 0;; ++i) {
     wchar_t name[64];
     DWORD length = 64;
@@ -46,10 +47,20 @@ std::wstring BusText() {
       break;
     }
     const std::wstring sub = adapters + L"\\" + name;
-    const std::wstring id = RegistryText(HKEY_LOCAL_MACHINE, sub.c_str(), L"Identifier");
-    if (!id.empty() && text.find(id) == std::wstring::npos) Append(text, id);
+    ids.push_back(RegistryText(HKEY_LOCAL_MACHINE, sub.c_str(), L"Identifier"));
   }
   RegCloseKey(key);
+  return BusListText(ids);
+}
+
+std::wstring BusListText(const std::vector<std::wstring>& identifiers) {
+  std::vector<std::wstring> seen;
+  std::wstring text;
+  for (const std::wstring& id : identifiers) {
+    if (id.empty() || std::find(seen.begin(), seen.end(), id) != seen.end()) continue;
+    seen.push_back(id);
+    Append(text, id);
+  }
   return text.empty() ? L"unknown" : text;
 }
 

@@ -5,6 +5,7 @@
 #include <windows.h>
 
 #include <string>
+#include <vector>
 
 namespace kv98 {
 
@@ -12,6 +13,8 @@ namespace kv98 {
 std::wstring BiosText();
 // Identifiers of the published bus adapters, e.g. "PCI, ISA"; "unknown" when none.
 std::wstring BusText();
+// The adapters' identifiers in order, each once, empty ones left out (pure, for tests).
+std::wstring BusListText(const std::vector<std::wstring>& identifiers);
 // "AC power, no battery", "Battery power, 57% charged, 1:20 left", ...; "unknown"
 // when the status cannot be read.
 std::wstring ApmText();

@@ -49,6 +49,24 @@ TEST(SystemText, PowerStatus) {
   }
 }
 
+TEST(SystemText, BusAdaptersEachOnce) {
+  struct Case {
+    const char* name;
+    std::vector<std::wstring> ids;
+    const wchar_t* expected;
+  } cases[] = {
+      {"none", {}, L"unknown"},
+      {"only empty identifiers", {L"", L""}, L"unknown"},
+      {"repeated", {L"PCI", L"ISA", L"PCI"}, L"PCI, ISA"},
+      {"one name inside another", {L"EISA", L"ISA"}, L"EISA, ISA"},
+      {"empty between", {L"PCI", L"", L"ACPI BIOS"}, L"PCI, ACPI BIOS"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(kv98::BusListText(c.ids), c.expected);
+  }
+}
+
 TEST(SystemText, AccelerationLevel) {
   EXPECT_EQ(kv98::AccelerationLevelText(0), L"Full acceleration");
   EXPECT_EQ(kv98::AccelerationLevelText(3), L"Acceleration level 3 of 5");
