@@ -134,7 +134,7 @@ class PageWriter {
     Line(
         L"To analyze and compare your results at the Korvane web site, click the Analyze "
         L"button.<p>");
-    Line(L"<form name=Results method=POST action=" + address_ + L">");
+    Line(L"<form name=Results method=POST action=" + AttributeValue(address_) + L">");
     Line(L"<INPUT TYPE=SUBMIT NAME=Action VALUE=Analyze><p>");
     Field(L"timestamp", NowText());  // the clock is read again, as for a separate line
     Field(L"location", path_);
@@ -301,6 +301,14 @@ DATE LocalNow() {
   DATE date = 0;
   if (!SystemTimeToVariantTime(&now, &date)) return 0;
   return date;
+}
+
+std::wstring AttributeValue(const std::wstring& value) {
+  // An address from the settings that would end the attribute or the tag is
+  // quoted and escaped, so it cannot add attributes or markup to the form.
+  const bool plain =
+      !value.empty() && value.find_first_of(L" \t\r\n\"'<>=`&") == std::wstring::npos;
+  return plain ? value : L"\"" + HtmlEscape(value) + L"\"";
 }
 
 std::wstring HtmlEscape(const std::wstring& text) {

@@ -249,6 +249,25 @@ TEST_F(ResultsPageTest, TextsAreEscapedWhereverThePageShowsThem) {
   }
 }
 
+TEST(ResultsPageAddressTest, AnAddressThatWouldEndTheAttributeIsQuoted) {
+  struct Case {
+    const char* name;
+    std::wstring address;
+    const char* written;
+  };
+  const Case cases[] = {
+      {"plain address stays bare", kAddress, "http://results.korvane.example/Offline.asp"},
+      {"query string", L"http://a.example/x.asp?a=1&b=2", "\"http://a.example/x.asp?a=1&amp;b=2\""},
+      {"space and tag end", L"http://a.example/ onclick=x>", "\"http://a.example/ onclick=x&gt;\""},
+      {"quote", L"http://a.example/\"x", "\"http://a.example/&quot;x\""},
+      {"empty", L"", "\"\""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(Narrow(AttributeValue(c.address)), c.written);
+  }
+}
+
 TEST(SavedFileMessageTest, NamesThePathBetweenFixedTexts) {
   EXPECT_EQ(SavedFileMessage(L"c:\\Korvane Results.html"),
             L"Your results have been saved in the file c:\\Korvane Results.html.\r\n\r\n"
