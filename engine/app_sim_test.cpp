@@ -100,7 +100,7 @@ class AppSimTest final : public DispatchObject<IAppSimTest> {
 }  // namespace
 
 HRESULT CreateAppSimTest(REFIID riid, void** ppv) {
-  return ComGuard([&] { return CreateEngineObject<AppSimTest>(riid, ppv); });
+  return CreateEngineObject<AppSimTest>(riid, ppv);
 }
 
 }  // namespace kv98

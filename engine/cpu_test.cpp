@@ -153,8 +153,6 @@ class CpuTest final : public DispatchObject<ICpuTest> {
 
 }  // namespace
 
-HRESULT CreateCpuTest(REFIID riid, void** ppv) {
-  return ComGuard([&] { return CreateEngineObject<CpuTest>(riid, ppv); });
-}
+HRESULT CreateCpuTest(REFIID riid, void** ppv) { return CreateEngineObject<CpuTest>(riid, ppv); }
 
 }  // namespace kv98

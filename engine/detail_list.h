@@ -39,9 +39,6 @@ class DetailList {
     return ReturnBstr(lines_[index].first, text);
   }
 
-  size_t size() const { return lines_.size(); }
-  const std::pair<std::wstring, float>& operator[](size_t i) const { return lines_[i]; }
-
  private:
   std::vector<std::pair<std::wstring, float>> lines_;
 };

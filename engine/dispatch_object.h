@@ -9,6 +9,7 @@
 
 #include <new>
 
+#include "com_guard.h"
 #include "module.h"
 
 namespace kv98 {
@@ -78,11 +79,13 @@ template <class T>
 HRESULT CreateEngineObject(REFIID riid, void** ppv) {
   if (!ppv) return E_POINTER;
   *ppv = nullptr;
-  T* object = new (std::nothrow) T();
-  if (!object) return E_OUTOFMEMORY;
-  const HRESULT hr = object->QueryInterface(riid, ppv);
-  object->Release();
-  return hr;
+  // A constructor that throws (out of memory in a member) fails the creation.
+  return ComGuard([&] {
+    T* object = new T();
+    const HRESULT hr = object->QueryInterface(riid, ppv);
+    object->Release();
+    return hr;
+  });
 }
 
 }  // namespace kv98

@@ -9,6 +9,7 @@
 
 #include "handle.h"
 #include "measure/stopwatch.h"
+#include "os_version.h"
 
 namespace kv98 {
 namespace {
@@ -66,8 +67,7 @@ bool ReadProcessTimes(DWORD pid, unsigned long long* cpu) {
 // summed instead; on Windows the process's own totals (which also count its
 // ended threads) are used.
 bool ProcessTimesFromThreads() {
-  static const bool onWine =
-      GetProcAddress(GetModuleHandleW(L"ntdll.dll"), "wine_get_version") != nullptr;
+  static const bool onWine = !WineVersion().empty();
   return onWine;
 }
 

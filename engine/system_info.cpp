@@ -115,7 +115,7 @@ class SystemInfo final : public DispatchObject<ISystemInfo> {
 }  // namespace
 
 HRESULT CreateSystemInfo(REFIID riid, void** ppv) {
-  return ComGuard([&] { return CreateEngineObject<SystemInfo>(riid, ppv); });
+  return CreateEngineObject<SystemInfo>(riid, ppv);
 }
 
 }  // namespace kv98

@@ -114,7 +114,7 @@ class VideoTest final : public DispatchObject<IVideoTest> {
 }  // namespace
 
 HRESULT CreateVideoTest(REFIID riid, void** ppv) {
-  return ComGuard([&] { return CreateEngineObject<VideoTest>(riid, ppv); });
+  return CreateEngineObject<VideoTest>(riid, ppv);
 }
 
 }  // namespace kv98

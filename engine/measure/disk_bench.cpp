@@ -6,6 +6,7 @@
 #include <cstring>
 #include <memory>
 
+#include "drive_info.h"
 #include "file_handle.h"
 #include "stopwatch.h"
 #include "virtual_buffer.h"
@@ -195,23 +196,24 @@ HRESULT RunDiskBench(const DiskBenchOptions& options, DiskFigures* figures) {
 HRESULT TestFolderFor(const std::wstring& drive, std::wstring* folder) {
   if (!folder) return E_POINTER;
   folder->clear();
-  if (drive.empty()) return E_INVALIDARG;
-  wchar_t root[MAX_PATH] = {};
-  if (!GetVolumePathNameW(drive.c_str(), root, MAX_PATH)) return HRESULT_FROM_WIN32(GetLastError());
-  const UINT type = GetDriveTypeW(root);
+  std::wstring root;
+  HRESULT hr = VolumeRoot(drive, &root);
+  if (FAILED(hr)) return hr;
+  const UINT type = GetDriveTypeW(root.c_str());
   if (type == DRIVE_NO_ROOT_DIR || type == DRIVE_UNKNOWN) {
     return HRESULT_FROM_WIN32(ERROR_PATH_NOT_FOUND);
   }
+  // The temporary folder when it is on that volume, else the volume's root.
   wchar_t temp[MAX_PATH] = {};
-  wchar_t tempRoot[MAX_PATH] = {};
   const DWORD tempLength = GetTempPathW(MAX_PATH, temp);
-  if (tempLength > 0 && tempLength < MAX_PATH && GetVolumePathNameW(temp, tempRoot, MAX_PATH) &&
-      CompareStringOrdinal(root, -1, tempRoot, -1, TRUE) == CSTR_EQUAL) {
+  std::wstring tempRoot;
+  if (tempLength > 0 && tempLength < MAX_PATH && SUCCEEDED(VolumeRoot(temp, &tempRoot)) &&
+      CompareStringOrdinal(root.c_str(), -1, tempRoot.c_str(), -1, TRUE) == CSTR_EQUAL) {
     *folder = temp;
+    if (folder->back() != L'\\') folder->push_back(L'\\');
   } else {
     *folder = root;
   }
-  if (folder->back() != L'\\') folder->push_back(L'\\');
   return S_OK;
 }
 

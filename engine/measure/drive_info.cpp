@@ -70,7 +70,6 @@ HRESULT ReadDriveSpace(const std::wstring& root, DriveSpace* space) {
   space->freeMB = freeToCaller.QuadPart >> 20;
   space->totalMB = total.QuadPart >> 20;
   space->clusterBytes = uint64_t{sectorsPerCluster} * bytesPerSector;
-  space->sectorBytes = bytesPerSector;
   return S_OK;
 }
 

@@ -24,7 +24,6 @@ struct DriveSpace {
   uint64_t freeMB = 0;  // free to the calling user
   uint64_t totalMB = 0;
   uint64_t clusterBytes = 0;
-  uint64_t sectorBytes = 0;
 };
 HRESULT ReadDriveSpace(const std::wstring& root, DriveSpace* space);
 

@@ -1,4 +1,4 @@
-// A move-only owner of a Win32 file HANDLE (INVALID_HANDLE_VALUE when empty).
+// Files opened for the disk test and positioned transfers on them.
 #pragma once
 
 #include <windows.h>
@@ -6,34 +6,12 @@
 #include <cstdint>
 #include <utility>
 
+#include "handle.h"
+
 namespace kv98::measure {
 
-class FileHandle {
- public:
-  FileHandle() = default;
-  explicit FileHandle(HANDLE h) : h_(h) {}
-  ~FileHandle() { Close(); }
-  FileHandle(const FileHandle&) = delete;
-  FileHandle& operator=(const FileHandle&) = delete;
-  FileHandle(FileHandle&& other) noexcept : h_(std::exchange(other.h_, INVALID_HANDLE_VALUE)) {}
-  FileHandle& operator=(FileHandle&& other) noexcept {
-    if (this != &other) {
-      Close();
-      h_ = std::exchange(other.h_, INVALID_HANDLE_VALUE);
-    }
-    return *this;
-  }
-
-  HANDLE get() const { return h_; }
-  explicit operator bool() const { return h_ != INVALID_HANDLE_VALUE && h_ != nullptr; }
-  void Close() {
-    if (*this) CloseHandle(h_);
-    h_ = INVALID_HANDLE_VALUE;
-  }
-
- private:
-  HANDLE h_ = INVALID_HANDLE_VALUE;
-};
+// Files use the kernel-handle owner; a failed CreateFile gives INVALID_HANDLE_VALUE.
+using FileHandle = UniqueHandle<FileHandleTraits>;
 
 // Positioned synchronous transfers on a handle opened without
 // FILE_FLAG_OVERLAPPED, through the file pointer: it moves only when the

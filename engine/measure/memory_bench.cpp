@@ -44,7 +44,6 @@ HRESULT MeasureMemory(const MemoryBenchOptions& options, MemoryFigures* figures)
   k.write(base, size, 0x5a, streaming);
 
   figures->bufferBytes = size;
-  figures->kernels = options.kernels;
   // Read, write and copy take turns, so a disturbance from elsewhere costs one
   // pass of each figure rather than all passes of one; each keeps the upper
   // quartile of its passes.

@@ -37,7 +37,6 @@ struct MemoryFigures {
   // The headline: the mean of the read, write and copy figures.
   double accessMBps = 0;
   size_t bufferBytes = 0;  // what was really allocated
-  KernelSet kernels = KernelSet::kSse2;
   std::vector<BlockRate> curve;
 };
 

@@ -1,6 +1,8 @@
 // Builds the memory test's detail lines.
 #include "memory_details.h"
 
+#include "saturate.h"
+
 namespace kv98::measure {
 
 std::vector<DetailLine> MemoryDetailLines(const MemoryFigures& figures,
@@ -20,7 +22,8 @@ std::vector<DetailLine> MemoryDetailLines(const MemoryFigures& figures,
       {L"Page file free MB", status.pageFileFreeMB},
   };
   for (const auto& slot : slots) {
-    if (slot.value > kSlotMax) lines.push_back({slot.name, static_cast<float>(slot.value)});
+    if (slot.value > static_cast<uint64_t>(kShortMax))
+      lines.push_back({slot.name, static_cast<float>(slot.value)});
   }
   return lines;
 }

@@ -10,8 +10,6 @@
 
 namespace kv98::measure {
 
-constexpr unsigned kSlotMax = 32767;
-
 std::vector<DetailLine> MemoryDetailLines(const MemoryFigures& figures, const MemoryStatus& status);
 
 }  // namespace kv98::measure

@@ -20,7 +20,6 @@ class Stopwatch {
  public:
   Stopwatch() : start_(CounterSeconds()) {}
   double Seconds() const { return CounterSeconds() - start_; }
-  void Restart() { start_ = CounterSeconds(); }
 
  private:
   double start_;

@@ -113,7 +113,7 @@ TEST(DiskDetails, EighteenLinesInAFixedOrder) {
   f.random4kWriteMs = 0.75;
   f.writeMBps = 400;
   f.writeSeconds = 0.3;
-  m::DriveSpace space{78848, 257000, 65536, 512};
+  m::DriveSpace space{78848, 257000, 65536};
   const auto lines = m::DiskDetailLines(f, space);
   ASSERT_EQ(lines.size(), m::kDiskDetailCount);
   const struct {
