@@ -4,10 +4,10 @@
 #include <gtest/gtest.h>
 
 TEST(Bench, RunsAsWin64Process) {
-  SYSTEM_INFO si{};
-  GetNativeSystemInfo(&si);
-  EXPECT_EQ(si.wProcessorArchitecture, PROCESSOR_ARCHITECTURE_AMD64);
-  wchar_t path[MAX_PATH] = {};
-  ASSERT_GT(GetModuleFileNameW(nullptr, path, MAX_PATH), 0u);
-  EXPECT_NE(wcsstr(path, L".exe"), nullptr);
+  // The process itself is 64-bit (the machine's architecture would not
+  // tell a 32-bit build apart), and not a 32-bit one under WOW64.
+  EXPECT_EQ(sizeof(void*), 8u);
+  BOOL wow64 = TRUE;
+  ASSERT_TRUE(IsWow64Process(GetCurrentProcess(), &wow64));
+  EXPECT_FALSE(wow64);
 }

@@ -10,6 +10,7 @@ cmd="${1:-}"; prefix="${2:-}"
 [ -n "$cmd" ] && [ -n "$prefix" ] || { echo "usage: wine-session.sh start|stop PREFIX" >&2; exit 2; }
 korvane_wine_env "$prefix"
 sdir="$WINEPREFIX/.session"
+mkdir -p "$sdir"
 case "$cmd" in
   start)
     if ! korvane_session_display; then
@@ -22,7 +23,7 @@ case "$cmd" in
     # (started by the first window, which rundll32 makes).
     "$KORVANE_WINESERVER" -p </dev/null >>"$sdir/wine.log" 2>&1
     "$KORVANE_WINE" rundll32.exe user32.dll,MessageBeep </dev/null >>"$sdir/wine.log" 2>&1
-    touch "$sdir/active" 2>/dev/null || { mkdir -p "$sdir"; touch "$sdir/active"; }
+    touch "$sdir/active"
     ;;
   stop)
     rm -f "$sdir/active"

@@ -49,11 +49,6 @@ struct BitmapTraits {
   static Type Invalid() { return nullptr; }
   static void Close(Type h) { DeleteObject(h); }
 };
-struct BrushTraits {
-  using Type = HBRUSH;
-  static Type Invalid() { return nullptr; }
-  static void Close(Type h) { DeleteObject(h); }
-};
 struct ModuleTraits {
   using Type = HMODULE;
   static Type Invalid() { return nullptr; }
@@ -62,7 +57,6 @@ struct ModuleTraits {
 
 using UniqueFont = UniqueHandle<FontTraits>;
 using UniqueBitmap = UniqueHandle<BitmapTraits>;
-using UniqueBrush = UniqueHandle<BrushTraits>;
 using UniqueModule = UniqueHandle<ModuleTraits>;
 
 // A screen DC for measuring, released with its window (none: the screen).

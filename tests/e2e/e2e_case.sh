@@ -74,6 +74,8 @@ case "$case_name" in
       report "$o\\report.txt" close wait-exit || fail "driver"
     expect_same report_no_box.txt "$out/report.txt"
     expect_same page_no_box.html "$(page_of)"
+    # The load's probes are always logged, so an empty log is a broken log.
+    [ -s "$out/calls.log" ] || fail "no call log"
     grep -q 'Pause' "$out/calls.log" && fail "a pause without any area"
     echo "Tests complete" >"$out/status-expected.txt"
     expect_statuses "$out/status.txt" "$out/status-expected.txt"

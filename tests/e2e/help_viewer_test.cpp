@@ -33,6 +33,25 @@ HWND WaitForWindow(const wchar_t* cls) {
   return nullptr;
 }
 
+// Visible top-level windows of this process, after messages have run a while.
+int VisibleWindowsOfThisProcess() {
+  for (int i = 0; i < 20; ++i) {
+    MSG msg;
+    while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) DispatchMessageW(&msg);
+    Sleep(10);
+  }
+  int count = 0;
+  EnumWindows(
+      [](HWND w, LPARAM counter) -> BOOL {
+        DWORD pid = 0;
+        GetWindowThreadProcessId(w, &pid);
+        if (pid == GetCurrentProcessId() && IsWindowVisible(w)) ++*reinterpret_cast<int*>(counter);
+        return TRUE;
+      },
+      reinterpret_cast<LPARAM>(&count));
+  return count;
+}
+
 TEST(HtmlHelpViewer, TopicOpensTheHelpWindow) {
   ASSERT_NE(GetFileAttributesW(HelpFileNextToTest().c_str()), INVALID_FILE_ATTRIBUTES);
   {
@@ -58,12 +77,13 @@ TEST(HtmlHelpViewer, PopupShowsTextOrFallsBackToTheTopic) {
 }
 
 TEST(HtmlHelpViewer, MissingHelpFileFailsQuietly) {
+  // Neither a help window nor a message box comes up without a help file.
+  const int before = VisibleWindowsOfThisProcess();
   HtmlHelpViewer viewer(L"C:\\no\\such\\Kv98.chm");
   viewer.ShowTopic(nullptr, 1);
   viewer.ShowPopup(nullptr, 10002, 2, POINT{0, 0});
-  MSG msg;
-  while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) DispatchMessageW(&msg);
-  SUCCEED() << "no crash and no message box without a help file";
+  EXPECT_EQ(VisibleWindowsOfThisProcess(), before);
+  EXPECT_EQ(WaitForWindow(L"HH Parent"), nullptr);
 }
 
 }  // namespace

@@ -43,7 +43,16 @@ TEST(MemoryStatus, FirstPagingFileDropsTheSizes) {
     SCOPED_TRACE(c.name);
     EXPECT_EQ(m::FirstPagingFile(c.value.data(), c.value.size()), c.expected);
   }
-  EXPECT_FALSE(m::PagingFileName().empty());
+  // The registry's own list, read here, gives the name the engine answers.
+  const wchar_t* key = L"SYSTEM\\CurrentControlSet\\Control\\Session Manager\\Memory Management";
+  wchar_t list[4096] = {};
+  DWORD bytes = sizeof(list) - sizeof(wchar_t);
+  if (RegGetValueW(HKEY_LOCAL_MACHINE, key, L"PagingFiles", RRF_RT_REG_MULTI_SZ, nullptr, list,
+                   &bytes) == ERROR_SUCCESS) {
+    EXPECT_EQ(m::PagingFileName(), m::FirstPagingFile(list, bytes / sizeof(wchar_t)));
+  } else {
+    EXPECT_EQ(m::PagingFileName(), L"unknown");
+  }
 }
 
 TEST(MemoryDetails, TrueValuesFollowTheCurveOnlyWhenSaturated) {

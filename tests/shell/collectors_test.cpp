@@ -234,10 +234,11 @@ TEST_F(CollectorTest, SerialNumberOnlyWhenThePresentFlagSaysSo) {
 
 TEST_F(CollectorTest, FailedCpuCountPassesThePreviousCount) {
   engine.Fail(L"CpuTest.CpuCount");
-  model.NumberOfCpus = 0;
+  model.NumberOfCpus = 3;
   DoCPU(model, 1);
-  EXPECT_EQ(engine.log().Count(L"CpuTest.IntegerTest(0)"), 1u);
-  EXPECT_EQ(engine.log().Count(L"CpuTest.FloatTest(0)"), 1u);
+  EXPECT_EQ(model.NumberOfCpus, 3);
+  EXPECT_EQ(engine.log().Count(L"CpuTest.IntegerTest(3)"), 1u);
+  EXPECT_EQ(engine.log().Count(L"CpuTest.FloatTest(3)"), 1u);
 }
 
 TEST_F(CollectorTest, DoVideoReadsInOrder) {

@@ -72,16 +72,27 @@ TEST(SettingsTest, StringValuesOverrideTheirDefaultOnly) {
   EXPECT_EQ(s.webSite, L"http://korvane.example.org");
 }
 
-TEST(SettingsTest, LoadingWithoutTheKeyGivesDefaultsAndCreatesNothing) {
+// Values directly under the settings key; -1 when there is no key.
+long SettingsValueCount() {
   HKEY key = nullptr;
-  if (RegOpenKeyExW(HKEY_CURRENT_USER, kSettingsKey, 0, KEY_READ, &key) == ERROR_SUCCESS) {
-    RegCloseKey(key);
-    GTEST_SKIP() << "HKCU\\Software\\Korvane exists in this prefix";
-  }
+  if (RegOpenKeyExW(HKEY_CURRENT_USER, kSettingsKey, 0, KEY_READ, &key) != ERROR_SUCCESS) return -1;
+  DWORD values = 0;
+  const LSTATUS status = RegQueryInfoKeyW(key, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
+                                          &values, nullptr, nullptr, nullptr, nullptr);
+  RegCloseKey(key);
+  EXPECT_EQ(status, ERROR_SUCCESS);
+  return static_cast<long>(values);
+}
+
+TEST(SettingsTest, LoadingWithoutSettingsGivesDefaultsAndWritesNothing) {
+  // The key may exist in a shared prefix (the engine keeps its own settings in
+  // a subkey), but holds no settings of the program's.
+  const long before = SettingsValueCount();
+  ASSERT_LE(before, 0);
   Settings s = LoadSettings();
   EXPECT_EQ(s.resultsServer, L"results.korvane.example");
   EXPECT_EQ(s.helpFile, ProgramFolder() + L"Kv98.chm");
-  EXPECT_NE(RegOpenKeyExW(HKEY_CURRENT_USER, kSettingsKey, 0, KEY_READ, &key), ERROR_SUCCESS);
+  EXPECT_EQ(SettingsValueCount(), before);
 }
 
 }  // namespace
