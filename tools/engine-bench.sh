@@ -30,10 +30,12 @@ fiodir="$PREFIX/drive_c/engine-bench-fio"
 trap 'rm -rf "$work" "$fiodir"' EXIT
 touch "$work/rounds.txt"
 
-keep() { echo "$1 ${2:-0}" >>"$work/rounds.txt"; }  # keep KEY VALUE: one round's figure
-best() {  # the median of KEY's rounds
+keep() {  # keep KEY VALUE: one round's figure; a round that gave none is left out
+  if [ -n "${2:-}" ]; then echo "$1 $2" >>"$work/rounds.txt"; else echo "engine-bench: no $1 this round" >&2; fi
+}
+median() {  # the median of KEY's rounds; empty when no round gave one
   awk -v k="$1" '$1 == k { print $2 }' "$work/rounds.txt" | sort -g |
-    awk '{ v[NR] = $1 } END { if (NR == 0) print 0; else if (NR % 2) print v[(NR + 1) / 2];
+    awk '{ v[NR] = $1 } END { if (NR == 0) exit; else if (NR % 2) print v[(NR + 1) / 2];
                               else print (v[NR / 2] + v[NR / 2 + 1]) / 2 }'
 }
 from() { awk -v k="$1" '$1 == k { print $2; exit }' "$2"; }
@@ -91,6 +93,7 @@ echo "== last engine run (MiB/s; details as the engine describes them)"
 cat "$work/engine-memory.txt" "$work/engine-disk.txt"
 
 row() {  # name engine reference aim(fraction, 0 = none)
+  if [ -z "$2" ] || [ -z "$3" ]; then printf "%-40s %9s %9s %6s  missing\n" "$1" "${2:--}" "${3:--}" -; return; fi
   awk -v n="$1" -v e="$2" -v r="$3" -v aim="$4" 'BEGIN {
     ratio = (r > 0) ? e / r : 0
     verdict = ""
@@ -100,13 +103,13 @@ row() {  # name engine reference aim(fraction, 0 = none)
 echo
 echo "== engine under Wine / native reference, median of $ROUNDS rounds (MiB/s)"
 printf "%-40s %9s %9s %6s\n" quantity engine reference ratio
-row "memory read / sysbench read (64-bit)" "$(best memory.read)" "$(best ref.read)" 0.10
-row "memory read / native wide-load read" "$(best memory.read)" "$(best ref.wide_read)" 0.10
-row "sysbench read / native 64-bit read loop" "$(best ref.read)" "$(best ref.plain_read)" 0
-row "memory write / sysbench write" "$(best memory.write)" "$(best ref.write)" 0
-row "memory copy / native memcpy (rd+wr)" "$(best memory.copy)" "$(best ref.copy)" 0.10
-row "disk cached 64 KiB / fio buffered" "$(best disk.cached.read)" "$(best ref.cached_read)" 0
-row "disk uncached 64 KiB / fio direct" "$(best disk.uncached.read)" "$(best ref.direct_read)" 0.15
-row "disk uncached write / fio direct" "$(best disk.uncached.detail.13)" "$(best ref.direct_write)" 0
-row "disk uncached 1 MiB / fio direct 1 MiB" "$(best disk.uncached.detail.9)" \
-  "$(best ref.direct_read_1m)" 0
+row "memory read / sysbench read (64-bit)" "$(median memory.read)" "$(median ref.read)" 0.10
+row "memory read / native wide-load read" "$(median memory.read)" "$(median ref.wide_read)" 0.10
+row "sysbench read / native 64-bit read loop" "$(median ref.read)" "$(median ref.plain_read)" 0
+row "memory write / sysbench write" "$(median memory.write)" "$(median ref.write)" 0
+row "memory copy / native memcpy (rd+wr)" "$(median memory.copy)" "$(median ref.copy)" 0.10
+row "disk cached 64 KiB / fio buffered" "$(median disk.cached.read)" "$(median ref.cached_read)" 0
+row "disk uncached 64 KiB / fio direct" "$(median disk.uncached.read)" "$(median ref.direct_read)" 0.15
+row "disk uncached write / fio direct" "$(median disk.uncached.detail.13)" "$(median ref.direct_write)" 0
+row "disk uncached 1 MiB / fio direct 1 MiB" "$(median disk.uncached.detail.9)" \
+  "$(median ref.direct_read_1m)" 0
