@@ -21,35 +21,6 @@ Microsoft::WRL::ComPtr<FakeDiskTest> FakeDiskTest::Make() {
   return disk;
 }
 
-HRESULT FakeDiskTest::QueryInterface(REFIID iid, void** object) {
-  if (object == nullptr) return E_POINTER;
-  *object = nullptr;
-  if (iid == IID_IUnknown || iid == IID_IDispatch || iid == __uuidof(IDiskTest)) {
-    *object = static_cast<IDiskTest*>(this);
-    AddRef();
-    return S_OK;
-  }
-  return E_NOINTERFACE;
-}
-
-ULONG FakeDiskTest::AddRef() { return static_cast<ULONG>(InterlockedIncrement(&refs_)); }
-
-ULONG FakeDiskTest::Release() {
-  LONG left = InterlockedDecrement(&refs_);
-  if (left == 0) delete this;
-  return static_cast<ULONG>(left);
-}
-
-HRESULT FakeDiskTest::GetTypeInfoCount(UINT* count) {
-  if (count) *count = 0;
-  return S_OK;
-}
-HRESULT FakeDiskTest::GetTypeInfo(UINT, LCID, ITypeInfo**) { return E_NOTIMPL; }
-HRESULT FakeDiskTest::GetIDsOfNames(REFIID, LPOLESTR*, UINT, LCID, DISPID*) { return E_NOTIMPL; }
-HRESULT FakeDiskTest::Invoke(DISPID, REFIID, LCID, WORD, DISPPARAMS*, VARIANT*, EXCEPINFO*, UINT*) {
-  return E_NOTIMPL;
-}
-
 template <typename T>
 HRESULT FakeDiskTest::Answer(const wchar_t* name, const T& source, T* out) {
   if (failing.count(name)) return E_FAIL;

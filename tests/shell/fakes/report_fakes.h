@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "fakes/fake_dispatch.h"
 #include "results_file.h"
 #include "results_model.h"
 #include "view.h"
@@ -45,7 +46,7 @@ class FakeReportView final : public IFormView {
 // The engine's disk object as far as the reports read it. Every property
 // answers the value set here unless its name ("LastScanDate", ...) is in
 // `failing`, when it answers E_FAIL and leaves the out-parameter alone.
-class FakeDiskTest final : public IDiskTest {
+class FakeDiskTest final : public fakes::FakeDispatch<IDiskTest> {
  public:
   std::wstring currentDrive = L"C:", driveType = L"Fixed", compatFlags = L"None";
   float cacheMin = 0.5f, cacheMax = 16, cacheNow = 8.5f;
@@ -57,16 +58,6 @@ class FakeDiskTest final : public IDiskTest {
 
   static Microsoft::WRL::ComPtr<FakeDiskTest> Make();
 
-  // IUnknown
-  HRESULT STDMETHODCALLTYPE QueryInterface(REFIID iid, void** object) override;
-  ULONG STDMETHODCALLTYPE AddRef() override;
-  ULONG STDMETHODCALLTYPE Release() override;
-  // IDispatch: not used by the reports.
-  HRESULT STDMETHODCALLTYPE GetTypeInfoCount(UINT* count) override;
-  HRESULT STDMETHODCALLTYPE GetTypeInfo(UINT, LCID, ITypeInfo**) override;
-  HRESULT STDMETHODCALLTYPE GetIDsOfNames(REFIID, LPOLESTR*, UINT, LCID, DISPID*) override;
-  HRESULT STDMETHODCALLTYPE Invoke(DISPID, REFIID, LCID, WORD, DISPPARAMS*, VARIANT*, EXCEPINFO*,
-                                   UINT*) override;
   // IDiskTest
   HRESULT STDMETHODCALLTYPE get_DriveType(BSTR* value) override;
   HRESULT STDMETHODCALLTYPE get_CurrentDrive(BSTR* value) override;
@@ -99,7 +90,6 @@ class FakeDiskTest final : public IDiskTest {
   template <typename T>
   HRESULT Answer(const wchar_t* name, const T& source, T* out);
   HRESULT AnswerText(const wchar_t* name, const std::wstring& source, BSTR* out);
-  LONG refs_ = 1;
 };
 
 // Records what is written; Open fails for the paths in `refused`.
