@@ -47,7 +47,6 @@ function(korvane_com_server target)
     COMMAND ${KORVANE_TOOLS}/wine-regsvr.sh --prefix ${KORVANE_PREFIX} $<TARGET_FILE:${target}>)
   set_tests_properties(register_${target} PROPERTIES
     FIXTURES_SETUP com_${target} FIXTURES_REQUIRED wine_session TIMEOUT 120)
-  set_property(GLOBAL APPEND PROPERTY KORVANE_COM_SERVERS ${target})
 endfunction()
 
 # korvane_test(<name> SOURCES ... [LIBS ...] [SERVERS target...] [TIMEOUT s] [DESKTOP])

@@ -14,7 +14,7 @@
 #include "kv98_engine.h"
 #include "measure/cpu_clock.h"
 #include "measure/cpu_kernels.h"
-#include "measure/cpuid.h"
+#include "measure/cpu_identity.h"
 #include "saturate.h"
 
 namespace kv98 {

@@ -241,7 +241,7 @@ int wmain(int argc, wchar_t** argv) {
         Sleep(10);
       }
       if (w) SendTimed(w, WM_NULL, 0, 0);
-      if (!w || !SaveWindowBitmap(w, argv[++i], false)) s.Fail("cannot capture " + ToUtf8(which));
+      if (!w || !SaveWindowBitmap(w, argv[++i])) s.Fail("cannot capture " + ToUtf8(which));
     } else if (cmd == L"close") {
       if (HWND m = s.MainWindow()) PostMessageW(m, WM_CLOSE, 0, 0);
     } else if (cmd == L"wait-exit") {

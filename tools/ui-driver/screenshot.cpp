@@ -5,7 +5,7 @@
 
 namespace uidriver {
 
-bool SaveWindowBitmap(HWND hwnd, const std::wstring& path, bool printWindow) {
+bool SaveWindowBitmap(HWND hwnd, const std::wstring& path) {
   RECT r;
   if (!GetWindowRect(hwnd, &r)) return false;
   const int w = r.right - r.left;
@@ -30,11 +30,7 @@ bool SaveWindowBitmap(HWND hwnd, const std::wstring& path, bool printWindow) {
   bool ok = mem && dib;
   if (ok) {
     HGDIOBJ old = SelectObject(mem, dib);
-    if (printWindow) {
-      ok = PrintWindow(hwnd, mem, 0) != FALSE;
-    } else {
-      ok = BitBlt(mem, 0, 0, w, h, screen, r.left, r.top, SRCCOPY) != FALSE;
-    }
+    ok = BitBlt(mem, 0, 0, w, h, screen, r.left, r.top, SRCCOPY) != FALSE;
     GdiFlush();
     SelectObject(mem, old);
   }

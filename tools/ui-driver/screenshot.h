@@ -1,5 +1,5 @@
 // A window's picture as a 24-bit BMP file, taken from the screen (what the
-// user sees) or, with printWindow, painted by the window itself.
+// user sees).
 #pragma once
 
 #include <windows.h>
@@ -8,6 +8,6 @@
 
 namespace uidriver {
 
-bool SaveWindowBitmap(HWND hwnd, const std::wstring& path, bool printWindow);
+bool SaveWindowBitmap(HWND hwnd, const std::wstring& path);
 
 }  // namespace uidriver

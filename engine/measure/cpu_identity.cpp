@@ -1,5 +1,5 @@
 // CPUID decoding: vendor, brand, signature, feature flags, serial, caches.
-#include "measure/cpuid.h"
+#include "measure/cpu_identity.h"
 
 #include <cpuid.h>
 
