@@ -5,7 +5,7 @@
 #include <map>
 #include <utility>
 
-#include "measure/cpuid.h"
+#include "measure/cpu_identity.h"
 
 namespace m = kv98::measure;
 
