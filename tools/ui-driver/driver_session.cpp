@@ -199,7 +199,13 @@ bool DriverSession::WaitFor(const std::function<bool()>& pred, DWORD timeoutMs, 
       Fail(std::string("timed out waiting for ") + what);
       return false;
     }
-    if (WaitForSingleObject(pi_.hProcess, 1) == WAIT_OBJECT_0 && !pred()) {
+    // Between polls the driver sleeps until a message (the hook's status
+    // texts) comes or korvane ends; a tight loop of window queries would take
+    // processor time from the measurements it is watching. Without the hook the
+    // status line is read by polling, often enough to see every text.
+    const DWORD pollMs = hook_ ? 20 : 1;
+    const DWORD woke = MsgWaitForMultipleObjects(1, &pi_.hProcess, FALSE, pollMs, QS_ALLINPUT);
+    if (woke == WAIT_OBJECT_0 && !pred()) {
       Fail(std::string("korvane ended while waiting for ") + what);
       return false;
     }
