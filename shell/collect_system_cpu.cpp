@@ -37,8 +37,7 @@ void DoSystem(ResultsModel& model) {
     model.OSVER = osName + L" " + osVersion;
   }
 
-  model.navapp = L"KV Version " + std::to_wstring(kVersionMajor) + L"." +
-                 std::to_wstring(kVersionMinor) + L"." + std::to_wstring(kVersionRevision);
+  model.navapp = L"KV Version " + VersionText();
 
   Read(sys, &ISystemInfo::get_ApmInfo, model.APM);
   Read(sys, &ISystemInfo::get_HogApps, model.BadApps);

@@ -5,16 +5,19 @@
 # copy and reads 64 bits at a time; a plain native 64-bit read loop shows what
 # that kind of access reaches on one thread), and fio (buffered and direct I/O at the
 # engine's block sizes, in the Wine prefix's drive_c, the engine's own file
-# system). Engine and references take turns for ROUNDS rounds (default 3) and
+# system). Engine and references take turns for ROUNDS rounds (default 5) and
 # each figure is the median of its rounds, so a busy machine disturbs both
-# sides alike. Prints both figures and their ratio in MiB/s.
+# sides alike. Every round is a new process on both sides: on a virtual machine
+# the bandwidth a process reaches depends on the physical pages it is given
+# (the same native read kernel gave 6300 to 8600 MiB/s over fresh buffers), so
+# one round of each proves little. Prints both figures and their ratio in MiB/s.
 #   tools/engine-bench.sh [BUILD_DIR]      (default: build; ROUNDS=n in the environment)
 # The build must hold KV98.dll and engine-bench.exe (ninja -C BUILD_DIR).
 set -euo pipefail
 HERE="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
 ROOT="$(dirname "$HERE")"
 BUILD="$(cd "${1:-$ROOT/build}" && pwd)"
-ROUNDS="${ROUNDS:-3}"
+ROUNDS="${ROUNDS:-5}"
 PREFIX="$BUILD/wineprefix"
 EXE="$BUILD/tools/engine-bench/engine-bench.exe"
 DLL="$BUILD/engine/KV98.dll"

@@ -45,8 +45,7 @@ bool Splash::Create(HINSTANCE instance) {
   loop_.AddFilter(this);
   logo_.Reset(static_cast<HBITMAP>(
       LoadImageW(instance, MAKEINTRESOURCEW(IDB_LOGO), IMAGE_BITMAP, 0, 0, LR_CREATEDIBSECTION)));
-  texts_[5] = L"Version " + std::to_wstring(kVersionMajor) + L"." + std::to_wstring(kVersionMinor) +
-              L"." + std::to_wstring(kVersionRevision);
+  texts_[5] = L"Version " + VersionText();
   texts_[8] = L"The latest version of Korvane is always at " + webSite_;
   if (!CreateControls()) return false;
   CreateToolTips();
