@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <string>
 
 #include "measure/device_file.h"
 #include "measure/file_handle.h"
@@ -45,15 +46,20 @@ size_t FilesIn(const std::wstring& folder) {
 }  // namespace
 
 TEST(DeviceFile, ProbeTellsWhetherUnbufferedIoIsHonoured) {
-  const std::wstring folder = TempFolder();
-  const size_t before = FilesIn(folder);
+  // A folder of this test's own: other test programs write to the shared
+  // temporary folder at the same time.
+  const std::wstring folder =
+      TempFolder() + L"kvprobe-" + std::to_wstring(GetCurrentProcessId()) + L"\\";
+  ASSERT_TRUE(CreateDirectoryW(folder.c_str(), nullptr)) << GetLastError();
   auto support = static_cast<m::UnbufferedSupport>(0xdead);
-  ASSERT_EQ(m::ProbeUnbufferedSupport(folder, &support), S_OK);
+  EXPECT_EQ(m::ProbeUnbufferedSupport(folder, &support), S_OK);
   // Observed: Wine 8 accepts a 3-byte write from an odd address on a handle
   // opened with FILE_FLAG_NO_BUFFERING; Windows refuses it.
   EXPECT_EQ(support,
             RunningOnWine() ? m::UnbufferedSupport::kNotHonoured : m::UnbufferedSupport::kHonoured);
-  EXPECT_EQ(FilesIn(folder), before) << "the probe left its scratch file";
+  // "." and ".." only: the probe left no scratch file.
+  EXPECT_EQ(FilesIn(folder), 2u) << "the probe left its scratch file";
+  EXPECT_TRUE(RemoveDirectoryW(folder.c_str())) << GetLastError();
 }
 
 TEST(DeviceFile, ProbeFailsWhereNoFileCanBeMade) {

@@ -16,7 +16,10 @@ std::wstring TempFolder() {
 std::vector<std::wstring> LeftoverTestFiles(const std::wstring& folder) {
   std::vector<std::wstring> names;
   WIN32_FIND_DATAW found{};
-  const std::wstring pattern = folder + L"kv98disk-*";
+  // Only this process's files: the other test programs run disk tests in the
+  // same temporary folder at the same time.
+  const std::wstring pattern =
+      folder + L"kv98disk-" + std::to_wstring(GetCurrentProcessId()) + L"-*";
   HANDLE search = FindFirstFileW(pattern.c_str(), &found);
   if (search == INVALID_HANDLE_VALUE) return names;
   do {

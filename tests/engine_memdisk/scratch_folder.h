@@ -9,6 +9,7 @@
 namespace memdisk_test {
 
 std::wstring TempFolder();  // with a trailing backslash
+// The disk test files of this process left in folder.
 std::vector<std::wstring> LeftoverTestFiles(const std::wstring& folder);
 bool RunningOnWine();
 
