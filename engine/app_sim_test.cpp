@@ -23,11 +23,6 @@ namespace {
 namespace m = kv98::measure;
 
 constexpr DWORD kWorkloadMs = 700;  // per simulation
-// Reference times of one workload run, in milliseconds: a score of 100 means
-// this speed. They are fixed so scores compare across machines and runs.
-constexpr double kFloatReferenceMs = 20.0;
-constexpr double kIntegerReferenceMs = 40.0;
-constexpr double kSimdReferenceMs = 5.0;
 
 struct Outcome {
   double ms = 0;
@@ -38,13 +33,13 @@ struct Outcome {
 class AppSimTest final : public DispatchObject<IAppSimTest> {
  public:
   HRESULT STDMETHODCALLTYPE FloatAppTest(float* score) override {
-    return Run(score, float_, kFloatReferenceMs, [](m::AppWorkloads& w) { w.RunFloat(); });
+    return Run(score, float_, m::kFloatReferenceMs, [](m::AppWorkloads& w) { w.RunFloat(); });
   }
   HRESULT STDMETHODCALLTYPE IntegerAppTest(float* score) override {
-    return Run(score, integer_, kIntegerReferenceMs, [](m::AppWorkloads& w) { w.RunInteger(); });
+    return Run(score, integer_, m::kIntegerReferenceMs, [](m::AppWorkloads& w) { w.RunInteger(); });
   }
   HRESULT STDMETHODCALLTYPE MmxAppTest(float* score) override {
-    return Run(score, simd_, kSimdReferenceMs, [](m::AppWorkloads& w) { w.RunSimd(); });
+    return Run(score, simd_, m::kSimdReferenceMs, [](m::AppWorkloads& w) { w.RunSimd(); });
   }
   HRESULT STDMETHODCALLTYPE get_NDetails(short* pVal) override {
     return ComGuard([&] { return Details().Count(pVal); });

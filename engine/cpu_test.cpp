@@ -22,8 +22,6 @@ namespace {
 
 namespace m = kv98::measure;
 
-constexpr DWORD kRateMs = 1500;    // each of IntegerTest / FloatTest
-constexpr DWORD kLowMipsMs = 500;  // the single-thread figure
 constexpr DWORD kClockMs = 100;
 constexpr DWORD kLoadMs = 250;
 
@@ -40,7 +38,7 @@ class CpuTest final : public DispatchObject<ICpuTest> {
     *mips = 0;
     return ComGuard([&] {
       integer_ = m::MeasureRate(m::RunIntegerKernel, m::kIntegerOpsPerPass, threads,
-                                MeasureMs(kRateMs) / 1000.0);
+                                MeasureMs(m::kRateMs) / 1000.0);
       *mips = static_cast<float>(integer_.total / 1e6);
       return S_OK;
     });
@@ -50,7 +48,7 @@ class CpuTest final : public DispatchObject<ICpuTest> {
     *mflops = 0;
     return ComGuard([&] {
       float_ = m::MeasureRate(m::RunFloatKernel, m::kFloatOpsPerPass, threads,
-                              MeasureMs(kRateMs) / 1000.0);
+                              MeasureMs(m::kRateMs) / 1000.0);
       *mflops = static_cast<float>(float_.total / 1e6);
       return S_OK;
     });
@@ -88,7 +86,7 @@ class CpuTest final : public DispatchObject<ICpuTest> {
     if (!pVal) return E_POINTER;
     return ComGuard([&] {
       lowMips_ = m::MeasureRate(m::RunIntegerKernel, m::kIntegerOpsPerPass, 1,
-                                MeasureMs(kLowMipsMs) / 1000.0)
+                                MeasureMs(m::kLowMipsMs) / 1000.0)
                      .total /
                  1e6;
       *pVal = SaturateShort(lowMips_);

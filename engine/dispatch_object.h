@@ -7,8 +7,6 @@
 #include <oaidl.h>
 #include <wrl/client.h>
 
-#include <new>
-
 #include "com_guard.h"
 #include "module.h"
 

@@ -33,7 +33,7 @@ if command -v g++ >/dev/null; then
     "$ROOT/engine/measure/app_kernels.cpp" "$ROOT/engine/measure/cpu_rate.cpp" \
     "$ROOT/engine/measure/quartile.cpp" -pthread
 fi
-native() {  # the same single-thread work natively on the host (native_twin.cpp)
+native() {  # the engine's CPU work natively on the host (native_twin.cpp)
   [ -n "$twin" ] || return 0
   echo "the host itself, $1 (the engine's CPU work built natively, timed alike):"
   "$twin" "$RUNS"

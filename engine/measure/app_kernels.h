@@ -9,6 +9,12 @@
 
 namespace kv98::measure {
 
+// Reference times of one workload run, in milliseconds: a score of 100 means
+// this speed. They are fixed so scores compare across machines and runs.
+constexpr double kFloatReferenceMs = 20.0;
+constexpr double kIntegerReferenceMs = 40.0;
+constexpr double kSimdReferenceMs = 5.0;
+
 // Move-to-front coding of bytes; Decode inverts Encode.
 void MoveToFrontEncode(const uint8_t* in, size_t n, uint8_t* out);
 void MoveToFrontDecode(const uint8_t* in, size_t n, uint8_t* out);

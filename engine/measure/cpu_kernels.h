@@ -13,6 +13,10 @@ namespace kv98::measure {
 constexpr double kIntegerOpsPerPass = 32;
 // Floating-point operations (multiply and add, double precision) done by one pass.
 constexpr double kFloatOpsPerPass = 32;
+// Time budgets in milliseconds: each of the integer and floating-point rates on
+// the threads asked for, and the single-thread integer figure.
+constexpr unsigned kRateMs = 1500;
+constexpr unsigned kLowMipsMs = 500;
 
 // Run `passes` passes; the answer depends on every pass, so none is skipped.
 uint64_t IntegerKernel(uint64_t passes, uint64_t seed);

@@ -289,7 +289,6 @@ void Form1::OnGo() {
     return;
   }
   running_ = true;
-  goRequested_ = false;
   deps_.loop.HandlerBegan();
   Go_Click(*this, model_, *report_, deps_.modules);
   running_ = false;

@@ -5,10 +5,10 @@
 #include <limits>
 
 #include "dd_module_state.h"
+#include "detail_methods.h"
 #include "processor_check.h"
 #include "rate_test_support.h"
 #include "rate_workload.h"
-#include "detail_methods.h"
 #include "rendering_rate.h"
 #include "test_module_state.h"
 

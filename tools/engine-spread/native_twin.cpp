@@ -19,7 +19,6 @@
 #include "measure/app_kernels.h"
 #include "measure/cpu_kernels.h"
 #include "measure/interval_time.h"
-#include "measure/quartile.h"
 #include "spread_stats.h"
 
 namespace m = kv98::measure;
@@ -63,10 +62,10 @@ class Rotation {
   size_t next_ = 0;
 };
 
-// A CPU rate as the engine measures it (its timing budgets: 1.5 s on every
-// processor, 0.5 s for one thread stepped over the processors), in millions
-// of operations per second.
-double Rate(m::Kernel kernel, double opsPerPass, int threads, double seconds) {
+// A CPU rate as the engine measures it, over `ms` of the engine's budgets, in
+// millions of operations per second.
+double Rate(m::Kernel kernel, double opsPerPass, int threads, unsigned ms) {
+  const double seconds = ms / 1000.0;
   Rotation rotation;
   m::RateTiming timing;
   timing.now = Now;
@@ -77,11 +76,11 @@ double Rate(m::Kernel kernel, double opsPerPass, int threads, double seconds) {
 // An application score as the engine makes it: reference time / time of one
 // run x 100, the time from the engine's own interval timing.
 template <class Work>
-double Score(Work work, double referenceSeconds) {
+double Score(Work work, double referenceMs) {
   Rotation rotation;
   m::IntervalPlan plan;  // the engine's: 0.7 s, intervals of at least 20 ms
   const double seconds = m::RunSeconds(work, plan, Now, [&] { return rotation.Next(); });
-  return seconds > 0 ? referenceSeconds / seconds * 100 : 0;
+  return seconds > 0 ? referenceMs / 1000.0 / seconds * 100 : 0;
 }
 
 }  // namespace
@@ -102,13 +101,12 @@ int main(int argc, char** argv) {
   constexpr int kFigures = 6;
   std::vector<double> values[kFigures];
   for (int r = 0; r < runs; ++r) {
-    values[0].push_back(Rate(m::RunIntegerKernel, m::kIntegerOpsPerPass, cpus, 1.5));
-    values[1].push_back(Rate(m::RunFloatKernel, m::kFloatOpsPerPass, cpus, 1.5));
-    values[2].push_back(Rate(m::RunIntegerKernel, m::kIntegerOpsPerPass, 1, 0.5));
-    // The engine's reference times: 20 ms float, 40 ms integer, 5 ms SIMD.
-    values[3].push_back(Score([&] { w.RunFloat(); }, 0.020));
-    values[4].push_back(Score([&] { w.RunInteger(); }, 0.040));
-    values[5].push_back(Score([&] { w.RunSimd(); }, 0.005));
+    values[0].push_back(Rate(m::RunIntegerKernel, m::kIntegerOpsPerPass, cpus, m::kRateMs));
+    values[1].push_back(Rate(m::RunFloatKernel, m::kFloatOpsPerPass, cpus, m::kRateMs));
+    values[2].push_back(Rate(m::RunIntegerKernel, m::kIntegerOpsPerPass, 1, m::kLowMipsMs));
+    values[3].push_back(Score([&] { w.RunFloat(); }, m::kFloatReferenceMs));
+    values[4].push_back(Score([&] { w.RunInteger(); }, m::kIntegerReferenceMs));
+    values[5].push_back(Score([&] { w.RunSimd(); }, m::kSimdReferenceMs));
     usleep(300000);
   }
   for (int k = 0; k < kFigures; ++k) {

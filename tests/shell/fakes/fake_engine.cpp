@@ -4,11 +4,9 @@
 
 #include <oleauto.h>
 
-#include "fakes/fake_answering.h"
-
-#include <atomic>
-#include <type_traits>
 #include <utility>
+
+#include "fakes/fake_answering.h"
 
 namespace korvane::fakes {
 

@@ -3,10 +3,9 @@
 
 #include <oleauto.h>
 
-#include "fakes/fake_answering.h"
-
 #include <map>
 
+#include "fakes/fake_answering.h"
 #include "korvandd_shell.h"
 #include "korvangl_shell.h"
 
