@@ -4,12 +4,15 @@
 set(KORVANE_IDL_INCLUDE /usr/include/wine/wine/windows CACHE PATH "Platform IDL files (libwine-dev)")
 set(KORVANE_STDOLE_DIR /usr/lib/x86_64-linux-gnu/wine/x86_64-windows CACHE PATH "Folder of stdole2.tlb")
 
-# korvane_idl(<name> <file.idl> [INCLUDES dir...])
+# korvane_idl(<name> <file.idl> [NO_TLB] [INCLUDES dir...])
 # Compiles an IDL file into <name>.h, <name>_i.c and <name>.tlb in the current
 # binary folder, and makes a static library <name>_idl holding the GUIDs whose
 # users get the header folder on their include path (for C, C++ and RC).
+# NO_TLB: the IDL has no library block, so widl writes no type library; asking
+# for one would leave a missing output that reruns widl (and relinks every
+# user) on each build.
 function(korvane_idl name idl)
-  cmake_parse_arguments(K "" "" "INCLUDES" ${ARGN})
+  cmake_parse_arguments(K "NO_TLB" "" "INCLUDES" ${ARGN})
   get_filename_component(idl_abs ${idl} ABSOLUTE)
   get_filename_component(idl_dir ${idl_abs} DIRECTORY)
   set(out ${CMAKE_CURRENT_BINARY_DIR})
@@ -17,19 +20,26 @@ function(korvane_idl name idl)
   foreach(i ${K_INCLUDES})
     list(APPEND incs -I${i})
   endforeach()
-  add_custom_command(
-    OUTPUT ${out}/${name}.h ${out}/${name}_i.c ${out}/${name}.tlb
-    COMMAND ${KORVANE_WIDL} -m64 ${incs} -L${KORVANE_STDOLE_DIR} -h -o ${out}/${name}.h ${idl_abs}
-    COMMAND ${KORVANE_WIDL} -m64 ${incs} -L${KORVANE_STDOLE_DIR} -u -o ${out}/${name}_i.c ${idl_abs}
-    COMMAND ${KORVANE_WIDL} -m64 ${incs} -L${KORVANE_STDOLE_DIR} -t -o ${out}/${name}.tlb ${idl_abs}
+  set(widl ${KORVANE_WIDL} -m64 ${incs} -L${KORVANE_STDOLE_DIR})
+  set(outputs ${out}/${name}.h ${out}/${name}_i.c)
+  set(commands
+    COMMAND ${widl} -h -o ${out}/${name}.h ${idl_abs}
+    COMMAND ${widl} -u -o ${out}/${name}_i.c ${idl_abs})
+  if(NOT K_NO_TLB)
+    list(APPEND outputs ${out}/${name}.tlb)
+    list(APPEND commands COMMAND ${widl} -t -o ${out}/${name}.tlb ${idl_abs})
+  endif()
+  add_custom_command(OUTPUT ${outputs} ${commands}
     DEPENDS ${idl_abs}
     COMMENT "widl ${name}"
     VERBATIM)
-  add_custom_target(${name}_idl_gen DEPENDS ${out}/${name}.h ${out}/${name}.tlb)
+  add_custom_target(${name}_idl_gen DEPENDS ${outputs})
   add_library(${name}_idl STATIC ${out}/${name}_i.c ${out}/${name}.h)
   add_dependencies(${name}_idl ${name}_idl_gen)
   target_include_directories(${name}_idl PUBLIC ${out})
-  set_target_properties(${name}_idl PROPERTIES KORVANE_TLB ${out}/${name}.tlb)
+  if(NOT K_NO_TLB)
+    set_target_properties(${name}_idl PROPERTIES KORVANE_TLB ${out}/${name}.tlb)
+  endif()
 endfunction()
 
 # korvane_embed_tlb(<target> <idl name> <rc file>): marks the rc file as

@@ -55,7 +55,7 @@ struct ResultsModel {
   Integer ClockSpeed = 0, NumberOfCpus = 0, cpuload = 0, lowmips = 0;
   Flag bHaveMMX = kFalse, bHave3DNow = kFalse, bHaveKNI = kFalse, bHavePSNUM = kFalse;
   Text PSN;
-  DetailList cpu;   // nCpuDetails, cpuDetails, cpuDescriptions
+  DetailList cpu;         // nCpuDetails, cpuDetails, cpuDescriptions
   DetailList icpuDetail;  // nIcpuDetails, icpuDetails, icpuDescriptions
 
   // Video area.

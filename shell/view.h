@@ -33,8 +33,7 @@ class IFormView {
   virtual void SetGoEnabled(bool enabled) = 0;
 
   // The module's one way to show a message box; answers the button pressed.
-  virtual int ShowMessage(const std::wstring& text, const std::wstring& title,
-                          unsigned type) = 0;
+  virtual int ShowMessage(const std::wstring& text, const std::wstring& title, unsigned type) = 0;
 
   // Processes all pending window messages. Answers false once the window is
   // being destroyed: the caller must then stop and release what it holds.

@@ -1,12 +1,15 @@
 #!/bin/bash
-# Installs what is missing, builds everything and runs every test under Wine.
+# Installs what is missing, checks the formatting, builds everything, checks
+# that a second build has nothing left to do, and runs every test under Wine.
 #   tools/test.sh [ctest args...]
 set -eu
 ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 BUILD="${KORVANE_BUILD:-$ROOT/build}"
 "$ROOT/tools/install-deps.sh"
+"$ROOT/tools/check-format.sh"
 cmake -S "$ROOT" -B "$BUILD" -G Ninja -DCMAKE_TOOLCHAIN_FILE="$ROOT/cmake/mingw-w64-x86_64.cmake"
 cmake --build "$BUILD"
+"$ROOT/tools/check-noop-build.sh" "$BUILD"
 cd "$BUILD"
 # The tests expect the English (United States) user locale unless a test sets its own.
 export LC_ALL=C.UTF-8

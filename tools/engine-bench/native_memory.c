@@ -45,7 +45,7 @@ static uint64_t ReadSse2(const unsigned char* p, size_t n) {
 }
 
 __attribute__((optimize("no-tree-vectorize"))) static uint64_t ReadPlain(const unsigned char* p,
-                                                                    size_t n) {
+                                                                         size_t n) {
   const uint64_t* q = (const uint64_t*)p;
   uint64_t sum = 0;
   for (size_t i = 0; i < n / 8; ++i) sum ^= q[i];
