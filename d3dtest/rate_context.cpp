@@ -2,6 +2,7 @@
 #include "rate_context.h"
 
 #include "dd_module_state.h"
+#include "ddraw_library.h"
 #include "message_box.h"
 #include "rate_device.h"
 #include "rate_error.h"
@@ -114,7 +115,7 @@ void ShowRateError(RateContext& ctx, HWND window, const char* text, HRESULT code
 int InitRateContext(RateContext& ctx, HWND window, const RECT& screenRect) {
   ctx.screenRect = screenRect;
 
-  HRESULT hr = DirectDrawCreate(nullptr, &ctx.ddraw, nullptr);
+  HRESULT hr = CreateDirectDraw(nullptr, &ctx.ddraw);
   if (SUCCEEDED(hr)) hr = ctx.ddraw->SetCooperativeLevel(window, DDSCL_NORMAL);
   if (SUCCEEDED(hr)) hr = ctx.ddraw.As(&ctx.d3d);
   if (FAILED(hr)) {
@@ -197,7 +198,9 @@ HRESULT RotateRateWorld(RateContext& ctx) {
 HRESULT DrawRestoringLostSurfaces(const std::function<HRESULT()>& draw,
                                   const std::function<HRESULT()>& restore) {
   HRESULT hr = draw();
-  while (hr == DDERR_SURFACELOST) {
+  // A restore that succeeds while the draw still finds the surface lost (the
+  // display taken by another program) would otherwise spin here for good.
+  for (int restores = 0; hr == DDERR_SURFACELOST && restores < kRateSurfaceRestores; ++restores) {
     hr = restore();
     if (FAILED(hr)) return hr;
     hr = draw();
@@ -208,13 +211,20 @@ HRESULT DrawRestoringLostSurfaces(const std::function<HRESULT()>& draw,
 void RenderRateFrame(RateContext& ctx) {
   if (!ctx.device) return;
   // Failures of a frame are not reported: the next frame tries again.
-  DrawRestoringLostSurfaces([&ctx] { return RenderAndCopy(ctx); },
-                            [&ctx] {
-                              HRESULT hr = ctx.primary->Restore();
-                              if (SUCCEEDED(hr) && ctx.zBuffer) hr = ctx.zBuffer->Restore();
-                              if (SUCCEEDED(hr)) hr = ctx.backBuffer->Restore();
-                              return hr;
-                            });
+  HRESULT hr = DrawRestoringLostSurfaces([&ctx] { return RenderAndCopy(ctx); },
+                                         [&ctx] {
+                                           HRESULT r = ctx.primary->Restore();
+                                           if (SUCCEEDED(r) && ctx.zBuffer)
+                                             r = ctx.zBuffer->Restore();
+                                           if (SUCCEEDED(r)) r = ctx.backBuffer->Restore();
+                                           return r;
+                                         });
+  // Surfaces that stay lost however often they are restored: no frame of this
+  // pass can be drawn, so it counts as a pass without a device (rate 0).
+  if (hr == DDERR_SURFACELOST) {
+    ctx.failed = true;
+    ReleaseRateDevice(ctx);
+  }
 }
 
 void ReleaseRateContext(RateContext& ctx) {

@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "dd_module_state.h"
+#include "ddraw_library.h"
 #include "execute_buffer.h"
 #include "rate_context.h"
 #include "rate_device.h"
@@ -186,7 +187,7 @@ TEST_F(RateContextOnWine, ResizingKeepsABigEnoughDevice) {
 
 TEST_F(RateContextOnWine, NoDeviceForTheDepthIsReportedOnceAndDrawsNothing) {
   RateContext ctx;
-  ASSERT_EQ(DirectDrawCreate(nullptr, &ctx.ddraw, nullptr), DD_OK);
+  ASSERT_EQ(korvandd::CreateDirectDraw(nullptr, &ctx.ddraw), DD_OK);
   ASSERT_EQ(ctx.ddraw.As(&ctx.d3d), S_OK);
   // A depth flag no device renders to.
   EXPECT_EQ(korvandd::ChooseRateDevice(ctx.d3d.Get(), 0), korvandd::kNoSuitableDevice);

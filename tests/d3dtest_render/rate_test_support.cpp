@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "dd_module_state.h"
+#include "ddraw_library.h"
 #include "message_box.h"
 #include "test_module_state.h"
 
@@ -102,6 +103,7 @@ const std::vector<CreatedWindow>& WindowCreationWatcher::created() const { retur
 void ResetAllState() {
   testcommon::ResetTestState();
   korvandd::ResetDDState();
+  korvandd::SetDirectDrawEntryPoints(nullptr);
 }
 
 }  // namespace ddrender_test

@@ -5,6 +5,7 @@
 #include <limits>
 
 #include "dd_module_state.h"
+#include "ddraw_library.h"
 #include "detail_methods.h"
 #include "processor_check.h"
 #include "rate_test_support.h"
@@ -148,6 +149,37 @@ TEST_F(RenderingRateOnWine, WindowCreationFailureShowsOneMessageAndGivesRateZero
   ASSERT_EQ(messages_.shown().size(), 1u);
   EXPECT_EQ(messages_.shown()[0].text, "Window creation failed");
   EXPECT_GE(TestState().elapsedSeconds, 0.0);
+}
+
+TEST_F(RenderingRateOnWine, WithoutDirectDrawEachPassSaysSoAndTheRateIsZero) {
+  const korvandd::DirectDrawEntryPoints& real = korvandd::DirectDraw();
+  EXPECT_EQ(real.loadResult, S_OK);
+  EXPECT_NE(real.create, nullptr);
+  EXPECT_NE(real.createEx, nullptr);
+  EXPECT_NE(real.enumerateEx, nullptr);
+
+  // What a machine without DDRAW.DLL gives the module.
+  korvandd::DirectDrawEntryPoints missing =
+      korvandd::LoadDirectDrawEntryPoints("korvane-no-such-ddraw.dll");
+  EXPECT_EQ(missing.loadResult, HRESULT_FROM_WIN32(ERROR_MOD_NOT_FOUND));
+  EXPECT_EQ(missing.create, nullptr);
+  EXPECT_EQ(missing.enumerateEx, nullptr);
+  korvandd::SetDirectDrawEntryPoints(&missing);
+
+  float mps = -1.0f;
+  EXPECT_EQ(korvandd::RunRenderingRate(&mps), S_OK);
+  EXPECT_EQ(mps, 0.0f);
+  EXPECT_FALSE(DDState().timedPassRendered);
+  // The warm-up and the timed pass each set up a context of their own.
+  ASSERT_EQ(messages_.shown().size(), 2u);
+  // The explanation between them comes from the module's string table, which
+  // this test program does not have.
+  for (const auto& shown : messages_.shown()) {
+    EXPECT_EQ(shown.text.rfind("Could not initialize DirectDraw and Direct3D\n", 0), 0u)
+        << shown.text;
+    EXPECT_EQ(shown.text.substr(shown.text.size() - 12), "(Error #126)") << shown.text;
+  }
+  EXPECT_EQ(FindWindowA("KorvaneDD", nullptr), nullptr);
 }
 
 TEST_F(RenderingRateOnWine, ANullOutPointerIsRefused) {
