@@ -14,6 +14,8 @@ namespace korvandd {
 inline constexpr double kRateStartAngle = -180.0;
 inline constexpr double kRateAngleStep = 0.04188790204786667;  // 2.4 degrees
 inline constexpr HRESULT kNoSuitableDevice = static_cast<HRESULT>(0x887600FF);
+// Restores of one frame before a surface that stays lost ends the pass.
+inline constexpr int kRateSurfaceRestores = 8;
 
 struct RateContext {
   template <class T>
@@ -60,10 +62,14 @@ int InitRateContext(RateContext& context, HWND window, const RECT& screenRect);
 int SizeRateContext(RateContext& context, HWND window, int width, int height);
 // The world turned by the current angle; the angle moves on one step.
 HRESULT RotateRateWorld(RateContext& context);
-// Draws one frame and copies it onto the window; restores lost surfaces.
+// Draws one frame and copies it onto the window; restores lost surfaces. When
+// they stay lost through every restore, the pass has failed: the device goes
+// and the remaining frames draw nothing.
 void RenderRateFrame(RateContext& context);
 // One frame's drawing: while it answers DDERR_SURFACELOST, restore and draw
-// again; a failed restore or any other result ends it. Answers the last result.
+// again, at most kRateSurfaceRestores times; a failed restore or any other
+// result ends it. Answers the last result (DDERR_SURFACELOST when the restores
+// ran out).
 HRESULT DrawRestoringLostSurfaces(const std::function<HRESULT()>& draw,
                                   const std::function<HRESULT()>& restore);
 // Releases everything the context holds.

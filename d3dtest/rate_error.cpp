@@ -3,7 +3,7 @@
 
 #include <ddraw.h>
 
-#include <cstdio>
+#include <cstdint>
 
 #include "korvandd_resources.h"
 #include "test_window.h"
@@ -32,17 +32,22 @@ UINT RateErrorStringId(HRESULT code) {
 }
 
 std::string LoadRateErrorText(HRESULT code, HINSTANCE module) {
-  char buffer[128] = {};
-  LoadStringA(module ? module : testcommon::ModuleInstance(), RateErrorStringId(code), buffer,
-              sizeof(buffer));
-  return buffer;
+  // With no buffer, LoadStringW answers the resource's own text and its length,
+  // so the text comes whole however long it is.
+  const wchar_t* text = nullptr;
+  int length = LoadStringW(module ? module : testcommon::ModuleInstance(), RateErrorStringId(code),
+                           reinterpret_cast<wchar_t*>(&text), 0);
+  if (length <= 0 || !text) return std::string();
+  int bytes = WideCharToMultiByte(CP_ACP, 0, text, length, nullptr, 0, nullptr, nullptr);
+  if (bytes <= 0) return std::string();
+  std::string ansi(static_cast<size_t>(bytes), '\0');
+  WideCharToMultiByte(CP_ACP, 0, text, length, &ansi[0], bytes, nullptr, nullptr);
+  return ansi;
 }
 
 std::string FormatRateError(const char* text, const char* explanation, HRESULT code) {
-  char buffer[256] = {};
-  snprintf(buffer, sizeof(buffer), "%s\n%s (Error #%u)", text, explanation,
-           static_cast<unsigned>(static_cast<uint32_t>(code) & 0xFFFFu));
-  return buffer;
+  return std::string(text) + "\n" + explanation + " (Error #" +
+         std::to_string(static_cast<uint32_t>(code) & 0xFFFFu) + ")";
 }
 
 }  // namespace korvandd

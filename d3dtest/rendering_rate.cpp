@@ -16,7 +16,7 @@ namespace korvandd {
 namespace {
 
 // One pass: a fresh context set up over the test window, frames, release.
-// Answers whether the context had a device to draw with.
+// Answers whether the context had a device to draw every frame with.
 bool RunPass(int32_t frames) {
   KorvanDDState& dd = DDState();
   testcommon::TestModuleState& ts = testcommon::TestState();
@@ -37,11 +37,12 @@ bool RunPass(int32_t frames) {
     SizeRateContext(ctx, ts.testWindowHandle, ts.clientRect.right - ts.clientRect.left,
                     ts.clientRect.bottom - ts.clientRect.top);
   }
-  bool rendered = ctx.device != nullptr;
   for (int32_t i = 0; i < frames; ++i) {
     RotateRateWorld(ctx);
     RenderRateFrame(ctx);
   }
+  // Still there after the frames: a frame whose surfaces stayed lost drops it.
+  bool rendered = ctx.device != nullptr;
   ReleaseRateContext(ctx);
   run->context.reset();
   return rendered;

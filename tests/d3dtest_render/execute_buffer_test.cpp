@@ -231,9 +231,10 @@ TEST(RateError, StringIdsByCodeAndTheFormattedMessage) {
   // The low 16 bits, unsigned.
   EXPECT_EQ(korvandd::FormatRateError("a", "b", static_cast<HRESULT>(0x8876FFFF)),
             "a\nb (Error #65535)");
-  // The whole message fits 255 characters.
+  // Long texts come whole.
   std::string longText(300, 'x');
-  EXPECT_EQ(korvandd::FormatRateError(longText.c_str(), "b", E_FAIL), std::string(255, 'x'));
+  EXPECT_EQ(korvandd::FormatRateError(longText.c_str(), longText.c_str(), E_FAIL),
+            longText + "\n" + longText + " (Error #16389)");
 }
 
 }  // namespace
@@ -268,6 +269,21 @@ TEST(RateFrame, LostSurfacesAreRestoredAndTheFrameDrawnAgain) {
     EXPECT_EQ(restored, c.restored);
     EXPECT_EQ(hr, c.result);
   }
+}
+
+TEST(RateFrame, SurfacesThatStayLostEndTheFrameAfterABoundedNumberOfRestores) {
+  int drawn = 0, restored = 0;
+  // The draw gives up by itself long after the frame should have, so an
+  // unbounded loop shows as a wrong result rather than a hang.
+  HRESULT hr = korvandd::DrawRestoringLostSurfaces(
+      [&] { return ++drawn > 1000 ? E_ABORT : DDERR_SURFACELOST; },
+      [&] {
+        ++restored;
+        return DD_OK;
+      });
+  EXPECT_EQ(hr, DDERR_SURFACELOST);
+  EXPECT_EQ(restored, korvandd::kRateSurfaceRestores);
+  EXPECT_EQ(drawn, korvandd::kRateSurfaceRestores + 1);
 }
 
 }  // namespace

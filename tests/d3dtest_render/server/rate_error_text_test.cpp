@@ -1,5 +1,5 @@
 // The rendering-rate failure texts as the registered KorvanDD module's string
-// table delivers them into the 128-byte buffer.
+// table delivers them: whole, the two longest (128 and 131 characters) too.
 #include <windows.h>
 
 #include <gtest/gtest.h>
@@ -22,7 +22,7 @@ std::string RegisteredModulePath() {
   return path;
 }
 
-TEST(RateErrorText, ModuleStringTableTextsWithinTheBuffer) {
+TEST(RateErrorText, ModuleStringTableTextsComeWhole) {
   std::string path = RegisteredModulePath();
   ASSERT_FALSE(path.empty()) << "KorvanDD is registered";
   HMODULE module = LoadLibraryExA(path.c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE);
@@ -33,16 +33,14 @@ TEST(RateErrorText, ModuleStringTableTextsWithinTheBuffer) {
     uint32_t code;
     const char* text;
   } cases[] = {
-      // 131 characters: cut after 127.
       {0x8007000E,
        "Insufficient memory. . Use a lower resolution or fewer bits per pixel, add RAM or video "
-       "RAM, or update your video drivers and B"},
+       "RAM, or update your video drivers and BIOS."},
       {0x88760037, "An exception occured"},
       {0x80004005, "A generic error occured"},
-      // 128 characters: loses its final full stop.
       {0x8876017C,
        "Insufficient video memory. Use a lower resolution or fewer bits per pixel, add video "
-       "RAM, or update your video drivers and BIOS"},
+       "RAM, or update your video drivers and BIOS."},
       {0x887601AE, "A DirectDraw surface is already in use"},
       {0x887601C2, "The memory for a DirectDraw surface was lost"},
       {0x8876024B, "The display mode has changed"},
