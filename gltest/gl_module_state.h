@@ -1,0 +1,51 @@
+// Module-wide state of the OpenGL test module that is its own: the palette
+// and rendering context of the run in progress, the cube's scene state and
+// the frame count of the timed run (the test window and the last timed
+// duration are in testcommon). One set per loaded module, shared by every
+// object, no lock: one AllTests at a time per process.
+#pragma once
+
+#include <windows.h>
+
+#include <cstdint>
+#include <memory>
+
+#include "gl_handles.h"
+
+namespace korvangl {
+
+// Frames of the timed run: about a second on Mesa's software renderer at
+// 640 x 480, a small fraction of that on a hardware driver.
+inline constexpr int32_t kFrameCount = 600;
+
+// Sees every frame once it is drawn and finished, before its buffers are
+// swapped, with the frame's number (0 is the warm-up frame). For tests.
+using FrameObserver = void (*)(int32_t frameNumber, void* context);
+
+struct KorvanGLState {
+  // The logical-palette record: a LOGPALETTE header and its entries.
+  std::unique_ptr<BYTE[]> paletteRecord;  // null when there is none
+  UniquePalette palette;                  // made from paletteRecord
+  UniqueGlContext renderingContext;       // the current run's; null between runs
+
+  // Scene state, set at every AllTests and carried from frame to frame.
+  float angleX = 1.0f;
+  float angleY = 10.0f;
+  float angleZ = 5.0f;
+  uint16_t driveX = 0x4000;
+  uint16_t driveY = 0x3000;
+  float viewDistance = 4.5f;
+
+  int32_t frameCount = kFrameCount;  // a test may lower it
+  int32_t framesDrawn = 0;           // frames of this AllTests call so far
+
+  FrameObserver frameObserver = nullptr;
+  void* frameObserverContext = nullptr;
+};
+
+KorvanGLState& GLState();
+
+// Back to the state at load (the palette and context are released). For tests.
+void ResetGLState();
+
+}  // namespace korvangl

@@ -1,0 +1,101 @@
+// Fakes and helpers for the OpenGL workload tests.
+#include "gl_test_support.h"
+
+#include <GL/gl.h>
+
+#include "gl_module_state.h"
+#include "message_box.h"
+#include "test_module_state.h"
+
+namespace gltest {
+
+bool ScriptedClock::QueryFrequency(uint64_t* ticksPerSecond) {
+  *ticksPerSecond = frequency;
+  return true;
+}
+
+uint64_t ScriptedClock::QueryCounter() {
+  if (script.empty()) return after;
+  uint64_t value = script.front();
+  script.erase(script.begin());
+  return value;
+}
+
+ScopedClock::ScopedClock(testcommon::ITimingClock* clock)
+    : previous_(testcommon::SetTimingClock(clock)) {
+  testcommon::TestState().timerMode = testcommon::kTimerNotCalibrated;
+}
+
+ScopedClock::~ScopedClock() {
+  testcommon::SetTimingClock(previous_);
+  testcommon::TestState().timerMode = testcommon::kTimerNotCalibrated;
+}
+
+namespace {
+
+std::vector<std::string> g_shown;
+
+int RecordMessage(HWND, const char* text, const char*, UINT) {
+  g_shown.push_back(text ? text : "");
+  return IDOK;
+}
+
+LRESULT CALLBACK RefuseTopLevel(int code, WPARAM wParam, LPARAM lParam) {
+  if (code == HCBT_CREATEWND && !reinterpret_cast<CBT_CREATEWNDA*>(lParam)->lpcs->hwndParent) {
+    return 1;  // the creation fails
+  }
+  return CallNextHookEx(nullptr, code, wParam, lParam);
+}
+
+}  // namespace
+
+MessageRecorder::MessageRecorder() {
+  g_shown.clear();
+  testcommon::SetMessageBoxHook(RecordMessage);
+}
+
+MessageRecorder::~MessageRecorder() { testcommon::SetMessageBoxHook(nullptr); }
+
+const std::vector<std::string>& MessageRecorder::shown() const { return g_shown; }
+
+WindowRefuser::WindowRefuser()
+    : hook_(SetWindowsHookExA(WH_CBT, RefuseTopLevel, nullptr, GetCurrentThreadId())) {}
+
+WindowRefuser::~WindowRefuser() {
+  if (hook_) UnhookWindowsHookEx(hook_);
+}
+
+FrameRecorder::FrameRecorder(bool keepPixels) : keepPixels_(keepPixels) {
+  korvangl::GLState().frameObserver = &FrameRecorder::Observe;
+  korvangl::GLState().frameObserverContext = this;
+}
+
+FrameRecorder::~FrameRecorder() {
+  korvangl::GLState().frameObserver = nullptr;
+  korvangl::GLState().frameObserverContext = nullptr;
+}
+
+void FrameRecorder::Observe(int32_t frameNumber, void* context) {
+  auto* self = static_cast<FrameRecorder*>(context);
+  GLint viewport[4] = {};
+  glGetIntegerv(GL_VIEWPORT, viewport);
+  FramePixels frame;
+  frame.frameNumber = frameNumber;
+  frame.width = viewport[2];
+  frame.height = viewport[3];
+  frame.rgb.resize(static_cast<size_t>(frame.width) * frame.height * 3);
+  glPixelStorei(GL_PACK_ALIGNMENT, 1);
+  glReadBuffer(GL_BACK);
+  glReadPixels(0, 0, frame.width, frame.height, GL_RGB, GL_UNSIGNED_BYTE, frame.rgb.data());
+  uint64_t hash = 1469598103934665603ull;  // FNV-1a
+  for (uint8_t b : frame.rgb) hash = (hash ^ b) * 1099511628211ull;
+  self->hashes.emplace_back(frameNumber, hash);
+  if (self->keepPixels_) self->frames.push_back(std::move(frame));
+}
+
+void ResetAllState() {
+  testcommon::ResetTestState();
+  korvangl::ResetGLState();
+}
+
+}  // namespace gltest
