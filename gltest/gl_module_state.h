@@ -14,7 +14,7 @@
 
 namespace korvangl {
 
-// Frames of the timed run: about a second on Mesa's software renderer at
+// Frames of the timed run: 1.2 to 1.5 s on Mesa's software renderer at
 // 640 x 480, a small fraction of that on a hardware driver.
 inline constexpr int32_t kFrameCount = 600;
 
