@@ -1,13 +1,15 @@
-// The program's own version numbers.
+// The program's own version numbers, from the build's project version.
 #pragma once
 
 #include <string>
 
+#include "korvane_version.h"
+
 namespace korvane {
 
-constexpr int kVersionMajor = 1;
-constexpr int kVersionMinor = 0;
-constexpr int kVersionRevision = 42;
+constexpr int kVersionMajor = KORVANE_VERSION_MAJOR;
+constexpr int kVersionMinor = KORVANE_VERSION_MINOR;
+constexpr int kVersionRevision = KORVANE_VERSION_PATCH;
 
 // "1.0.42"
 inline std::wstring VersionText() {
