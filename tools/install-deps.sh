@@ -5,6 +5,7 @@ set -e
 PKGS="cmake ninja-build g++-mingw-w64-x86-64-posix mingw-w64-tools libwine-dev wine wine64 \
 xvfb xauth x11-utils googletest imagemagick fp-utils sysbench fio chromium locales"
 PKGS="$PKGS clang-format"  # tools/check-format.sh, run by tools/test.sh
+PKGS="$PKGS nsis"  # makensis: the Windows setup (setup/)
 missing=""
 for p in $PKGS; do
   if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then

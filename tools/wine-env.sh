@@ -8,8 +8,9 @@ korvane_wine_env() {
   export WINEPREFIX="$(cd "$1" && pwd)"
   export WINEARCH=win64
   export WINEDEBUG="${WINEDEBUG:--all}"
-  # No Mono/Gecko install prompts when the prefix is made.
-  export WINEDLLOVERRIDES="${WINEDLLOVERRIDES:-mscoree,mshtml=}"
+  # No Mono/Gecko install prompts when the prefix is made, and no menu
+  # entries or icons in the Unix home for the shortcuts a setup makes.
+  export WINEDLLOVERRIDES="${WINEDLLOVERRIDES:-mscoree,mshtml,winemenubuilder.exe=}"
 }
 
 # Uses the user's display, else the Xvfb of a running session. Fails when neither.
