@@ -4,8 +4,11 @@
 
 #include <commctrl.h>
 
+#include <algorithm>
+
 #include "form1_ids.h"
 #include "resource.h"
+#include "splash_layout.h"
 #include "version.h"
 
 namespace korvane::ui {
@@ -24,15 +27,20 @@ Splash::~Splash() {
   if (hwnd_) DestroyWindow(hwnd_);
 }
 
-bool Splash::Create(HINSTANCE instance) {
+bool Splash::Create(HINSTANCE instance) { return Create(instance, ScreenDpi()); }
+
+bool Splash::Create(HINSTANCE instance, Dpi screenDpi) {
   instance_ = instance;
   if (!RegisterRoutedClass<Splash>(instance, kSplashClass)) return false;
+  logo_.Reset(static_cast<HBITMAP>(
+      LoadImageW(instance, MAKEINTRESOURCEW(IDB_LOGO), IMAGE_BITMAP, 0, 0, LR_CREATEDIBSECTION)));
+  dpi_ = SplashLayoutDpi(screenDpi, kSplashControls[kPictureIndex].rect, logoSize());
   // Dialog frame, no caption and no buttons; a tool window stays out of the
   // task bar; topmost keeps it above the main window.
   const DWORD style = WS_POPUP | WS_DLGFRAME;
   const DWORD exStyle = WS_EX_TOOLWINDOW | WS_EX_TOPMOST | WS_EX_DLGMODALFRAME;
-  const Dpi dpi = ScreenDpi();
-  RECT rc{0, 0, TwipsToPixelsX(kSplashClientWidth, dpi), TwipsToPixelsY(kSplashClientHeight, dpi)};
+  RECT rc{0, 0, TwipsToPixelsX(kSplashClientWidth, dpi_),
+          TwipsToPixelsY(kSplashClientHeight, dpi_)};
   if (!AdjustWindowRectEx(&rc, style, FALSE, exStyle)) return false;
   const int w = rc.right - rc.left;
   const int h = rc.bottom - rc.top;
@@ -43,53 +51,67 @@ bool Splash::Create(HINSTANCE instance) {
   if (!hwnd_) return false;
   loop_.WindowOpened();
   loop_.AddFilter(this);
-  logo_.Reset(static_cast<HBITMAP>(
-      LoadImageW(instance, MAKEINTRESOURCEW(IDB_LOGO), IMAGE_BITMAP, 0, 0, LR_CREATEDIBSECTION)));
   texts_[5] = L"Version " + VersionText();
   texts_[8] = L"The latest version of Korvane is always at " + webSite_;
+  LayOut();
   if (!CreateControls()) return false;
   CreateToolTips();
   return true;
 }
 
-RECT Splash::ControlRect(size_t index) const {
-  const Dpi dpi = ScreenDpi();
-  RECT r = TwipsToPixels(kSplashControls[index].rect, dpi);
-  if (index != 0) {
-    const RECT frame = TwipsToPixels(kSplashFrameRect, dpi);
-    OffsetRect(&r, frame.left, frame.top);
-  }
-  if (controls_[index] && kSplashControls[index].autoSize) {
-    GetWindowRect(controls_[index], &r);
-    MapWindowPoints(nullptr, hwnd_, reinterpret_cast<POINT*>(&r), 2);
-  }
-  return r;
+SIZE Splash::logoSize() const {
+  BITMAP bm{};
+  if (logo_ && GetObjectW(logo_.Get(), sizeof(bm), &bm)) return SIZE{bm.bmWidth, bm.bmHeight};
+  return kLogoSize;
 }
 
-bool Splash::CreateControls() {
-  const Dpi dpi = ScreenDpi();
+void Splash::LayOut() {
+  const RECT frame = TwipsToPixels(kSplashFrameRect, dpi_);
+  // Labels stay off the frame's line.
+  RECT inside = frame;
+  InflateRect(&inside, -2, -2);
   for (size_t i = 0; i < kSplashControls.size(); ++i) {
     const SplashControlDef& def = kSplashControls[i];
     if (def.text) texts_[i] = def.text;
-    fonts_[i] = CreateFormFont(def.font, dpi);
-    RECT r = ControlRect(i);
+    fonts_[i] = CreateFormFont(def.font, dpi_);
+    RECT r = TwipsToPixels(def.rect, dpi_);
+    if (i != 0) OffsetRect(&r, frame.left, frame.top);
+    if (def.id == kPicture1Id) {
+      // The logo is drawn unscaled: the box is at least its size.
+      const SIZE logo = logoSize();
+      r.right = std::max(r.right, r.left + logo.cx);
+      r.bottom = std::max(r.bottom, r.top + logo.cy);
+    } else if (i != 0) {
+      const SIZE text = MeasureText(fonts_[i].Get(), texts_[i].c_str());
+      if (def.autoSize) {
+        // Sized to the text; a right-aligned label keeps its right edge.
+        if (def.align == SS_RIGHT) {
+          r.left = r.right - text.cx;
+        } else {
+          r.right = r.left + text.cx;
+        }
+        r.bottom = r.top + text.cy;
+      } else {
+        FitLabel(r, text, def.align == SS_RIGHT, inside);
+      }
+    }
+    rects_[i] = r;
+  }
+}
+
+bool Splash::CreateControls() {
+  for (size_t i = 0; i < kSplashControls.size(); ++i) {
+    const SplashControlDef& def = kSplashControls[i];
+    const RECT& r = rects_[i];
     const wchar_t* cls = L"STATIC";
-    DWORD style = def.align;
+    // One line each: a text too long for the frame ends in an ellipsis
+    // instead of wrapping out of sight.
+    DWORD style = def.align | SS_ENDELLIPSIS;
     if (def.id == kSplashFrame1Id) {
       cls = L"BUTTON";
       style = BS_GROUPBOX;
     } else if (def.id == kPicture1Id) {
       style = SS_OWNERDRAW;
-    }
-    if (def.autoSize) {
-      // Sized to the text; a right-aligned label keeps its right edge.
-      const SIZE size = MeasureText(fonts_[i].Get(), texts_[i].c_str());
-      if (def.align == SS_RIGHT) {
-        r.left = r.right - size.cx;
-      } else {
-        r.right = r.left + size.cx;
-      }
-      r.bottom = r.top + size.cy;
     }
     HWND ctl =
         CreateWindowExW(0, cls, texts_[i].c_str(), WS_CHILD | WS_VISIBLE | style, r.left, r.top,

@@ -26,6 +26,11 @@ inline constexpr int kSplashClientWidth = 7380;
 inline constexpr int kSplashClientHeight = 4245;
 inline constexpr TwipRect kSplashFrameRect{150, 120, 7080, 4050};
 
+// The logo's size in pixels when its bitmap cannot be read.
+inline constexpr SIZE kLogoSize{458, 92};
+// Index of Picture1 in kSplashControls.
+inline constexpr size_t kPictureIndex = 2;
+
 constexpr FontStyle ArialFont(int centiPoints, bool bold) {
   return FontStyle{L"Arial", centiPoints, bold};
 }

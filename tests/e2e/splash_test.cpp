@@ -5,7 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cwchar>
 #include <string>
+#include <vector>
 
 #include "splash.h"
 
@@ -55,7 +57,7 @@ TEST_F(SplashTest, TextsAndPlaces) {
   EXPECT_TRUE(GetWindowLongW(splash.hwnd(), GWL_EXSTYLE) & WS_EX_TOOLWINDOW);
   EXPECT_NE(GetWindowLongW(splash.hwnd(), GWL_STYLE) & WS_CAPTION, WS_CAPTION);  // no title bar
 
-  const Dpi dpi = ScreenDpi();
+  const Dpi dpi = splash.layoutDpi();
   RECT client{};
   GetClientRect(splash.hwnd(), &client);
   EXPECT_EQ(client.right, TwipsToPixelsX(kSplashClientWidth, dpi));
@@ -80,6 +82,76 @@ TEST_F(SplashTest, TextsAndPlaces) {
     }
     HFONT font = reinterpret_cast<HFONT>(SendMessageW(splash.control(def.id), WM_GETFONT, 0, 0));
     EXPECT_EQ(got.right - got.left, MeasureText(font, TextOf(splash.control(def.id)).c_str()).cx);
+  }
+}
+
+RECT Inside(RECT r, int by) {
+  InflateRect(&r, -by, -by);
+  return r;
+}
+
+bool Contains(const RECT& outer, const RECT& inner) {
+  return inner.left >= outer.left && inner.top >= outer.top && inner.right <= outer.right &&
+         inner.bottom <= outer.bottom;
+}
+
+bool Overlap(const RECT& a, const RECT& b) {
+  RECT both;
+  return IntersectRect(&both, &a, &b) != 0;
+}
+
+// At each common DPI (and with a long web-site address): the whole logo in
+// its box, every text within its label, every control inside the frame and
+// the frame inside the window, and no two texts over each other.
+TEST_F(SplashTest, EverythingShowsAtEachDpi) {
+  const struct {
+    int dpi;
+    const wchar_t* webSite;
+  } cases[] = {{96, L"http://www.korvane.example"},
+               {120, L"http://www.korvane.example"},
+               {144, L"http://www.korvane.example"},
+               {96, L"https://downloads.korvane.example/windows/latest"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message()
+                 << c.dpi << " DPI, " << std::string(c.webSite, c.webSite + wcslen(c.webSite)));
+    Splash splash(loop, help, c.webSite);
+    ASSERT_TRUE(splash.Create(GetModuleHandleW(nullptr), Dpi{c.dpi, c.dpi}));
+    EXPECT_GE(splash.layoutDpi().x, c.dpi);
+    EXPECT_EQ(splash.layoutDpi().x, splash.layoutDpi().y);
+    RECT client{};
+    GetClientRect(splash.hwnd(), &client);
+    const RECT frame = ClientRectOf(splash.hwnd(), splash.control(kSplashFrame1Id));
+    EXPECT_TRUE(Contains(client, frame));
+
+    const RECT logo = ClientRectOf(splash.hwnd(), splash.control(kPicture1Id));
+    EXPECT_GE(logo.right - logo.left, 458);
+    EXPECT_GE(logo.bottom - logo.top, 92);
+    EXPECT_TRUE(Contains(Inside(frame, 1), logo));
+
+    std::vector<RECT> texts{logo};
+    for (const SplashControlDef& def : kSplashControls) {
+      if (def.id == kSplashFrame1Id || def.id == kPicture1Id) continue;
+      SCOPED_TRACE(def.id);
+      HWND label = splash.control(def.id);
+      const RECT r = ClientRectOf(splash.hwnd(), label);
+      HFONT font = reinterpret_cast<HFONT>(SendMessageW(label, WM_GETFONT, 0, 0));
+      const SIZE text = MeasureText(font, TextOf(label).c_str());
+      EXPECT_GE(r.right - r.left, text.cx);
+      EXPECT_GE(r.bottom - r.top, text.cy);
+      EXPECT_TRUE(Contains(Inside(frame, 1), r));
+      // Where the text is drawn: the label's aligned edge, the text's extent.
+      RECT drawn = r;
+      if (def.align == SS_RIGHT) {
+        drawn.left = r.right - text.cx;
+      } else {
+        drawn.right = r.left + text.cx;
+      }
+      drawn.bottom = r.top + text.cy;
+      for (const RECT& other : texts) EXPECT_FALSE(Overlap(drawn, other));
+      texts.push_back(drawn);
+    }
+    splash.Unload();
+    loop.PumpPending();
   }
 }
 
