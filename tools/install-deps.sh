@@ -6,6 +6,7 @@ PKGS="cmake ninja-build g++-mingw-w64-x86-64-posix mingw-w64-tools libwine-dev w
 xvfb xauth x11-utils googletest imagemagick fp-utils sysbench fio chromium locales"
 PKGS="$PKGS clang-format"  # tools/check-format.sh, run by tools/test.sh
 PKGS="$PKGS nsis"  # makensis: the Windows setup (setup/)
+PKGS="$PKGS g++ pkg-config libgtest-dev libcpp-httplib-dev libsqlite3-dev libpqxx-dev postgresql curl"  # results server, its stores and its tests
 missing=""
 for p in $PKGS; do
   if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then

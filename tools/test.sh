@@ -10,7 +10,14 @@ BUILD="${KORVANE_BUILD:-$ROOT/build}"
 cmake -S "$ROOT" -B "$BUILD" -G Ninja -DCMAKE_TOOLCHAIN_FILE="$ROOT/cmake/mingw-w64-x86_64.cmake"
 cmake --build "$BUILD"
 "$ROOT/tools/check-noop-build.sh" "$BUILD"
+# The results server is a Linux program: a host build of its own in the same tree.
+cmake -S "$ROOT/server" -B "$BUILD/server-host" -G Ninja
+cmake --build "$BUILD/server-host"
+"$ROOT/tools/check-noop-build.sh" "$BUILD/server-host"
 cd "$BUILD"
 # The tests expect the English (United States) user locale unless a test sets its own.
 export LC_ALL=C.UTF-8
-ctest --output-on-failure -j"$(nproc)" "$@"
+rc=0
+ctest --output-on-failure -j"$(nproc)" "$@" || rc=$?
+(cd "$BUILD/server-host" && ctest --output-on-failure -j"$(nproc)" "$@") || rc=$?
+exit $rc

@@ -1,0 +1,217 @@
+// Routes. A submission is decoded, checked and stored whole before anything
+// is answered; every refusal answers a page naming the problem and leaves
+// the store as it was.
+#include "app.h"
+
+#include <httplib.h>
+
+#include <ctime>
+#include <iostream>
+
+#include "field_table.h"
+#include "json.h"
+#include "pages.h"
+
+namespace korvane_server {
+namespace {
+
+constexpr char kHtml[] = "text/html; charset=utf-8";
+constexpr char kJson[] = "application/json";
+constexpr int kDefaultPage = 50;
+constexpr int kMaxPage = 500;
+
+void Refuse(httplib::Response& res, int status, const std::string& problem) {
+  res.status = status;
+  res.set_content(ProblemPage(status, "Results not accepted", problem + " Nothing was stored."),
+                  kHtml);
+}
+
+bool IsFormType(const std::string& type) {
+  const std::string wanted = "application/x-www-form-urlencoded";
+  if (type.size() < wanted.size()) return false;
+  for (std::size_t i = 0; i < wanted.size(); ++i) {
+    if (std::tolower(static_cast<unsigned char>(type[i])) != wanted[i]) return false;
+  }
+  return type.size() == wanted.size() || type[wanted.size()] == ';' || type[wanted.size()] == ' ';
+}
+
+std::optional<int64_t> IdOf(const std::string& text) {
+  if (text.empty() || text.size() > 18) return std::nullopt;
+  int64_t id = 0;
+  for (const char c : text) {
+    if (c < '0' || c > '9') return std::nullopt;
+    id = id * 10 + (c - '0');
+  }
+  return id;
+}
+
+Standings StandingsOf(Store& store, const Submission& s) {
+  Standings standings;
+  for (int i = 0; i < kFigureCount; ++i) {
+    if (!s.figures[i]) continue;
+    standings[i][0] = store.StandingOf(i, Scope::kAll, std::string(), *s.figures[i]);
+    standings[i][1] = store.StandingOf(i, Scope::kSameCpu, s.facts.cpuName, *s.figures[i]);
+    standings[i][2] = store.StandingOf(i, Scope::kSameVideo, s.facts.videoBoard, *s.figures[i]);
+  }
+  return standings;
+}
+
+void ShowResult(Store& store, int64_t id, httplib::Response& res) {
+  const auto result = store.Get(id, true);
+  if (!result) {
+    res.status = 404;
+    res.set_content(
+        ProblemPage(404, "No such result", "No result " + std::to_string(id) + " is stored."),
+        kHtml);
+    return;
+  }
+  res.set_content(ComparisonPage(*result, StandingsOf(store, result->submission)), kHtml);
+}
+
+void PostResults(Store& store, const AppSettings& settings, const httplib::Request& req,
+                 const std::string& body, httplib::Response& res) {
+  if (!IsFormType(req.get_header_value("Content-Type"))) {
+    Refuse(res, 415, "The results must be posted as a form (application/x-www-form-urlencoded).");
+    return;
+  }
+  FormBody form = ParseFormBody(body, MaxFormFields());
+  if (!form.error.empty()) {
+    Refuse(res, 400, "The form is malformed: " + form.error + ".");
+    return;
+  }
+  auto read = ReadSubmission(std::move(form.fields), settings.checksumMask);
+  if (const auto* refusal = std::get_if<Refusal>(&read)) {
+    Refuse(res, refusal->status, refusal->problem);
+    return;
+  }
+  const Submission& s = std::get<Submission>(read);
+  StoredResult stored;
+  stored.receivedAt = settings.now();
+  stored.id = store.Add(s, stored.receivedAt);
+  stored.submission = s;
+  res.set_header("Content-Location", "/results/" + std::to_string(stored.id));
+  res.set_content(ComparisonPage(stored, StandingsOf(store, s)), kHtml);
+}
+
+}  // namespace
+
+std::string UtcNow() {
+  const std::time_t t = std::time(nullptr);
+  std::tm tm{};
+  gmtime_r(&t, &tm);
+  char buffer[32];
+  std::strftime(buffer, sizeof buffer, "%Y-%m-%dT%H:%M:%SZ", &tm);
+  return buffer;
+}
+
+void InstallRoutes(httplib::Server& server, Store& store, const AppSettings& settings) {
+  server.set_payload_max_length(settings.maxBodyBytes);
+
+  // The body is read here rather than by the library, which refuses any
+  // form body over 8 KiB by itself; the size limit is ours.
+  server.Post(
+      "/Offline.asp", [&store, settings](const httplib::Request& req, httplib::Response& res,
+                                         const httplib::ContentReader& reader) {
+        std::string body;
+        bool tooLarge = false;
+        const bool read = reader([&](const char* data, std::size_t size) {
+          if (body.size() + size > settings.maxBodyBytes) {
+            tooLarge = true;
+            return false;
+          }
+          body.append(data, size);
+          return true;
+        });
+        if (tooLarge || res.status == 413) {
+          Refuse(res, 413,
+                 "The form is larger than " + std::to_string(settings.maxBodyBytes) + " bytes.");
+        } else if (!read) {
+          Refuse(res, 400, "The form could not be read to its end.");
+        } else {
+          PostResults(store, settings, req, body, res);
+        }
+      });
+
+  server.Get(R"(/results/([^/]+))", [&store](const httplib::Request& req, httplib::Response& res) {
+    const auto id = IdOf(req.matches[1]);
+    if (!id) {
+      res.status = 404;
+      res.set_content(ProblemPage(404, "No such result", "A result is named by its number."),
+                      kHtml);
+      return;
+    }
+    ShowResult(store, *id, res);
+  });
+
+  server.Get("/api/results", [&store](const httplib::Request& req, httplib::Response& res) {
+    int64_t after = 0;
+    int limit = kDefaultPage;
+    if (req.has_param("after")) {
+      const auto n = IdOf(req.get_param_value("after"));
+      if (!n) {
+        res.status = 400;
+        res.set_content(JsonError("after must be a result id"), kJson);
+        return;
+      }
+      after = *n;
+    }
+    if (req.has_param("limit")) {
+      const auto n = IdOf(req.get_param_value("limit"));
+      if (!n || *n < 1 || *n > kMaxPage) {
+        res.status = 400;
+        res.set_content(JsonError("limit must be 1 to " + std::to_string(kMaxPage)), kJson);
+        return;
+      }
+      limit = static_cast<int>(*n);
+    }
+    res.set_content(ResultListJson(store.List(after, limit), limit), kJson);
+  });
+
+  server.Get(R"(/api/results/([^/]+))",
+             [&store](const httplib::Request& req, httplib::Response& res) {
+               const auto id = IdOf(req.matches[1]);
+               const auto result = id ? store.Get(*id, false) : std::nullopt;
+               if (!result) {
+                 res.status = 404;
+                 res.set_content(JsonError("no such result"), kJson);
+                 return;
+               }
+               res.set_content(ResultJson(*result), kJson);
+             });
+
+  server.Get("/", [&store](const httplib::Request&, httplib::Response& res) {
+    res.set_content(IndexPage(store.Count(), {}), kHtml);
+  });
+
+  // Pages for the statuses the library answers by itself (413 for a body
+  // over the limit, 404, 400 for a broken request), and for a store failure.
+  server.set_error_handler([settings](const httplib::Request& req, httplib::Response& res) {
+    if (!res.body.empty()) return;
+    if (res.status == 413) {
+      Refuse(res, 413,
+             "The form is larger than " + std::to_string(settings.maxBodyBytes) + " bytes.");
+    } else if (res.status == 404) {
+      res.set_content(ProblemPage(404, "Not found", "Nothing is at " + req.path + "."), kHtml);
+    } else {
+      res.set_content(ProblemPage(res.status, "Request failed", "The request could not be served."),
+                      kHtml);
+    }
+  });
+  server.set_exception_handler([](const httplib::Request&, httplib::Response& res,
+                                  std::exception_ptr error) {
+    std::string what = "unknown error";
+    try {
+      std::rethrow_exception(error);
+    } catch (const std::exception& e) {
+      what = e.what();
+    } catch (...) {
+    }
+    std::cerr << "korvane-server: " << what << std::endl;
+    res.status = 503;
+    res.set_content(ProblemPage(503, "Server error",
+                                "The results store failed; nothing was stored. Try again later."),
+                    kHtml);
+  });
+}
+
+}  // namespace korvane_server

@@ -1,0 +1,31 @@
+// Command-line settings of korvane-server.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace korvane_server {
+
+struct Options {
+  std::string host = "127.0.0.1";
+  int port = 8098;  // 0: any free port, printed on start
+  std::string db;   // empty: korvane-results.db beside the program
+  uint32_t checksumMask = 0x4B563938;
+  std::size_t maxBodyBytes = 1 << 20;
+  int threads = 32;
+  std::string accessLog = "-";  // "-" is standard output
+};
+
+struct ParsedOptions {
+  Options options;
+  bool help = false;
+  std::string error;  // empty when the arguments parsed
+};
+
+ParsedOptions ParseOptions(const std::vector<std::string>& args);
+std::string UsageText();
+
+}  // namespace korvane_server

@@ -1,0 +1,24 @@
+// The server's HTML pages: a stored result's comparison, a refusal, the index.
+#pragma once
+
+#include <array>
+#include <string>
+#include <vector>
+
+#include "store.h"
+
+namespace korvane_server {
+
+// For each headline figure, its standing among all results, the same CPU
+// and the same video board (count 0 where the figure was not measured).
+using Standings = std::array<std::array<Standing, 3>, kFigureCount>;
+
+// `result` with its fields.
+std::string ComparisonPage(const StoredResult& result, const Standings& standings);
+
+// A refused or failed request: its status, a heading, the problem in one sentence.
+std::string ProblemPage(int status, const std::string& title, const std::string& problem);
+
+std::string IndexPage(int64_t count, const std::vector<StoredResult>& latest);
+
+}  // namespace korvane_server

@@ -1,0 +1,56 @@
+// The little a store needs from a database connection, so the schema and the
+// queries are written once for SQLite and PostgreSQL. Queries are written
+// with $1, $2 ... placeholders; every value travels as a parameter.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <variant>
+#include <vector>
+
+#include "store.h"
+
+namespace korvane_server {
+
+struct Blob {
+  std::string bytes;
+};
+using SqlValue = std::variant<std::monostate, int64_t, double, std::string, Blob>;
+using SqlRow = std::vector<SqlValue>;
+
+// Column types that differ between the two databases.
+struct SqlDialect {
+  const char* idColumn;  // an auto-numbered 64-bit primary key
+  const char* blob;
+  const char* real;
+};
+
+class SqlConnection {
+ public:
+  virtual ~SqlConnection() = default;
+  virtual const SqlDialect& Dialect() const = 0;
+  virtual void Begin(bool write) = 0;
+  virtual void Commit() = 0;
+  virtual void Rollback() = 0;  // never throws
+  // Runs one statement; throws StoreError.
+  virtual std::vector<SqlRow> Query(const std::string& sql,
+                                    const std::vector<SqlValue>& params) = 0;
+  // Empty when the database passes its own check.
+  virtual std::string CheckIntegrity() = 0;
+  // False once the connection is broken and must be replaced.
+  virtual bool Healthy() const = 0;
+};
+
+// Cell readers; a PostgreSQL cell arrives as text and is converted here.
+int64_t AsInt(const SqlValue& cell);
+std::optional<int64_t> AsOptionalInt(const SqlValue& cell);
+double AsDouble(const SqlValue& cell);
+std::optional<double> AsOptionalDouble(const SqlValue& cell);
+std::string AsText(const SqlValue& cell);
+std::string AsBytes(const SqlValue& cell);  // a blob; PostgreSQL's "\x..." text decoded
+
+std::unique_ptr<SqlConnection> OpenSqlite(const std::string& path);
+std::unique_ptr<SqlConnection> OpenPostgres(const std::string& url);
+
+}  // namespace korvane_server

@@ -1,0 +1,402 @@
+// The store, written once over SqlConnection: schema and migrations, the
+// insert of a whole submission, reads and the standing of a figure.
+//
+// Standing without scanning the results: figure_bins keeps, per group and
+// figure, the number of values in each 1 % bin, updated in the insert's
+// transaction. Counting below a value reads those bins plus the values of
+// the one bin holding it; the median reads the bins and one offset within
+// a bin. The indexes on figures lead with (figure, [group,] bin), so each
+// query touches one small range whatever the number of stored results.
+#include <algorithm>
+#include <cmath>
+#include <condition_variable>
+#include <functional>
+#include <mutex>
+#include <tuple>
+
+#include "sql_connection.h"
+
+namespace korvane_server {
+namespace {
+
+// Schema versions in order; a database at version n runs the scripts after n.
+std::vector<std::vector<std::string>> Migrations(const SqlDialect& d) {
+  const std::string real = d.real;
+  return {{
+      std::string("CREATE TABLE results (id ") + d.idColumn +
+          ", received_at TEXT NOT NULL, checksum TEXT NOT NULL, page_time TEXT NOT NULL,"
+          " cpu_name TEXT NOT NULL, cpu_id TEXT NOT NULL, video_board TEXT NOT NULL,"
+          " os TEXT NOT NULL, bios TEXT NOT NULL, clock_mhz BIGINT, cpus BIGINT, ram_mb BIGINT,"
+          " video_width BIGINT, video_height BIGINT, video_bpp BIGINT, dhrys " +
+          real + ", whets " + real + ", vid_mps " + real + ", dd_mps " + real + ", gl_mps " + real +
+          ", mem_speed " + real + ", cached_speed " + real + ", uncached_speed " + real + ")",
+      std::string("CREATE TABLE result_fields (result_id BIGINT NOT NULL REFERENCES results(id),"
+                  " position INTEGER NOT NULL, name TEXT NOT NULL, value ") +
+          d.blob + " NOT NULL, PRIMARY KEY (result_id, position))",
+      "CREATE TABLE figures (result_id BIGINT NOT NULL REFERENCES results(id),"
+      " figure INTEGER NOT NULL, value " +
+          real +
+          " NOT NULL, bin INTEGER NOT NULL, cpu_name TEXT NOT NULL, video_board TEXT NOT NULL)",
+      "CREATE INDEX figures_all ON figures (figure, bin, value)",
+      "CREATE INDEX figures_cpu ON figures (figure, cpu_name, bin, value)",
+      "CREATE INDEX figures_video ON figures (figure, video_board, bin, value)",
+      "CREATE TABLE figure_bins (scope INTEGER NOT NULL, scope_key TEXT NOT NULL,"
+      " figure INTEGER NOT NULL, bin INTEGER NOT NULL, count BIGINT NOT NULL,"
+      " PRIMARY KEY (scope, scope_key, figure, bin))",
+  }};
+}
+
+const char* const kFigureColumns[kFigureCount] = {
+    "dhrys", "whets", "vid_mps", "dd_mps", "gl_mps", "mem_speed", "cached_speed", "uncached_speed"};
+
+std::string ResultColumns() {
+  std::string columns =
+      "id, received_at, checksum, page_time, cpu_name, cpu_id, video_board, os, bios, clock_mhz,"
+      " cpus, ram_mb, video_width, video_height, video_bpp";
+  for (const char* c : kFigureColumns) columns += std::string(", ") + c;
+  return columns;
+}
+
+SqlValue Optional(const std::optional<int64_t>& v) {
+  return v ? SqlValue(*v) : SqlValue(std::monostate{});
+}
+SqlValue Optional(const std::optional<double>& v) {
+  return v ? SqlValue(*v) : SqlValue(std::monostate{});
+}
+
+StoredResult ResultOf(const SqlRow& row) {
+  StoredResult r;
+  r.id = AsInt(row[0]);
+  r.receivedAt = AsText(row[1]);
+  Submission& s = r.submission;
+  s.checksum = AsText(row[2]);
+  Facts& f = s.facts;
+  f.timestamp = AsText(row[3]);
+  f.cpuName = AsText(row[4]);
+  f.cpuId = AsText(row[5]);
+  f.videoBoard = AsText(row[6]);
+  f.os = AsText(row[7]);
+  f.bios = AsText(row[8]);
+  f.clockMhz = AsOptionalInt(row[9]);
+  f.cpus = AsOptionalInt(row[10]);
+  f.ramMb = AsOptionalInt(row[11]);
+  f.videoWidth = AsOptionalInt(row[12]);
+  f.videoHeight = AsOptionalInt(row[13]);
+  f.videoBpp = AsOptionalInt(row[14]);
+  for (int i = 0; i < kFigureCount; ++i) s.figures[i] = AsOptionalDouble(row[15 + i]);
+  return r;
+}
+
+// Connections are made on demand up to a limit and handed to one request at
+// a time; a broken one is dropped instead of going back.
+class ConnectionPool {
+ public:
+  using Factory = std::function<std::unique_ptr<SqlConnection>()>;
+  ConnectionPool(Factory factory, int limit) : factory_(std::move(factory)), limit_(limit) {}
+
+  template <class F>
+  auto With(F f) {
+    std::unique_ptr<SqlConnection> c = Take();
+    struct Return {
+      ConnectionPool* pool;
+      std::unique_ptr<SqlConnection>* c;
+      ~Return() { pool->Give(std::move(*c)); }
+    } back{this, &c};
+    return f(*c);
+  }
+
+ private:
+  std::unique_ptr<SqlConnection> Take() {
+    std::unique_lock<std::mutex> lock(mutex_);
+    available_.wait(lock, [&] { return !idle_.empty() || open_ < limit_; });
+    if (!idle_.empty()) {
+      auto c = std::move(idle_.back());
+      idle_.pop_back();
+      return c;
+    }
+    ++open_;
+    lock.unlock();
+    try {
+      return factory_();
+    } catch (...) {
+      lock.lock();
+      --open_;
+      available_.notify_one();
+      throw;
+    }
+  }
+
+  void Give(std::unique_ptr<SqlConnection> c) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (c && c->Healthy()) {
+      idle_.push_back(std::move(c));
+    } else {
+      --open_;
+    }
+    available_.notify_one();
+  }
+
+  Factory factory_;
+  int limit_;
+  int open_ = 0;
+  std::mutex mutex_;
+  std::condition_variable available_;
+  std::vector<std::unique_ptr<SqlConnection>> idle_;
+};
+
+// Runs f inside a transaction, rolled back when f throws.
+template <class F>
+auto InTransaction(SqlConnection& c, bool write, F f) {
+  c.Begin(write);
+  try {
+    auto result = f();
+    c.Commit();
+    return result;
+  } catch (...) {
+    c.Rollback();
+    throw;
+  }
+}
+
+class SqlStore final : public Store {
+ public:
+  SqlStore(ConnectionPool::Factory factory, int connections) : pool_(factory, connections) {
+    pool_.With([](SqlConnection& c) {
+      c.Query("CREATE TABLE IF NOT EXISTS schema_version (version INTEGER NOT NULL)", {});
+      return InTransaction(c, true, [&] {
+        auto rows = c.Query("SELECT version FROM schema_version", {});
+        int64_t version = rows.empty() ? 0 : AsInt(rows[0][0]);
+        if (rows.empty()) c.Query("INSERT INTO schema_version (version) VALUES (0)", {});
+        const auto migrations = Migrations(c.Dialect());
+        for (auto v = static_cast<std::size_t>(version); v < migrations.size(); ++v) {
+          for (const std::string& statement : migrations[v]) c.Query(statement, {});
+          c.Query("UPDATE schema_version SET version = $1", {static_cast<int64_t>(v + 1)});
+        }
+        return 0;
+      });
+    });
+  }
+
+  int64_t Add(const Submission& s, const std::string& receivedAt) override {
+    return pool_.With([&](SqlConnection& c) {
+      return InTransaction(c, true, [&] { return Insert(c, s, receivedAt); });
+    });
+  }
+
+  std::optional<StoredResult> Get(int64_t id, bool withFields) override {
+    return pool_.With([&](SqlConnection& c) {
+      return InTransaction(c, false, [&]() -> std::optional<StoredResult> {
+        const auto rows =
+            c.Query("SELECT " + ResultColumns() + " FROM results WHERE id = $1", {id});
+        if (rows.empty()) return std::nullopt;
+        StoredResult r = ResultOf(rows[0]);
+        if (withFields) {
+          for (const auto& row : c.Query("SELECT name, value FROM result_fields WHERE result_id = "
+                                         "$1 ORDER BY position",
+                                         {id})) {
+            r.submission.fields.push_back({AsText(row[0]), AsBytes(row[1])});
+          }
+        }
+        return r;
+      });
+    });
+  }
+
+  std::vector<StoredResult> List(int64_t afterId, int limit) override {
+    return pool_.With([&](SqlConnection& c) {
+      std::vector<StoredResult> list;
+      for (const auto& row :
+           c.Query("SELECT " + ResultColumns() + " FROM results WHERE id > $1 ORDER BY id LIMIT $2",
+                   {afterId, static_cast<int64_t>(limit)})) {
+        list.push_back(ResultOf(row));
+      }
+      return list;
+    });
+  }
+
+  int64_t Count() override {
+    return pool_.With(
+        [](SqlConnection& c) { return AsInt(c.Query("SELECT count(*) FROM results", {})[0][0]); });
+  }
+
+  Standing StandingOf(int figure, Scope scope, const std::string& key, double value) override {
+    return pool_.With([&](SqlConnection& c) {
+      return InTransaction(c, false, [&] { return Stand(c, figure, scope, key, value); });
+    });
+  }
+
+  std::string CheckIntegrity() override {
+    return pool_.With([](SqlConnection& c) { return c.CheckIntegrity(); });
+  }
+
+ private:
+  static int64_t Insert(SqlConnection& c, const Submission& s, const std::string& receivedAt) {
+    const Facts& f = s.facts;
+    std::vector<SqlValue> p = {receivedAt,
+                               s.checksum,
+                               f.timestamp,
+                               f.cpuName,
+                               f.cpuId,
+                               f.videoBoard,
+                               f.os,
+                               f.bios,
+                               Optional(f.clockMhz),
+                               Optional(f.cpus),
+                               Optional(f.ramMb),
+                               Optional(f.videoWidth),
+                               Optional(f.videoHeight),
+                               Optional(f.videoBpp)};
+    for (const auto& figure : s.figures) p.push_back(Optional(figure));
+    std::string columns = ResultColumns().substr(4);  // without "id, "
+    std::string placeholders;
+    for (std::size_t i = 1; i <= p.size(); ++i) {
+      placeholders += (i > 1 ? ", $" : "$") + std::to_string(i);
+    }
+    const int64_t id = AsInt(
+        c.Query("INSERT INTO results (" + columns + ") VALUES (" + placeholders + ") RETURNING id",
+                p)[0][0]);
+
+    // The fields in batches of rows per statement.
+    constexpr std::size_t kBatch = 100;
+    for (std::size_t start = 0; start < s.fields.size(); start += kBatch) {
+      const std::size_t end = std::min(s.fields.size(), start + kBatch);
+      std::string sql = "INSERT INTO result_fields (result_id, position, name, value) VALUES ";
+      std::vector<SqlValue> values;
+      for (std::size_t i = start; i < end; ++i) {
+        const std::size_t n = values.size();
+        sql += (i > start ? ", ($" : "($") + std::to_string(n + 1) + ", $" + std::to_string(n + 2) +
+               ", $" + std::to_string(n + 3) + ", $" + std::to_string(n + 4) + ")";
+        values.push_back(id);
+        values.push_back(static_cast<int64_t>(i));
+        values.push_back(s.fields[i].name);  // checked against the field table: plain ASCII
+        values.push_back(Blob{s.fields[i].value});
+      }
+      c.Query(sql, values);
+    }
+
+    // Figures and their bins; the bins in one fixed order, so concurrent
+    // PostgreSQL transactions lock the shared rows in the same order.
+    std::vector<std::tuple<int, std::string, int, int>> bins;
+    for (int i = 0; i < kFigureCount; ++i) {
+      if (!s.figures[i]) continue;
+      const double v = *s.figures[i];
+      const int bin = FigureBin(v);
+      c.Query(
+          "INSERT INTO figures (result_id, figure, value, bin, cpu_name, video_board) VALUES "
+          "($1, $2, $3, $4, $5, $6)",
+          {id, int64_t{i}, v, int64_t{bin}, f.cpuName, f.videoBoard});
+      bins.emplace_back(0, std::string(), i, bin);
+      bins.emplace_back(1, f.cpuName, i, bin);
+      bins.emplace_back(2, f.videoBoard, i, bin);
+    }
+    std::sort(bins.begin(), bins.end());
+    for (const auto& [scope, key, figure, bin] : bins) {
+      c.Query(
+          "INSERT INTO figure_bins (scope, scope_key, figure, bin, count) VALUES ($1, $2, $3, "
+          "$4, 1) ON CONFLICT (scope, scope_key, figure, bin) DO UPDATE SET count = "
+          "figure_bins.count + 1",
+          {int64_t{scope}, key, int64_t{figure}, int64_t{bin}});
+    }
+    return id;
+  }
+
+  // The group's condition on figures, its key as parameter `index`; the
+  // whole store has none, and the parameter list then goes without the key.
+  static std::string GroupCondition(Scope scope, int index) {
+    const std::string p = " = $" + std::to_string(index);
+    switch (scope) {
+      case Scope::kSameCpu:
+        return " AND cpu_name" + p;
+      case Scope::kSameVideo:
+        return " AND video_board" + p;
+      case Scope::kAll:
+        break;
+    }
+    return std::string();
+  }
+
+  static std::vector<SqlValue> BinParams(int figure, int bin, Scope scope, const std::string& key,
+                                         SqlValue last) {
+    std::vector<SqlValue> p = {int64_t{figure}, int64_t{bin}};
+    if (scope != Scope::kAll) p.push_back(key);
+    p.push_back(std::move(last));
+    return p;
+  }
+
+  static double ValueAtRank(SqlConnection& c, int figure, Scope scope, const std::string& key,
+                            const std::vector<std::pair<int, int64_t>>& bins, int64_t rank) {
+    const int last = scope == Scope::kAll ? 3 : 4;
+    for (const auto& [bin, count] : bins) {
+      if (rank < count) {
+        const auto rows = c.Query("SELECT value FROM figures WHERE figure = $1 AND bin = $2" +
+                                      GroupCondition(scope, 3) +
+                                      " ORDER BY value LIMIT 1 OFFSET $" + std::to_string(last),
+                                  BinParams(figure, bin, scope, key, rank));
+        if (rows.empty()) throw StoreError("figure bins disagree with the stored figures");
+        return AsDouble(rows[0][0]);
+      }
+      rank -= count;
+    }
+    throw StoreError("figure bins disagree with their total");
+  }
+
+  static Standing Stand(SqlConnection& c, int figure, Scope scope, const std::string& key,
+                        double value) {
+    Standing st;
+    const std::string scopeKey = scope == Scope::kAll ? std::string() : key;
+    for (const auto& row : c.Query("SELECT bin, count FROM figure_bins WHERE scope = $1 AND "
+                                   "scope_key = $2 AND figure = $3 ORDER BY bin",
+                                   {static_cast<int64_t>(scope), scopeKey, int64_t{figure}})) {
+      st.bins.emplace_back(static_cast<int>(AsInt(row[0])), AsInt(row[1]));
+      st.count += st.bins.back().second;
+    }
+    if (st.count == 0) return st;
+    const int own = FigureBin(value);
+    int64_t below = 0;
+    for (const auto& [bin, count] : st.bins) {
+      if (bin < own) below += count;
+    }
+    const std::string v = "$" + std::to_string(scope == Scope::kAll ? 3 : 4);
+    const auto inBin = c.Query(
+        "SELECT count(CASE WHEN value < " + v + " THEN 1 END), count(CASE WHEN value = " + v +
+            " THEN 1 END) FROM figures WHERE figure = $1 AND bin = $2" + GroupCondition(scope, 3),
+        BinParams(figure, own, scope, scopeKey, value));
+    const int64_t less = below + AsInt(inBin[0][0]);
+    const int64_t equal = AsInt(inBin[0][1]);
+    st.percentile = 100.0 * (static_cast<double>(less) + 0.5 * static_cast<double>(equal)) /
+                    static_cast<double>(st.count);
+    const int64_t middle = st.count / 2;
+    st.median = ValueAtRank(c, figure, scope, scopeKey, st.bins, middle);
+    if (st.count % 2 == 0) {
+      st.median = (st.median + ValueAtRank(c, figure, scope, scopeKey, st.bins, middle - 1)) / 2;
+    }
+    return st;
+  }
+
+  ConnectionPool pool_;
+};
+
+bool IsPostgresUrl(const std::string& db) {
+  return db.rfind("postgresql://", 0) == 0 || db.rfind("postgres://", 0) == 0;
+}
+
+}  // namespace
+
+int FigureBin(double value) {
+  if (!(value > 0)) return INT32_MIN;
+  return static_cast<int>(std::floor(std::log(value) / std::log(1.01)));
+}
+
+double FigureBinLow(int bin) { return std::pow(1.01, bin); }
+
+std::unique_ptr<Store> OpenStore(const std::string& db, int connections) {
+  ConnectionPool::Factory factory;
+  if (IsPostgresUrl(db)) {
+    factory = [db] { return OpenPostgres(db); };
+  } else {
+    factory = [db] { return OpenSqlite(db); };
+  }
+  return std::make_unique<SqlStore>(std::move(factory), std::max(1, connections));
+}
+
+}  // namespace korvane_server

@@ -1,0 +1,54 @@
+// A posted results form checked against the page's layout and its checksum,
+// and the headline figures and facts read out of it.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <variant>
+#include <vector>
+
+#include "form_body.h"
+
+namespace korvane_server {
+
+// The headline figures: the rows of the page's "Area Tested" table.
+constexpr int kFigureCount = 8;
+struct FigureInfo {
+  std::string_view field;  // form field of the mean
+  std::string_view label;  // as the results page names the area
+  std::string_view unit;
+};
+const std::array<FigureInfo, kFigureCount>& Figures();
+
+struct Facts {
+  std::string cpuName;     // IDCPU
+  std::string cpuId;       // CPUID
+  std::string videoBoard;  // VideoBoard
+  std::string os;          // OSVER
+  std::string bios;        // BIOS
+  std::string timestamp;   // the page's own time stamp, as the sender's locale wrote it
+  std::optional<int64_t> clockMhz, cpus, ramMb, videoWidth, videoHeight, videoBpp;
+};
+
+struct Submission {
+  std::vector<FormField> fields;  // every field as posted, in order
+  // Means of the headline figures; none when the area was not written or
+  // measured nothing (0 or less).
+  std::array<std::optional<double>, kFigureCount> figures;
+  Facts facts;  // texts as UTF-8
+  std::string checksum;
+};
+
+struct Refusal {
+  int status;           // HTTP status
+  std::string problem;  // one sentence naming what is wrong (UTF-8)
+};
+
+// Checks every field's name, count and form, that each group the page wrote
+// is whole, and the checksum against `mask`.
+std::variant<Submission, Refusal> ReadSubmission(std::vector<FormField> fields, uint32_t mask);
+
+}  // namespace korvane_server

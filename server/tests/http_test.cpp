@@ -1,0 +1,173 @@
+// The routes over a real socket: the program's page posted as a browser
+// posts it, refusals that store nothing, the permanent link and the JSON.
+#include <gtest/gtest.h>
+#include <httplib.h>
+
+#include <thread>
+
+#include "app.h"
+#include "checksum.h"
+#include "page_fields.h"
+#include "test_store.h"
+
+namespace korvane_server {
+namespace {
+
+constexpr char kForm[] = "application/x-www-form-urlencoded";
+
+class Http : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    store_ = db_.Open();
+    InstallRoutes(server_, *store_, AppSettings{kDefaultChecksumMask, 1 << 20, [] {
+                                                  return std::string("2026-12-18T20:00:00Z");
+                                                }});
+    port_ = server_.bind_to_any_port("127.0.0.1");
+    ASSERT_GT(port_, 0);
+    thread_ = std::thread([this] { server_.listen_after_bind(); });
+    client_ = std::make_unique<httplib::Client>("127.0.0.1", port_);
+    client_->set_read_timeout(30, 0);
+  }
+  void TearDown() override {
+    server_.stop();
+    if (thread_.joinable()) thread_.join();
+  }
+
+  httplib::Result Post(const std::string& body, const char* type = kForm) {
+    return client_->Post("/Offline.asp", body, type);
+  }
+
+  static std::string GoldenBody() {
+    return EncodeForm(ReadPageFields(GoldenPage("page_default.html")));
+  }
+
+  TestDatabase db_;
+  std::unique_ptr<Store> store_;
+  httplib::Server server_;
+  int port_ = 0;
+  std::thread thread_;
+  std::unique_ptr<httplib::Client> client_;
+};
+
+TEST_F(Http, PostedPageIsStoredAndAnsweredWithItsComparison) {
+  const auto fields = ReadPageFields(GoldenPage("page_default.html"));
+  const auto res = Post(EncodeForm(fields));
+  ASSERT_TRUE(res);
+  ASSERT_EQ(res->status, 200) << res->body;
+  EXPECT_EQ(res->get_header_value("Content-Type"), "text/html; charset=utf-8");
+  EXPECT_NE(res->body.find("Results Analysis"), std::string::npos);
+  EXPECT_NE(res->body.find("<td class=num>245.5 MIPS</td>"), std::string::npos);
+  EXPECT_NE(res->body.find("<td>50th of 1</td>"), std::string::npos);  // alone in the store
+  const std::string link = res->get_header_value("Content-Location");
+  ASSERT_EQ(link.rfind("/results/", 0), 0u);
+  EXPECT_NE(res->body.find("href=\"" + link + "\""), std::string::npos);
+
+  const auto stored = store_->Get(std::stoll(link.substr(9)), true);
+  ASSERT_TRUE(stored);
+  ASSERT_EQ(stored->submission.fields.size(), fields.size());
+  for (std::size_t i = 0; i < fields.size(); ++i) {
+    EXPECT_EQ(stored->submission.fields[i].name, fields[i].name);
+    EXPECT_EQ(stored->submission.fields[i].value, fields[i].value);
+  }
+
+  const auto again = client_->Get(link.c_str());
+  ASSERT_TRUE(again);
+  EXPECT_EQ(again->status, 200);
+  EXPECT_NE(again->body.find("Fake Video Board"), std::string::npos);
+  EXPECT_NE(again->body.find("<h3>Disk details</h3>"), std::string::npos);
+}
+
+TEST_F(Http, PagesOverTheLibrarysOwnFormLimitAreRead) {
+  // The HTTP library refuses form bodies over 8 KiB unless the route reads them itself.
+  auto fields = ReadPageFields(GoldenPage("page_default.html"));
+  std::string apps;
+  while (apps.size() < 20000) apps += "explorer.exe, ";
+  SetField(fields, "OtherApps", apps);
+  const auto res = Post(EncodeForm(fields));
+  ASSERT_TRUE(res);
+  EXPECT_EQ(res->status, 200);
+  EXPECT_EQ(store_->Count(), 1);
+}
+
+TEST_F(Http, MalformedPostsGetTheir4xxAndStoreNothing) {
+  const std::string good = GoldenBody();
+  std::string manyFields;
+  for (int i = 0; i < 100000; ++i) manyFields += "x=1&";
+  auto wrongType = ReadPageFields(GoldenPage("page_default.html"));
+  SetField(wrongType, "NumberOfCpus", "two");
+  auto noChecksum = ReadPageFields(GoldenPage("page_default.html"));
+  noChecksum.pop_back();
+  auto edited = ReadPageFields(GoldenPage("page_default.html"));
+  SetField(edited, "whets", "999");
+
+  const struct {
+    const char* name;
+    std::string body;
+    const char* type;
+    int status;
+    const char* problem;
+  } cases[] = {
+      {"empty body", "", kForm, 400, "empty"},
+      {"truncated", good.substr(0, good.find('&', good.size() / 2)), kForm, 400, "lacks the field"},
+      {"cut inside an escape", good.substr(0, good.find('%') + 2), kForm, 400, "percent-escape"},
+      {"missing checksum", EncodeForm(noChecksum), kForm, 400,
+       "lacks the field &quot;checksum&quot;"},
+      {"wrong types", EncodeForm(wrongType), kForm, 400, "&quot;NumberOfCpus&quot; does not hold"},
+      {"edited page", EncodeForm(edited), kForm, 422, "checksum does not match"},
+      {"10 MB body", std::string(10 << 20, 'a'), kForm, 413, "larger than 1048576 bytes"},
+      {"100,000 fields", manyFields, kForm, 400, "more than"},
+      {"invalid percent-escapes", "Action=Analyze&IDCPU=%G1", kForm, 400, "percent-escape"},
+      {"not a form", good, "text/plain", 415, "posted as a form"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const auto res = Post(c.body, c.type);
+    ASSERT_TRUE(res) << httplib::to_string(res.error());
+    EXPECT_EQ(res->status, c.status);
+    EXPECT_NE(res->body.find(c.problem), std::string::npos) << res->body.substr(0, 2000);
+    EXPECT_NE(res->body.find("Nothing was stored"), std::string::npos);
+    EXPECT_EQ(store_->Count(), 0);
+  }
+}
+
+TEST_F(Http, JsonListsPageByPageAndShowsOneResult) {
+  for (int i = 0; i < 3; ++i) ASSERT_EQ(Post(GoldenBody())->status, 200);
+  const auto page1 = client_->Get("/api/results?limit=2");
+  ASSERT_TRUE(page1);
+  EXPECT_EQ(page1->status, 200);
+  EXPECT_EQ(page1->get_header_value("Content-Type"), "application/json");
+  const auto ids = store_->List(0, 3);
+  ASSERT_EQ(ids.size(), 3u);
+  const std::string next = "/api/results?after=" + std::to_string(ids[1].id) + "&limit=2";
+  EXPECT_NE(page1->body.find("\"next\":\"" + next + "\""), std::string::npos) << page1->body;
+  const auto page2 = client_->Get(next.c_str());
+  ASSERT_TRUE(page2);
+  EXPECT_NE(page2->body.find("\"id\":" + std::to_string(ids[2].id)), std::string::npos);
+  EXPECT_NE(page2->body.find("\"next\":null"), std::string::npos);
+
+  const auto one = client_->Get(("/api/results/" + std::to_string(ids[0].id)).c_str());
+  ASSERT_TRUE(one);
+  EXPECT_EQ(one->body,
+            "{\"id\":" + std::to_string(ids[0].id) +
+                ",\"received_at\":\"2026-12-18T20:00:00Z\",\"timestamp\":\"@DATE@\","
+                "\"facts\":{\"IDCPU\":\"Fake CPU 500\",\"CPUID\":\"GenuineFake\","
+                "\"ClockSpeed\":500,\"NumberOfCpus\":2,\"VideoBoard\":\"Fake Video Board\","
+                "\"vidw\":1024,\"vidh\":768,\"vidbpp\":32,\"InstalledRAM\":4096,"
+                "\"OSVER\":\"Windows 10.0\",\"BIOS\":\"Fake BIOS 1.0\"},\"figures\":{"
+                "\"dhrys\":245.5,\"whets\":120.25,\"vidMPS\":33.3,\"DDMPS\":null,"
+                "\"GLMPS\":null,\"MemAccessSpeed\":812.5,\"cachedSpeed\":150.5,"
+                "\"uncachedSpeed\":25.25}}");
+
+  for (const char* missing :
+       {"/api/results/999999", "/api/results/x", "/results/999999", "/results/abc", "/nowhere"}) {
+    SCOPED_TRACE(missing);
+    const auto res = client_->Get(missing);
+    ASSERT_TRUE(res);
+    EXPECT_EQ(res->status, 404);
+  }
+  EXPECT_EQ(client_->Get("/api/results?limit=0")->status, 400);
+  EXPECT_EQ(client_->Get("/api/results?after=-1")->status, 400);
+}
+
+}  // namespace
+}  // namespace korvane_server

@@ -1,0 +1,103 @@
+// Reads hidden fields out of the program's page lines (one field a line).
+#include "page_fields.h"
+
+#include <fstream>
+#include <stdexcept>
+
+namespace korvane_server {
+namespace {
+
+std::string Unescape(const std::string& text) {
+  static const std::pair<const char*, char> kRefs[] = {
+      {"&amp;", '&'}, {"&lt;", '<'}, {"&gt;", '>'}, {"&quot;", '"'}, {"&#39;", '\''}};
+  std::string out;
+  for (std::size_t i = 0; i < text.size();) {
+    bool matched = false;
+    for (const auto& [ref, c] : kRefs) {
+      const std::string r = ref;
+      if (text.compare(i, r.size(), r) == 0) {
+        out += c;
+        i += r.size();
+        matched = true;
+        break;
+      }
+    }
+    if (!matched) out += text[i++];
+  }
+  return out;
+}
+
+}  // namespace
+
+std::vector<FormField> ReadPageFields(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) throw std::runtime_error("cannot read " + path);
+  std::vector<FormField> fields = {{"Action", "Analyze"}};
+  std::string line;
+  const std::string head = "<INPUT NAME=";
+  const std::string middle = " TYPE=HIDDEN VALUE=";
+  while (std::getline(in, line)) {
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    if (line.rfind(head, 0) != 0) continue;
+    const std::size_t m = line.find(middle);
+    if (m == std::string::npos) continue;
+    FormField f;
+    f.name = line.substr(head.size(), m - head.size());
+    std::string value = line.substr(m + middle.size());
+    if (value.size() >= 4 && value.compare(value.size() - 4, 4, "<br>") == 0) {
+      value.resize(value.size() - 4);
+    }
+    value.pop_back();  // ">"
+    if (!value.empty() && value.front() == '"') value = value.substr(1, value.size() - 2);
+    f.value = Unescape(value);
+    fields.push_back(f);
+  }
+  return fields;
+}
+
+std::string EncodeForm(const std::vector<FormField>& fields) {
+  static constexpr char kHex[] = "0123456789ABCDEF";
+  const auto encode = [](const std::string& text, std::string& out) {
+    for (const char c : text) {
+      const auto b = static_cast<unsigned char>(c);
+      if ((b >= '0' && b <= '9') || (b >= 'A' && b <= 'Z') || (b >= 'a' && b <= 'z')) {
+        out += c;
+      } else if (b == ' ') {
+        out += '+';
+      } else {
+        out += '%';
+        out += kHex[b >> 4];
+        out += kHex[b & 15];
+      }
+    }
+  };
+  std::string body;
+  for (const FormField& f : fields) {
+    if (!body.empty()) body += '&';
+    encode(f.name, body);
+    body += '=';
+    encode(f.value, body);
+  }
+  return body;
+}
+
+std::string FieldValue(const std::vector<FormField>& fields, const std::string& name) {
+  for (const FormField& f : fields) {
+    if (f.name == name) return f.value;
+  }
+  return std::string();
+}
+
+void SetField(std::vector<FormField>& fields, const std::string& name, const std::string& value) {
+  for (FormField& f : fields) {
+    if (f.name == name) {
+      f.value = value;
+      return;
+    }
+  }
+  throw std::runtime_error("no field " + name);
+}
+
+std::string GoldenPage(const std::string& name) { return std::string(KORVANE_GOLDEN) + "/" + name; }
+
+}  // namespace korvane_server

@@ -1,0 +1,25 @@
+// Test helpers: the hidden fields of a results page file, as a browser would
+// post them, and a form body built from fields.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "form_body.h"
+
+namespace korvane_server {
+
+// Every <INPUT NAME=... TYPE=HIDDEN VALUE=...> of the page, in order, values
+// unescaped; preceded by Action=Analyze as the submit button adds it.
+std::vector<FormField> ReadPageFields(const std::string& path);
+
+// application/x-www-form-urlencoded, every byte but letters and digits escaped.
+std::string EncodeForm(const std::vector<FormField>& fields);
+
+// The value of the first field of that name; empty when there is none.
+std::string FieldValue(const std::vector<FormField>& fields, const std::string& name);
+void SetField(std::vector<FormField>& fields, const std::string& name, const std::string& value);
+
+std::string GoldenPage(const std::string& name);
+
+}  // namespace korvane_server

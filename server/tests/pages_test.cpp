@@ -1,0 +1,70 @@
+// What the pages show: submitted texts escaped wherever they appear, the
+// chart's marker where the value falls, code page bytes read as Windows-1252.
+#include <gtest/gtest.h>
+
+#include "pages.h"
+#include "svg_chart.h"
+#include "text_encoding.h"
+
+namespace korvane_server {
+namespace {
+
+TEST(ComparisonPage, EscapesEveryTextOfTheSubmission) {
+  const std::string hostile = "<b id=x>\"Fast\" & 'cheap'</b>";
+  StoredResult r;
+  r.id = 7;
+  r.receivedAt = "2026-12-18T20:00:00Z";
+  Facts& f = r.submission.facts;
+  f.cpuName = f.cpuId = f.videoBoard = f.os = f.bios = f.timestamp = hostile;
+  r.submission.figures[0] = 245.5;
+  r.submission.fields = {{"IDCPU", hostile},
+                         {"cpuDetails", "1.5"},
+                         {"cpuDescriptions", hostile},
+                         {"MemDetails", "64"},
+                         {"MemDescription", "Block size"}};
+  Standings standings;
+  standings[0][0] = Standing{3, 200, 50, {{530, 2}, {552, 1}}};
+
+  const std::string page = ComparisonPage(r, standings);
+  EXPECT_EQ(page.find("<b id=x>"), std::string::npos);
+  EXPECT_EQ(page.find("\"Fast\""), std::string::npos);
+  // Six facts and one detail description.
+  const std::string escaped = "&lt;b id=x&gt;&quot;Fast&quot; &amp; &#39;cheap&#39;&lt;/b&gt;";
+  std::size_t count = 0;
+  for (std::size_t at = page.find(escaped); at != std::string::npos;
+       at = page.find(escaped, at + 1)) {
+    ++count;
+  }
+  EXPECT_EQ(count, 7u);
+  EXPECT_NE(page.find("href=\"/results/7\""), std::string::npos);
+  EXPECT_NE(page.find("<td class=num>245.5 MIPS</td>"), std::string::npos);
+  EXPECT_NE(page.find("<td class=num>200</td><td>50th of 3</td>"), std::string::npos);
+  EXPECT_NE(page.find("<h3>Memory details</h3>"), std::string::npos);
+  EXPECT_EQ(page.find("<h3>Disk details</h3>"), std::string::npos);  // no disk fields posted
+}
+
+TEST(DistributionSvg, BarsScaledToTheTallestAndTheValueMarked) {
+  // Bins 0 .. 9, one bar each; the value's bin is 4, so the marker is in the fifth bar.
+  std::vector<std::pair<int, int64_t>> bins = {{0, 1}, {4, 4}, {9, 2}};
+  const std::string svg = DistributionSvg(bins, 1.01 * 1.01 * 1.01 * 1.01 * 1.001, 30);
+  EXPECT_NE(svg.find("height=\"44.0\""), std::string::npos);  // the tallest bar, full height
+  EXPECT_NE(svg.find("height=\"11.0\""), std::string::npos);  // a quarter of it
+  EXPECT_NE(svg.find("<line class=\"this\" x1=\"108.0\""), std::string::npos);  // (4 + 0.5) * 24
+  std::size_t rects = 0;
+  for (std::size_t at = svg.find("<rect"); at != std::string::npos;
+       at = svg.find("<rect", at + 1)) {
+    ++rects;
+  }
+  EXPECT_EQ(rects, 3u);
+}
+
+TEST(TextEncoding, ReadsBytesAsWindows1252) {
+  EXPECT_EQ(Cp1252ToUtf8("caf\xe9 \x80 \x99"), "caf\xc3\xa9 \xe2\x82\xac \xe2\x84\xa2");
+  EXPECT_EQ(Cp1252ToUtf8(std::string("a\0b", 3)),
+            "a\xef\xbf\xbd"
+            "b");
+  EXPECT_EQ(Cp1252ToUtf8("\x81"), "\xc2\x81");  // undefined in the code page: kept as a control
+}
+
+}  // namespace
+}  // namespace korvane_server

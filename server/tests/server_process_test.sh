@@ -1,0 +1,51 @@
+#!/bin/bash
+# korvane-server as a script starts it: --help, a free port printed on start,
+# a page posted with curl, one access-log line per request, a clean stop on
+# SIGTERM, and the result still there after a restart on the same file.
+#   server_process_test.sh SERVER GOLDEN_BODY
+set -u
+server="$1"; golden="$2"
+dir="$(mktemp -d /tmp/korvane-proc-XXXXXX)"
+pid=""
+cleanup() { [ -n "$pid" ] && kill "$pid" 2>/dev/null; rm -rf "$dir"; }
+trap cleanup EXIT
+fail() { echo "FAIL: $*" >&2; [ -f "$dir/out" ] && cat "$dir/out" >&2; exit 1; }
+
+"$server" --help | grep -q -- "--db postgresql://" || fail "--help"
+"$server" --no-such-flag >/dev/null 2>&1; [ $? = 2 ] || fail "an unknown flag is not refused"
+
+start() {
+  "$server" --listen 127.0.0.1:0 --db "$dir/results.db" --access-log "$dir/access.log" >"$dir/out" 2>&1 &
+  pid=$!
+  for _ in $(seq 100); do
+    url="$(sed -n 's|.*listening on \(http://[^ ]*\)$|\1|p' "$dir/out")"
+    [ -n "$url" ] && return 0
+    sleep 0.05
+  done
+  fail "no address printed"
+}
+stop() {
+  kill -TERM "$pid"
+  wait "$pid"; local rc=$?
+  pid=""
+  [ $rc = 0 ] || fail "exit status $rc after SIGTERM"
+  grep -q "korvane-server: stopped" "$dir/out" || fail "no clean stop"
+}
+
+start
+# The golden page's hidden fields as a browser would post them.
+"$golden" >"$dir/body" || fail "no body"
+code="$(curl -s -o "$dir/answer.html" -w '%{http_code}' -H 'Content-Type: application/x-www-form-urlencoded' \
+  --data-binary "@$dir/body" "${url}Offline.asp")"
+[ "$code" = 200 ] || fail "post answered $code"
+link="$(sed -n 's|.*<a id=permalink href="\([^"]*\)".*|\1|p' "$dir/answer.html")"
+[ -n "$link" ] || fail "no permanent link"
+stop
+[ "$(grep -c ' POST /Offline.asp 200 ' "$dir/access.log")" = 1 ] || fail "access log"
+
+start
+code="$(curl -s -o "$dir/again.html" -w '%{http_code}' "${url}${link#/}")"
+[ "$code" = 200 ] || fail "stored result answered $code after a restart"
+grep -q "Fake CPU 500" "$dir/again.html" || fail "stored result lacks its CPU"
+stop
+echo "server process: 1 passed, 0 failed"

@@ -1,0 +1,120 @@
+// The store's contract, the same on SQLite and PostgreSQL: a submission comes
+// back whole and byte for byte, paging, standings that are exact, a schema
+// that survives reopening.
+#include <gtest/gtest.h>
+
+#include <thread>
+
+#include "test_store.h"
+
+namespace korvane_server {
+namespace {
+
+TEST(Store, KeepsEverySubmissionWholeAndByteForByte) {
+  TestDatabase db;
+  auto store = db.Open();
+  Submission s = SampleSubmission("Fake CPU", "Board", 245.5);
+  std::string every;
+  for (int b = 0; b < 256; ++b) every += static_cast<char>(b);
+  s.fields.push_back({"OSVER", every});
+  s.fields.push_back({"BadApps", ""});
+  for (int i = 0; i < 250; ++i) s.fields.push_back({"cpuDetails", std::to_string(i)});
+  s.facts.os = "Windows \xe2\x82\xac";
+  s.facts.ramMb = 4096;
+  const int64_t id = store->Add(s, "2026-12-18T20:00:00Z");
+
+  const auto back = store->Get(id, true);
+  ASSERT_TRUE(back.has_value());
+  EXPECT_EQ(back->receivedAt, "2026-12-18T20:00:00Z");
+  ASSERT_EQ(back->submission.fields.size(), s.fields.size());
+  for (std::size_t i = 0; i < s.fields.size(); ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(back->submission.fields[i].name, s.fields[i].name);
+    EXPECT_EQ(back->submission.fields[i].value, s.fields[i].value);
+  }
+  EXPECT_EQ(back->submission.figures, s.figures);
+  EXPECT_EQ(back->submission.facts.os, s.facts.os);
+  EXPECT_EQ(back->submission.facts.ramMb, 4096);
+  EXPECT_EQ(back->submission.facts.cpus, std::nullopt);
+  EXPECT_FALSE(store->Get(id + 1, true).has_value());
+  EXPECT_TRUE(store->Get(id, false)->submission.fields.empty());
+}
+
+TEST(Store, ListsInIdOrderPageByPage) {
+  TestDatabase db;
+  auto store = db.Open();
+  std::vector<int64_t> ids;
+  for (int i = 0; i < 5; ++i) ids.push_back(store->Add(SampleSubmission("C", "V", i + 1), "t"));
+  EXPECT_EQ(store->Count(), 5);
+  const auto first = store->List(0, 2);
+  ASSERT_EQ(first.size(), 2u);
+  EXPECT_EQ(first[0].id, ids[0]);
+  EXPECT_EQ(first[1].id, ids[1]);
+  const auto rest = store->List(first[1].id, 10);
+  ASSERT_EQ(rest.size(), 3u);
+  EXPECT_EQ(rest[2].id, ids[4]);
+  EXPECT_EQ(rest[2].submission.figures[0], 5);
+}
+
+TEST(Store, StandingIsExactWithinAGroupAndAcrossGroups) {
+  TestDatabase db;
+  auto store = db.Open();
+  // Ten values on CPU "A" spread over several bins and close ones sharing a
+  // bin (100, 100.2, 100.4), and three on CPU "B".
+  for (double v : {10.0, 20.0, 30.0, 40.0, 50.0, 100.0, 100.2, 100.4, 300.0, 1000.0}) {
+    store->Add(SampleSubmission("A", "V1", v), "t");
+  }
+  for (double v : {1.0, 2.0, 100.2}) store->Add(SampleSubmission("B", "V2", v), "t");
+
+  const Standing all = store->StandingOf(0, Scope::kAll, "", 100.2);
+  EXPECT_EQ(all.count, 13);
+  EXPECT_DOUBLE_EQ(all.median, 50.0);  // 7th of 13: 1 2 10 20 30 40 [50] 100 100.2 ...
+  EXPECT_DOUBLE_EQ(all.percentile, 100.0 * (8 + 0.5 * 2) / 13);  // 8 below, 2 equal
+
+  const Standing a = store->StandingOf(0, Scope::kSameCpu, "A", 100.2);
+  EXPECT_EQ(a.count, 10);
+  EXPECT_DOUBLE_EQ(a.median, (50.0 + 100.0) / 2);  // even count: mean of the middle two
+  EXPECT_DOUBLE_EQ(a.percentile, 100.0 * (6 + 0.5) / 10);
+
+  const Standing v2 = store->StandingOf(0, Scope::kSameVideo, "V2", 2.0);
+  EXPECT_EQ(v2.count, 3);
+  EXPECT_DOUBLE_EQ(v2.median, 2.0);
+  EXPECT_DOUBLE_EQ(v2.percentile, 50.0);
+
+  int64_t binned = 0;
+  for (const auto& [bin, count] : all.bins) binned += count;
+  EXPECT_EQ(binned, 13);
+  EXPECT_EQ(store->StandingOf(1, Scope::kAll, "", 5.0).count, 0);  // whets: never measured
+  EXPECT_EQ(store->StandingOf(0, Scope::kSameCpu, "C", 5.0).count, 0);
+}
+
+TEST(Store, ReopeningKeepsSchemaAndResults) {
+  TestDatabase db;
+  int64_t id = 0;
+  {
+    auto store = db.Open();
+    id = store->Add(SampleSubmission("A", "V", 3), "t");
+  }
+  auto store = db.Open();
+  EXPECT_EQ(store->Count(), 1);
+  EXPECT_EQ(store->Add(SampleSubmission("A", "V", 4), "t"), id + 1);
+  EXPECT_EQ(store->StandingOf(0, Scope::kAll, "", 4).count, 2);
+  EXPECT_EQ(store->CheckIntegrity(), "");
+}
+
+TEST(Store, ConcurrentWritersLoseNothing) {
+  TestDatabase db;
+  auto store = db.Open(8);
+  std::vector<std::thread> writers;
+  for (int t = 0; t < 8; ++t) {
+    writers.emplace_back([&store, t] {
+      for (int i = 0; i < 25; ++i) store->Add(SampleSubmission("A", "V", 10 + t), "t");
+    });
+  }
+  for (auto& w : writers) w.join();
+  EXPECT_EQ(store->Count(), 200);
+  EXPECT_EQ(store->StandingOf(0, Scope::kSameCpu, "A", 13).count, 200);
+}
+
+}  // namespace
+}  // namespace korvane_server

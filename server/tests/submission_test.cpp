@@ -1,0 +1,117 @@
+// Submissions read from the program's own pages (hand-written golden files),
+// those pages edited, and forms no page of the program can be.
+#include <gtest/gtest.h>
+
+#include "checksum.h"
+#include "page_fields.h"
+#include "submission.h"
+
+namespace korvane_server {
+namespace {
+
+std::variant<Submission, Refusal> Read(std::vector<FormField> fields) {
+  return ReadSubmission(std::move(fields), kDefaultChecksumMask);
+}
+
+TEST(Submission, ProgramPagesAreAcceptedWithTheirFiguresAndFacts) {
+  const auto fields = ReadPageFields(GoldenPage("page_default.html"));
+  const auto read = Read(fields);
+  ASSERT_TRUE(std::holds_alternative<Submission>(read)) << std::get<Refusal>(read).problem;
+  const Submission& s = std::get<Submission>(read);
+  EXPECT_EQ(s.fields.size(), fields.size());
+  EXPECT_EQ(s.figures[0], 245.5);         // dhrys
+  EXPECT_EQ(s.figures[1], 120.25);        // whets
+  EXPECT_EQ(s.figures[2], 33.3);          // vidMPS
+  EXPECT_EQ(s.figures[3], std::nullopt);  // Direct3D measured 0: not a figure
+  EXPECT_EQ(s.figures[7], 25.25);         // uncachedSpeed
+  EXPECT_EQ(s.facts.cpuName, "Fake CPU 500");
+  EXPECT_EQ(s.facts.videoBoard, "Fake Video Board");
+  EXPECT_EQ(s.facts.clockMhz, 500);
+  EXPECT_EQ(s.facts.ramMb, 4096);
+  EXPECT_EQ(s.checksum, "4B562470");
+
+  // No box selected: the page carries its time stamp, location and checksum only.
+  const auto bare = Read(ReadPageFields(GoldenPage("page_no_box.html")));
+  ASSERT_TRUE(std::holds_alternative<Submission>(bare)) << std::get<Refusal>(bare).problem;
+  for (const auto& figure : std::get<Submission>(bare).figures) EXPECT_EQ(figure, std::nullopt);
+}
+
+TEST(Submission, APageEditedInAChecksummedFieldIsRefused) {
+  const struct {
+    const char* field;
+    const char* value;
+  } edits[] = {{"dhrys", "345.5"},
+               {"IDCPU", "Fake CPU 600"},
+               {"ClockSpeed", "501"},
+               {"MemAccessSpeed", "9812.5"},
+               {"checksum", "4B562471"}};
+  for (const auto& e : edits) {
+    SCOPED_TRACE(e.field);
+    auto fields = ReadPageFields(GoldenPage("page_default.html"));
+    SetField(fields, e.field, e.value);
+    const auto read = Read(fields);
+    ASSERT_TRUE(std::holds_alternative<Refusal>(read));
+    EXPECT_EQ(std::get<Refusal>(read).status, 422);
+  }
+  // The same page checked against another mask.
+  const auto other = ReadSubmission(ReadPageFields(GoldenPage("page_default.html")), 0x1234);
+  EXPECT_TRUE(std::holds_alternative<Refusal>(other));
+}
+
+TEST(Submission, FormsNoPageCanBeAreRefusedNamingTheProblem) {
+  const struct {
+    const char* name;
+    void (*change)(std::vector<FormField>&);
+    const char* problem;
+  } cases[] = {
+      {"unknown field",
+       [](auto& f) {
+         f.push_back({"dhrys2", "1"});
+       },
+       "unknown field \"dhrys2\""},
+      {"number that is not one", [](auto& f) { SetField(f, "dhrys", "fast"); },
+       "\"dhrys\" does not hold a number"},
+      {"16-bit field out of range", [](auto& f) { SetField(f, "ClockSpeed", "40000"); },
+       "\"ClockSpeed\" does not hold a 16-bit whole number"},
+      {"flag in other words", [](auto& f) { SetField(f, "bOpenGL", "Yes"); },
+       "\"bOpenGL\" does not hold True or False"},
+      {"checksum not hex", [](auto& f) { SetField(f, "checksum", "4B56247G"); },
+       "\"checksum\" does not hold a hexadecimal"},
+      {"checksum missing", [](auto& f) { f.pop_back(); }, "lacks the field \"checksum\""},
+      {"checksummed field of a written group missing",
+       [](auto& f) {
+         for (auto it = f.begin(); it != f.end(); ++it) {
+           if (it->name == "IDCPU") {
+             f.erase(it);
+             break;
+           }
+         }
+       },
+       "lacks the field \"IDCPU\""},
+      {"single field twice",
+       [](auto& f) {
+         f.push_back({"whets", "1"});
+       },
+       "\"whets\" occurs more than 1 time"},
+      {"detail list longer than the page writes",
+       [](auto& f) {
+         for (int i = 0; i < 10; ++i) f.push_back({"vidDetails", "1"});
+       },
+       "\"vidDetails\" occurs more than 9 times"},
+      {"button of another form", [](auto& f) { SetField(f, "Action", "Delete"); },
+       "\"Action\" does not hold Analyze"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto fields = ReadPageFields(GoldenPage("page_default.html"));
+    c.change(fields);
+    const auto read = Read(fields);
+    ASSERT_TRUE(std::holds_alternative<Refusal>(read));
+    EXPECT_EQ(std::get<Refusal>(read).status, 400);
+    EXPECT_NE(std::get<Refusal>(read).problem.find(c.problem), std::string::npos)
+        << std::get<Refusal>(read).problem;
+  }
+}
+
+}  // namespace
+}  // namespace korvane_server

@@ -1,0 +1,28 @@
+// The store under test: a fresh SQLite file, or, when KORVANE_TEST_DB holds a
+// PostgreSQL connection string, that database emptied first.
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "store.h"
+
+namespace korvane_server {
+
+class TestDatabase {
+ public:
+  TestDatabase();
+  ~TestDatabase();
+  const std::string& Name() const { return db_; }
+  std::unique_ptr<Store> Open(int connections = 4) const { return OpenStore(db_, connections); }
+
+ private:
+  std::string db_;
+  std::string folder_;
+};
+
+// A submission with the given CPU and video board and dhrys value; its
+// fields are a few raw ones, enough to compare what comes back.
+Submission SampleSubmission(const std::string& cpu, const std::string& video, double dhrys);
+
+}  // namespace korvane_server
