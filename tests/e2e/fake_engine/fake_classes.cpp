@@ -8,8 +8,8 @@
 //     "GenuineFake", load 3, low MIPS 7, MMX and KNI, no 3DNow, no serial;
 //     details "Integer loop" 1.5 and "Float loop" 12.75.
 //   AppSimTest: float 55.5, integer 66.6, MMX 7.25; detail "Spreadsheet" 0.456.
-//   VideoTest: 33.3 MPixels/s, 32 bpp 1024 x 768, "Fake Video Board", no
-//     acceleration options; detail "Blit rate" 99.9.
+//   VideoTest: 33.3 MPixels/s, 32 bpp 1024 x 768, "Fake Video Board" (or
+//     KORVANE_FAKE_BOARD), no acceleration options; detail "Blit rate" 99.9.
 //   MemoryTest: 812.5 MB/s, 4096 MB installed, 2048 free, 50 %, read 900.5,
 //     write 700.25, copy 400.75, "pagefile.sys" 1024 / 512 MB; detail
 //     "Block size" 64.
@@ -151,7 +151,7 @@ class FakeVideoTest final : public FakeObject<IVideoTest> {
   FAKE_VALUE(short, ScreenWidth, 1024)
   FAKE_VALUE(short, ScreenHeight, 768)
   FAKE_RESERVED(Reserved14)
-  FAKE_TEXT(BoardName, L"Fake Video Board")
+  FAKE_TEXT(BoardName, TextOr(L"KORVANE_FAKE_BOARD", L"Fake Video Board").c_str())
   FAKE_TEXT(AccelOptions, L"")
 };
 

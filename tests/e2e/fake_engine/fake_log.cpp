@@ -45,6 +45,11 @@ bool ClassFails(const std::wstring& className) {
   return !className.empty() && Env(L"KORVANE_FAKE_FAIL") == className;
 }
 
+std::wstring TextOr(const wchar_t* name, const wchar_t* fallback) {
+  const std::wstring value = Env(name);
+  return value.empty() ? std::wstring(fallback) : value;
+}
+
 unsigned PauseMilliseconds() {
   const std::wstring value = Env(L"KORVANE_FAKE_PAUSE_MS");
   return value.empty() ? 0u : static_cast<unsigned>(wcstoul(value.c_str(), nullptr, 10));

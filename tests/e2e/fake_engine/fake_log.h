@@ -17,6 +17,10 @@ bool LibraryAbsent(const std::wstring& name);
 // broken would.
 bool ClassFails(const std::wstring& className);
 
+// The value of the environment variable `name` when set and not empty, else
+// `fallback`: lets a test give a fixed answer texts of its own.
+std::wstring TextOr(const wchar_t* name, const wchar_t* fallback);
+
 // Milliseconds each Pause really waits: KORVANE_FAKE_PAUSE_MS, else 0.
 unsigned PauseMilliseconds();
 
