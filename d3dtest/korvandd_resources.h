@@ -3,6 +3,7 @@
 
 #define IDR_KVDD 101      // REGISTRY: registration script of kvDD
 #define IDR_KVDISCO2 103  // REGISTRY: registration script of kvDisco2
+#define IDB_TERRAIN 201   // BITMAP: the device score scene's 64 x 64 texture
 
 // String table: texts explaining a rendering-rate set-up failure, by result code.
 #define IDS_RATE_OUT_OF_MEMORY 5
