@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "detail_methods.h"
+#include "device_score.h"
 #include "korvandd_library.h"
 
 namespace korvandd {
@@ -11,7 +12,6 @@ namespace korvandd {
 namespace {
 constexpr char kDetailLabels[3][32] = {"Null device test time (s)", "Primary device test time (s)",
                                        "Secondary device test time (s)"};
-constexpr float kRunFailed = -2.0f;
 }  // namespace
 
 kvDisco2::kvDisco2(IUnknown* outer) : FrameObject(outer, kKorvanDDLibrary, IID_IkvDisco2) {
@@ -22,17 +22,20 @@ HRESULT kvDisco2::CreateInstance(IUnknown* outer, REFIID iid, void** out) {
   return Create(outer, iid, out);
 }
 
-HRESULT kvDisco2::PendingScore(float* pVal) {
+HRESULT kvDisco2::DiscoNull(float* pVal) {
   if (!pVal) return E_POINTER;
-  *pVal = kRunFailed;
-  return E_NOTIMPL;
+  return RunDeviceScore(ScoreDevice::kNull, pVal, &nullSeconds);
 }
 
-HRESULT kvDisco2::DiscoNull(float* pVal) { return PendingScore(pVal); }
+HRESULT kvDisco2::DiscoPrimary(float* pVal) {
+  if (!pVal) return E_POINTER;
+  return RunDeviceScore(ScoreDevice::kPrimary, pVal, &primarySeconds);
+}
 
-HRESULT kvDisco2::DiscoPrimary(float* pVal) { return PendingScore(pVal); }
-
-HRESULT kvDisco2::DiscoSecondary(float* pVal) { return PendingScore(pVal); }
+HRESULT kvDisco2::DiscoSecondary(float* pVal) {
+  if (!pVal) return E_POINTER;
+  return RunDeviceScore(ScoreDevice::kSecondary, pVal, &secondarySeconds);
+}
 
 HRESULT kvDisco2::get_NDetails(short* pVal) {
   if (!pVal) return E_POINTER;
@@ -61,7 +64,7 @@ HRESULT kvDisco2::get_Detail(short index, float* pVal) {
       *pVal = static_cast<float>(secondarySeconds);
       break;
     default:
-      *pVal = kRunFailed;
+      *pVal = kScoreFailed;
       break;
   }
   return S_OK;
@@ -69,8 +72,7 @@ HRESULT kvDisco2::get_Detail(short index, float* pVal) {
 
 HRESULT kvDisco2::get_HasSecondary(long* pVal) {
   if (!pVal) return E_POINTER;
-  *pVal = 0;
-  return S_OK;
+  return HasSecondaryDriver(pVal);
 }
 
 }  // namespace korvandd

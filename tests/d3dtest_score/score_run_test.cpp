@@ -1,0 +1,268 @@
+// Full-screen device score runs on Wine's Direct3D: the primary device
+// renders the lit, textured scene and scores; the null device, which Wine
+// does not have, fails with the framework's message; the secondary search
+// finds no second driver. Every run leaves the display mode and no window.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cstdio>
+#include <cstdlib>
+#include <new>
+#include <set>
+
+#include "dd_module_state.h"
+#include "device_score.h"
+#include "rate_test_support.h"
+#include "score_framework.h"
+#include "score_scene.h"
+#include "texture_container.h"
+#include "score_state.h"
+#include "score_test_support.h"
+#include "test_window.h"
+
+// Heap allocations through operator new while counting is on.
+static std::atomic<bool> g_countAllocations{false};
+static std::atomic<long> g_allocations{0};
+
+void* operator new(size_t size) {
+  if (g_countAllocations) ++g_allocations;
+  void* p = HeapAlloc(GetProcessHeap(), 0, size ? size : 1);
+  if (!p) throw std::bad_alloc();
+  return p;
+}
+void operator delete(void* p) noexcept {
+  if (p) HeapFree(GetProcessHeap(), 0, p);
+}
+void operator delete(void* p, size_t) noexcept {
+  if (p) HeapFree(GetProcessHeap(), 0, p);
+}
+
+namespace {
+
+using ddscore_test::CurrentDisplayMode;
+using ddscore_test::RunWindowCount;
+using korvandd::Score;
+using korvandd::ScoreDevice;
+
+class ScoreRun : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ddrender_test::ResetAllState();
+    korvandd::ResetScoreState();
+    before_ = CurrentDisplayMode();
+  }
+  void TearDown() override {
+    EXPECT_EQ(CurrentDisplayMode(), before_) << "the desktop's mode is back";
+    EXPECT_EQ(RunWindowCount(), 0) << "no run window is left";
+    EXPECT_FALSE(Score().framework);
+    EXPECT_TRUE(Score().driverList.empty());
+    korvandd::ResetScoreState();
+    ddrender_test::ResetAllState();
+  }
+  ddscore_test::DisplayMode before_{};
+};
+
+TEST_F(ScoreRun, PrimaryDeviceScoresTheSceneFullScreen) {
+  ddrender_test::MessageRecorder boxes;
+  float score = 0.0f;
+  double seconds = 0.0;
+  ASSERT_EQ(korvandd::RunDeviceScore(ScoreDevice::kPrimary, &score, &seconds), S_OK);
+  EXPECT_GT(score, 0.0f);
+  EXPECT_GT(seconds, 0.0);
+  EXPECT_NEAR(score, Score().scoreFrames * 10.0 / seconds, 1e-3 * score);
+  EXPECT_EQ(Score().scoreFrameCounter, 0) << "counters reset by the cleanup";
+  EXPECT_TRUE(boxes.shown().empty());
+  EXPECT_FALSE(Score().nullDeviceMode);
+  EXPECT_FALSE(Score().secondaryDeviceMode);
+  std::printf("primary: %d frames in %.3f s, score %.1f\n", Score().scoreFrames, seconds, score);
+}
+
+TEST_F(ScoreRun, ClockTimedRunOf25FramesIn2000MsScores125) {
+  ddrender_test::FakeCpu cpu;  // a Pentium-class processor without time-stamp counter
+  cpu.SetVendor(1, "GenuineIntel");
+  cpu.leaves[1].eax = 0x540;
+  ddrender_test::ScopedCpu scopedCpu(&cpu);
+  ddscore_test::FedScoreClock clock;
+  clock.clocks = {1000, 3000};
+  ddscore_test::ScopedScoreClock scopedClock(&clock);
+  float score = 0.0f;
+  double seconds = 0.0;
+  ASSERT_EQ(korvandd::RunDeviceScore(ScoreDevice::kPrimary, &score, &seconds), S_OK);
+  EXPECT_TRUE(korvandd::DDState().useClockTiming);
+  EXPECT_EQ(Score().scoreFrames, 25);
+  EXPECT_EQ(score, 125.0f);
+  EXPECT_EQ(seconds, 2.0);
+}
+
+TEST_F(ScoreRun, CounterWithoutFrequencyFailsTheRunAndKeepsTheDuration) {
+  ddrender_test::FakeCpu cpu;  // an 80386: five frames
+  cpu.type = 386;
+  cpu.cpuid = false;
+  ddrender_test::ScopedCpu scopedCpu(&cpu);
+  ddscore_test::FedScoreClock clock;
+  clock.counters = {100, 5000};
+  clock.frequency = 0;
+  ddscore_test::ScopedScoreClock scopedClock(&clock);
+  float score = 0.0f;
+  double seconds = 4.25;
+  EXPECT_EQ(korvandd::RunDeviceScore(ScoreDevice::kPrimary, &score, &seconds), E_FAIL);
+  EXPECT_EQ(score, -2.0f);
+  EXPECT_EQ(seconds, 4.25);
+}
+
+TEST_F(ScoreRun, NullDeviceIsNotOnThisPlatform) {
+  ddrender_test::MessageRecorder boxes;
+  float score = 0.0f;
+  double seconds = 4.25;
+  EXPECT_EQ(korvandd::RunDeviceScore(ScoreDevice::kNull, &score, &seconds), E_FAIL);
+  EXPECT_EQ(score, -2.0f);
+  EXPECT_EQ(seconds, 4.25);
+  ASSERT_EQ(boxes.shown().size(), 1u);
+  EXPECT_EQ(boxes.shown()[0].text,
+            "Could not find any compatible devices.\n\nTry enabling the reference rasterizer "
+            "using\nEnableRefRast.reg.\n\nThis benchmark will now exit.");
+  EXPECT_EQ(boxes.shown()[0].type, static_cast<UINT>(MB_OK | MB_ICONERROR));
+  EXPECT_TRUE(Score().nullDeviceMode);
+}
+
+TEST_F(ScoreRun, SecondaryWithOneDisplayDriverIsNotApplicable) {
+  ddrender_test::MessageRecorder boxes;
+  float score = 0.0f;
+  double seconds = 4.25;
+  EXPECT_EQ(korvandd::RunDeviceScore(ScoreDevice::kSecondary, &score, &seconds), S_OK);
+  EXPECT_EQ(score, -1.0f);
+  EXPECT_EQ(seconds, 4.25);
+  EXPECT_TRUE(boxes.shown().empty());
+  long found = 7;
+  EXPECT_EQ(korvandd::HasSecondaryDriver(&found), S_OK);
+  EXPECT_EQ(found, 0);
+}
+
+// The frame loop driven directly: no allocation per frame, the scene on the
+// screen, and no reference left after the cleanup.
+TEST_F(ScoreRun, FramesAllocateNothingShowTheSceneAndReleaseEverything) {
+  ASSERT_TRUE(testcommon::RegisterTestWindowClass());
+  HWND window = CreateWindowExA(WS_EX_TOPMOST, testcommon::kTestWindowClass, "frames",
+                                WS_POPUP | WS_VISIBLE | WS_CAPTION, 0, 0, 640, 480, nullptr,
+                                nullptr, testcommon::ModuleInstance(), nullptr);
+  ASSERT_NE(window, nullptr);
+  ASSERT_EQ(korvandd::EnumerateDevices(), S_OK);
+  ASSERT_EQ(korvandd::CreateScoreFramework(window), S_OK);
+  korvandd::RenderFramework& fw = *Score().framework;
+  ASSERT_EQ(korvandd::RenderScoreFrame(), S_OK);  // first use may set things up
+
+  g_allocations = 0;
+  g_countAllocations = true;
+  bool allOk = true;
+  for (int i = 0; i < 100; ++i) allOk = allOk && korvandd::RenderScoreFrame() == S_OK;
+  g_countAllocations = false;
+  EXPECT_TRUE(allOk);
+  EXPECT_EQ(g_allocations.load(), 0) << "heap allocations over 100 frames";
+  EXPECT_NEAR(Score().sceneTime, 101 * 0.05f, 1e-3);
+
+  // The frame just shown, read from the front buffer.
+  DDSURFACEDESC2 desc = {};
+  desc.dwSize = sizeof(desc);
+  ASSERT_EQ(fw.primary->Lock(nullptr, &desc, DDLOCK_WAIT | DDLOCK_READONLY, nullptr), S_OK);
+  const DWORD bits = desc.ddpfPixelFormat.dwRGBBitCount;
+  std::set<DWORD> colours;
+  long lit = 0, tinted = 0, samples = 0;
+  for (DWORD y = 0; y < desc.dwHeight; y += 4) {
+    const BYTE* row = static_cast<const BYTE*>(desc.lpSurface) + y * desc.lPitch;
+    for (DWORD x = 0; x < desc.dwWidth; x += 4) {
+      DWORD r, g, b, raw;
+      if (bits == 16) {
+        raw = reinterpret_cast<const WORD*>(row)[x];
+        r = (raw >> 11) << 3;
+        g = ((raw >> 5) & 63) << 2;
+        b = (raw & 31) << 3;
+      } else {
+        raw = reinterpret_cast<const DWORD*>(row)[x] & 0xFFFFFF;
+        r = raw >> 16;
+        g = (raw >> 8) & 255;
+        b = raw & 255;
+      }
+      colours.insert(raw);
+      ++samples;
+      if (r + g + b > 60) ++lit;
+      if (g > r + 24 || b > r + 24) ++tinted;  // the texture's greens and blues
+    }
+  }
+  const char* shot = std::getenv("KORVANE_SCENE_DUMP");
+  if (shot && *shot) {
+    FILE* f = std::fopen(shot, "wb");
+    if (f) {
+      std::fprintf(f, "P6\n%lu %lu\n255\n", desc.dwWidth, desc.dwHeight);
+      for (DWORD y = 0; y < desc.dwHeight; ++y) {
+        const BYTE* row = static_cast<const BYTE*>(desc.lpSurface) + y * desc.lPitch;
+        for (DWORD x = 0; x < desc.dwWidth; ++x) {
+          BYTE rgb[3];
+          if (bits == 16) {
+            const WORD p = reinterpret_cast<const WORD*>(row)[x];
+            rgb[0] = static_cast<BYTE>((p >> 11) << 3);
+            rgb[1] = static_cast<BYTE>(((p >> 5) & 63) << 2);
+            rgb[2] = static_cast<BYTE>((p & 31) << 3);
+          } else {
+            const DWORD p = reinterpret_cast<const DWORD*>(row)[x];
+            rgb[0] = static_cast<BYTE>(p >> 16);
+            rgb[1] = static_cast<BYTE>(p >> 8);
+            rgb[2] = static_cast<BYTE>(p);
+          }
+          std::fwrite(rgb, 1, 3, f);
+        }
+      }
+      std::fclose(f);
+    }
+  }
+  EXPECT_EQ(fw.primary->Unlock(nullptr), S_OK);
+  EXPECT_GT(colours.size(), 50u) << "shading, not a clear colour";
+  EXPECT_GT(lit * 4, samples) << "a quarter of the screen is lit";
+  EXPECT_GT(tinted * 50, samples) << "textured surfaces show";
+  std::printf("front buffer %lux%lu at %lu bits: %zu colours, %ld of %ld samples lit, %ld tinted\n",
+              desc.dwWidth, desc.dwHeight, bits, colours.size(), lit, samples, tinted);
+
+  // The cleanup's steps one by one: once the scene's objects are gone, the
+  // device and DirectDraw are left with only the framework's own reference.
+  korvandd::ReleaseSceneDeviceObjects();
+  EXPECT_EQ(korvandd::GetTexture(korvandd::kSceneTexture), nullptr);
+  EXPECT_EQ(korvandd::DestroyFramework(fw), S_OK) << "no reference outlives the framework";
+  EXPECT_FALSE(fw.ddraw);
+  EXPECT_FALSE(fw.primary);
+  korvandd::CleanupScoreFramework();
+  EXPECT_EQ(DestroyWindow(window), TRUE);
+}
+
+TEST_F(ScoreRun, AFailingHardwareDeviceFallsBackOnceToSoftware) {
+  ddrender_test::MessageRecorder boxes;
+  ASSERT_TRUE(testcommon::RegisterTestWindowClass());
+  HWND window = CreateWindowExA(WS_EX_TOPMOST, testcommon::kTestWindowClass, "fallback",
+                                WS_POPUP | WS_VISIBLE | WS_CAPTION, 0, 0, 640, 480, nullptr,
+                                nullptr, testcommon::ModuleInstance(), nullptr);
+  ASSERT_NE(window, nullptr);
+  // The platform's devices with the hardware one's identifier spoilt.
+  ASSERT_EQ(korvandd::EnumerateDevices(), S_OK);
+  korvandd::DriverInfo& driver = Score().driverList[Score().selectedDriver];
+  korvandd::DeviceInfo& chosen = driver.devices[driver.selectedDevice];
+  ASSERT_TRUE(chosen.isHardware) << chosen.name;
+  chosen.guid.Data1 ^= 0x5A5A5A5A;
+
+  EXPECT_EQ(korvandd::CreateScoreFramework(window), S_OK);
+  ASSERT_EQ(boxes.shown().size(), 1u);
+  EXPECT_EQ(boxes.shown()[0].text, "No Direct3D\n\nSwitching to software rasterizer.");
+  const korvandd::DriverInfo& now = Score().driverList[Score().selectedDriver];
+  EXPECT_FALSE(now.devices[now.selectedDevice].isHardware);
+  EXPECT_EQ(korvandd::RenderScoreFrame(), S_OK);
+  korvandd::CleanupScoreFramework();
+
+  // Every device spoilt: one notice, then the software device's own failure.
+  ASSERT_EQ(korvandd::EnumerateDevices(), S_OK);
+  for (auto& d : Score().driverList) {
+    for (auto& device : d.devices) device.guid.Data1 ^= 0x5A5A5A5A;
+  }
+  EXPECT_EQ(static_cast<uint32_t>(korvandd::CreateScoreFramework(window)), 0x82000003u);
+  EXPECT_EQ(boxes.shown().size(), 2u);
+  korvandd::CleanupScoreFramework();
+  EXPECT_EQ(DestroyWindow(window), TRUE);
+}
+
+}  // namespace
