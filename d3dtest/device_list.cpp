@@ -5,7 +5,7 @@
 
 #include <wrl/client.h>
 
-#include "ddraw_entry_points.h"
+#include "ddraw_library.h"
 #include "score_state.h"
 
 namespace korvandd {
@@ -49,13 +49,14 @@ HRESULT CALLBACK DeviceCallback(GUID* guid, char* description, char* name, D3DDE
   return D3DENUMRET_OK;
 }
 
-BOOL CALLBACK DriverCallback(GUID* guid, char* description, char* name, void* context) {
+BOOL CALLBACK DriverCallback(GUID* guid, char* description, char* name, void* context,
+                             HMONITOR monitor) {
   (void)description;
   (void)name;
   (void)context;
-  const DirectDrawEntryPoints& entries = DirectDrawEntries();
+  (void)monitor;
   ComPtr<IDirectDraw> first;
-  if (!entries.create || FAILED(entries.create(guid, &first, nullptr))) return TRUE;
+  if (FAILED(CreateDirectDraw(guid, &first))) return TRUE;
   ComPtr<IDirectDraw4> ddraw;
   if (FAILED(first.As(&ddraw))) return TRUE;
   first.Reset();
@@ -129,9 +130,9 @@ void AcceptMode(DeviceInfo& device, const DDSURFACEDESC2& mode) {
 }
 
 HRESULT EnumerateDevices() {
-  const DirectDrawEntryPoints& entries = DirectDrawEntries();
-  if (entries.enumerate && FAILED(entries.enumerate(DriverCallback, nullptr))) {
-    OutputDebugStringA("KorvanDD: DirectDrawEnumerateA failed\r\n");
+  // With no flags the extended enumeration lists what DirectDrawEnumerateA does.
+  if (FAILED(EnumerateDirectDraw(DriverCallback, nullptr, 0))) {
+    OutputDebugStringA("KorvanDD: the DirectDraw driver enumeration failed\r\n");
   }
   return SelectDevice(false);
 }

@@ -1,7 +1,7 @@
 // Set-up, presenting and release of the full-screen rendering frame.
 #include "render_framework.h"
 
-#include "ddraw_entry_points.h"
+#include "ddraw_library.h"
 #include "score_state.h"
 
 namespace korvandd {
@@ -30,12 +30,10 @@ HRESULT SurfaceFailure(HRESULT hr, HRESULT code) {
   return hr == DDERR_OUTOFVIDEOMEMORY ? hr : code;
 }
 
-HRESULT CreateDirectDraw(RenderFramework& fw, const DriverInfo& driver, HWND window, DWORD flags) {
-  const DirectDrawEntryPoints& ddraw = DirectDrawEntries();
-  if (!ddraw.create) return kFrameworkNoDirectDraw;
+HRESULT OpenDirectDraw(RenderFramework& fw, const DriverInfo& driver, HWND window, DWORD flags) {
   GUID guid = driver.guid;
   ComPtr<IDirectDraw> first;
-  if (FAILED(ddraw.create(driver.hasGuid ? &guid : nullptr, &first, nullptr))) {
+  if (FAILED(CreateDirectDraw(driver.hasGuid ? &guid : nullptr, &first))) {
     return kFrameworkNoDirectDraw;
   }
   if (FAILED(first.As(&fw.ddraw))) return kFrameworkNoDirectDraw;
@@ -148,7 +146,7 @@ HRESULT Create3DDevice(RenderFramework& fw, const DeviceInfo& device) {
 
 HRESULT SetUp(RenderFramework& fw, HWND window, const DriverInfo& driver, const DeviceInfo* device,
               const ModeInfo* mode, DWORD flags) {
-  HRESULT hr = CreateDirectDraw(fw, driver, window, flags);
+  HRESULT hr = OpenDirectDraw(fw, driver, window, flags);
   if (FAILED(hr)) return hr;
   if (device) {
     hr = FindDirect3DDevice(fw, *device, flags);
