@@ -126,6 +126,24 @@ case "$case_name" in
     KORVANE_FAKE_FAIL=CpuTest drive expect-box-prefix "Run-time error -2147024891 (0x80070005):" \
       wait-exit 30 || fail "driver"
     ;;
+  opengl_go)
+    drive wait-splash-gone boxes 4 repeat 1 go \
+      screenshot-window "Korvane OpenGL Test" 60 500 "$o\\gl-window.bmp" \
+      wait-done report "$o\\report.txt" close wait-exit || fail "driver"
+    [ -s "$out/gl-window.bmp" ] || fail "no capture of the test window"
+    positive() { awk -v v="$1" 'BEGIN { exit !(v + 0 > 0) }'; }
+    tr -d '\r' <"$out/report.txt" >"$out/report.unix.txt"
+    rate="$(sed -n 's/^\([0-9.]*\) OpenGL MPixels\/s$/\1/p' "$out/report.unix.txt")"
+    detail="$(sed -n 's/^OpenGL time (s): \([0-9.]*\)$/\1/p' "$out/report.unix.txt")"
+    positive "$rate" || fail "OpenGL headline '$rate'"
+    positive "$detail" || fail "OpenGL detail '$detail'"
+    page="$(page_of)"; [ -f "$page" ] || fail "no results page on the desktop"
+    field() { sed -n "s/^<INPUT NAME=$1 TYPE=HIDDEN VALUE=\"\([^\"]*\)\">\r*$/\1/p" "$page" | head -n1; }
+    positive "$(field GLMPS)" || fail "GLMPS field '$(field GLMPS)'"
+    positive "$(field GLDetails)" || fail "GLDetails field '$(field GLDetails)'"
+    grep -q '<td CLASS=attr>OpenGL<td CLASS=data>[1-9][0-9.]* MPixels/s' "$page" ||
+      fail "OpenGL row of the results table"
+    ;;
   *) fail "unknown case $case_name" ;;
 esac
 echo "PASS $case_name"
