@@ -18,6 +18,16 @@ void SelectRunPalette(HDC dc) {
   RealizePalette(dc);
 }
 
+// Every frame makes the run's context current on dc. Wine's wglMakeCurrent
+// took 0.25 to 0.5 ms even when that context was current on dc already (an
+// eighth of a 640 x 456 frame on Mesa llvmpipe); making it current again
+// changes nothing on any platform, so the call is made only when it would.
+void MakeRunContextCurrent(HDC dc) {
+  HGLRC context = GLState().renderingContext.get();
+  if (wglGetCurrentContext() == context && wglGetCurrentDC() == dc) return;
+  wglMakeCurrent(dc, context);
+}
+
 }  // namespace
 
 float AspectOf(const RECT& rect) {
@@ -41,7 +51,7 @@ void SetUpRendering(HDC dc, const RECT& rect) {
 void DrawCubeFrame(HDC dc) {
   KorvanGLState& gl = GLState();
   SelectRunPalette(dc);
-  wglMakeCurrent(dc, gl.renderingContext.get());
+  MakeRunContextCurrent(dc);
   ClearCubeFrame();
   // This frame takes the current angles; the next one takes the advanced ones.
   DrawCube(gl.angleX, gl.angleY, gl.angleZ, gl.viewDistance);
