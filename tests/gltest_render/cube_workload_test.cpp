@@ -99,6 +99,12 @@ TEST_F(CubeOnWine, AllTestsDrawsTheCubeInTheTestWindowAndGivesAPositiveRate) {
   EXPECT_FALSE(GLState().renderingContext);
   EXPECT_FALSE(GLState().paletteRecord) << "freed at the end";
 
+  EXPECT_EQ(recorder.windowTitle, "Korvane OpenGL Test");
+  EXPECT_EQ(recorder.windowClass, "KorvaneDD");
+  EXPECT_EQ(recorder.windowRect.right - recorder.windowRect.left, 640);
+  EXPECT_EQ(recorder.windowRect.bottom - recorder.windowRect.top, 480);
+  EXPECT_TRUE(recorder.windowTopmost);
+
   // The warm-up frame 0 and the timed frames 1 .. 40, each the whole client area.
   ASSERT_EQ(recorder.frames.size(), 41u);
   EXPECT_EQ(recorder.frames.front().frameNumber, 0);

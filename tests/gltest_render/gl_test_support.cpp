@@ -77,6 +77,16 @@ FrameRecorder::~FrameRecorder() {
 
 void FrameRecorder::Observe(int32_t frameNumber, void* context) {
   auto* self = static_cast<FrameRecorder*>(context);
+  if (self->hashes.empty()) {
+    HWND window = testcommon::TestState().testWindowHandle;
+    char text[64] = {};
+    GetWindowTextA(window, text, sizeof(text));
+    self->windowTitle = text;
+    GetClassNameA(window, text, sizeof(text));
+    self->windowClass = text;
+    GetWindowRect(window, &self->windowRect);
+    self->windowTopmost = (GetWindowLongA(window, GWL_EXSTYLE) & WS_EX_TOPMOST) != 0;
+  }
   GLint viewport[4] = {};
   glGetIntegerv(GL_VIEWPORT, viewport);
   FramePixels frame;

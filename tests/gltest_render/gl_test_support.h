@@ -79,6 +79,12 @@ class FrameRecorder {
   FrameRecorder(const FrameRecorder&) = delete;
   FrameRecorder& operator=(const FrameRecorder&) = delete;
 
+  // The test window as the first frame found it.
+  std::string windowTitle;
+  std::string windowClass;
+  RECT windowRect = {};
+  bool windowTopmost = false;
+
   std::vector<FramePixels> frames;                   // with keepPixels
   std::vector<std::pair<int32_t, uint64_t>> hashes;  // frame number, pixel hash
 
