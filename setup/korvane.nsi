@@ -4,7 +4,6 @@
 ;   FILES     folder of the stripped release files
 ;   ICON      the program icon
 ;   OUTFILE   the setup file to write
-;   WITH_KORVANGL  defined when the build has the OpenGL test module
 ; Silent: "setup.exe /S" installs, "uninstall.exe /S" removes.
 
 Unicode true
@@ -110,16 +109,12 @@ Section "Korvane" SecMain
   File "${FILES}\Kv98.chm"
   File "${FILES}\KV98.dll"
   File "${FILES}\KorvanDD.dll"
-!ifdef WITH_KORVANGL
   File "${FILES}\KorvanGL.dll"
-!endif
   WriteUninstaller "$INSTDIR\${UNINSTALLER}"
 
   !insertmacro RegisterServer "KV98.dll"
   !insertmacro RegisterServer "KorvanDD.dll"
-!ifdef WITH_KORVANGL
   !insertmacro RegisterServer "KorvanGL.dll"
-!endif
 
   CreateShortcut "$SMPROGRAMS\${PRODUCT}.lnk" "$INSTDIR\korvane.exe" "" "$INSTDIR\korvane.exe" 0 \
     SW_SHOWNORMAL "" "${PRODUCT}, the Zentrix Test and Tune-up Kit"

@@ -15,9 +15,13 @@ if grep -q '^ninja: no work to do' <<<"$log"; then
   echo "check-noop-build: second build ran 0 steps"
   exit 0
 fi
-steps="$(grep -E '^\[[0-9]+/[0-9]+\]' <<<"$log" || true)"
+# "[0/n] Re-checking globbed directories" is CMake's own check, not a step.
+steps="$(grep -E '^\[[1-9][0-9]*/[0-9]+\]' <<<"$log" || true)"
 echo "check-noop-build: a second build with nothing changed ran $(grep -c . <<<"$steps") steps:" >&2
 sed 's/^/  /' <<<"$steps" >&2
 echo "why ninja reran them:" >&2
-grep '^ninja explain:' <<<"$log" | sed 's/^ninja explain: /  /' | head -n 40 >&2
+# The causes: outputs missing or older than their inputs (what follows from
+# them, "is dirty", and the always-run phony edges are left out).
+grep '^ninja explain:' <<<"$log" | grep -v -e 'is dirty$' -e 'of phony edge' |
+  sed 's/^ninja explain: /  /' | head -n 40 >&2
 exit 1

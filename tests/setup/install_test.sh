@@ -33,12 +33,9 @@ classes=(
   "3E37E8FB-57A2-11D1-B703-00609704842D KV98.dll"      # AppSimTest
   "3926D479-125B-11D1-B6E0-00609704842D KorvanDD.dll"  # kvDD
   "35231483-E29D-11D2-A8C1-00A0C9119E22 KorvanDD.dll"  # kvDisco2
+  "4BDDDF00-0E5F-11D1-B6DD-00609704842D KorvanGL.dll"  # kvGL
 )
-files=(korvane.exe Kv98.chm KV98.dll KorvanDD.dll uninstall.exe)
-if [ -f "$build/package/files/KorvanGL.dll" ]; then
-  classes+=("4BDDDF00-0E5F-11D1-B6DD-00609704842D KorvanGL.dll")  # kvGL
-  files+=(KorvanGL.dll)
-fi
+files=(korvane.exe Kv98.chm KV98.dll KorvanDD.dll KorvanGL.dll uninstall.exe)
 
 # HKCR as text (reg export writes UTF-16).
 export_classes() {
@@ -61,6 +58,7 @@ wine reg add 'HKCU\Software\Korvane' /v WebSite /d 'http://www.example.test' /f 
 wine "$(winpath "$setup")" /S || fail "setup /S exited with $?"
 for f in "${files[@]}"; do [ -f "$dir/$f" ] || fail "not installed: $f"; done
 [ -f "$shortcut" ] || fail "no Start-menu shortcut"
+grep -qaF "$windir\\korvane.exe" "$shortcut" || fail "the shortcut does not start $windir\\korvane.exe"
 export_classes "$out/installed.txt"
 for c in "${classes[@]}"; do
   set -- $c
