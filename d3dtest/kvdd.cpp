@@ -46,8 +46,10 @@ HRESULT kvDD::get_Detail(short index, float* pVal) {
 HRESULT kvDD::AddToDataFile(short bpp, short w, short h, BSTR VideoBoard, BSTR AccelOptions,
                             short* pVal) {
   testcommon::DataRecord record = {L"Direct3D", lastRate, bpp, w, h, VideoBoard, AccelOptions};
-  testcommon::AppendDataRecord(record, static_cast<IkvDD*>(this));
-  if (pVal) *pVal = 1;
+  bool written = testcommon::AppendDataRecord(record, static_cast<IkvDD*>(this));
+  // S_OK either way, as callers expect; *pVal tells a lost record (file held
+  // beyond the wait, unwritable, a folder, a failed write) from a written one.
+  if (pVal) *pVal = written ? 1 : 0;
   return S_OK;
 }
 

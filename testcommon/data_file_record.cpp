@@ -23,22 +23,22 @@ UniqueFile OpenDataFile(const wchar_t* path, DWORD waitMs) {
   }
 }
 
-void AppendDataRecord(const DataRecord& record, DetailReader readDetail, void* context,
+bool AppendDataRecord(const DataRecord& record, DetailReader readDetail, void* context,
                       const wchar_t* path, DWORD waitMs) {
   UniqueFile file = OpenDataFile(path, waitMs);
-  if (!file) return;
+  if (!file) return false;
   LARGE_INTEGER zero = {};
-  if (!SetFilePointerEx(file.get(), zero, nullptr, FILE_END)) return;
+  if (!SetFilePointerEx(file.get(), zero, nullptr, FILE_END)) return false;
   HANDLE f = file.get();
-  if (!WriteTextLine(f, record.label)) return;
-  if (!WriteRealLine(f, record.rate)) return;
-  if (!WriteIntLine(f, record.bpp)) return;
-  if (!WriteIntLine(f, record.w)) return;
-  if (!WriteIntLine(f, record.h)) return;
-  if (!WriteTextLine(f, record.videoBoard)) return;
-  if (!WriteTextLine(f, record.accelOptions)) return;
+  if (!WriteTextLine(f, record.label)) return false;
+  if (!WriteRealLine(f, record.rate)) return false;
+  if (!WriteIntLine(f, record.bpp)) return false;
+  if (!WriteIntLine(f, record.w)) return false;
+  if (!WriteIntLine(f, record.h)) return false;
+  if (!WriteTextLine(f, record.videoBoard)) return false;
+  if (!WriteTextLine(f, record.accelOptions)) return false;
   // The record holds one detail value, whatever the test's detail count.
-  WriteRealLine(f, readDetail(context));
+  return WriteRealLine(f, readDetail(context));
 }
 
 }  // namespace testcommon

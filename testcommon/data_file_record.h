@@ -31,16 +31,17 @@ struct DataRecord {
 // Reads the detail value of line 8 once lines 1 to 7 are written.
 using DetailReader = float (*)(void* context);
 
-// Appends the eight lines at the end of the file. Nothing is appended when
-// the file cannot be opened; a failed write ends the record there.
-void AppendDataRecord(const DataRecord& record, DetailReader readDetail, void* context,
+// Appends the eight lines at the end of the file; answers whether all eight
+// were written. Nothing is appended when the file cannot be opened (held
+// beyond the wait, unwritable, a folder); a failed write ends the record there.
+bool AppendDataRecord(const DataRecord& record, DetailReader readDetail, void* context,
                       const wchar_t* path = kDataFilePath, DWORD waitMs = kDataFileWaitMs);
 
 // The same with line 8 = Detail(0) of the test object, asked through its own
 // interface (0 when it fails).
 template <class TestInterface>
-void AppendDataRecord(const DataRecord& record, TestInterface* test) {
-  AppendDataRecord(
+bool AppendDataRecord(const DataRecord& record, TestInterface* test) {
+  return AppendDataRecord(
       record,
       [](void* context) {
         float value = 0.0f;

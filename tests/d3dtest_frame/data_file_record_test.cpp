@@ -1,12 +1,12 @@
 // kvDD's AddToDataFile on the real c:\kv98.dat: the eight-line record, its
-// appending, the text cut, and the wait for another holder of the file.
+// appending, the text cut, the wait for another process holding the file, and
+// the records that could not be written.
 #include <wrl/client.h>
 
 #include <gtest/gtest.h>
 
 #include <chrono>
 #include <string>
-#include <thread>
 
 #include "data_file_record.h"
 #include "korvandd_under_test.h"
@@ -82,53 +82,165 @@ TEST_F(DataFileRecord, LongTextsAreCutTo77Characters) {
                                                       std::string(77, 'a') + "\r\n0.\r\n");
 }
 
-// Holds c:\kv98.dat with no sharing, as another writer does, and lets it go
-// after holdMs from another thread.
-class FileHolder {
+// Another process holding c:\kv98.dat with no sharing for holdMs from the
+// moment it says so; the data file's wait is across processes, so a thread of
+// this program would not show it.
+class HolderProcess {
  public:
-  explicit FileHolder(DWORD holdMs)
-      : file_(CreateFileW(kDataFilePath, GENERIC_WRITE, 0, nullptr, OPEN_ALWAYS,
-                          FILE_ATTRIBUTE_NORMAL, nullptr)),
-        releaser_([this, holdMs] {
-          Sleep(holdMs);
-          file_.reset();
-        }) {}
-  ~FileHolder() { releaser_.join(); }
-  bool holding() const { return file_.valid(); }
+  explicit HolderProcess(DWORD holdMs) {
+    wchar_t self[MAX_PATH] = {};
+    GetModuleFileNameW(nullptr, self, MAX_PATH);
+    std::wstring exe = self;
+    exe = exe.substr(0, exe.find_last_of(L'\\') + 1) + L"data_file_holder.exe";
+    const std::wstring eventName = L"kv98_holder_" + std::to_wstring(GetCurrentProcessId());
+    testcommon::UniqueKernelHandle held(CreateEventW(nullptr, TRUE, FALSE, eventName.c_str()));
+    if (!held) return;
+    std::wstring command =
+        L"\"" + exe + L"\" " + kDataFilePath + L" " + std::to_wstring(holdMs) + L" " + eventName;
+    STARTUPINFOW si = {};
+    si.cb = sizeof(si);
+    PROCESS_INFORMATION pi = {};
+    if (!CreateProcessW(exe.c_str(), command.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr,
+                        &si, &pi)) {
+      return;
+    }
+    CloseHandle(pi.hThread);
+    process_.reset(pi.hProcess);
+    HANDLE waits[] = {held.get(), process_.get()};
+    holding_ = WaitForMultipleObjects(2, waits, FALSE, 20000) == WAIT_OBJECT_0;
+  }
+  ~HolderProcess() { Finish(); }
+  bool holding() const { return holding_; }
+  // Waits for the holder to let go and end; answers its exit code.
+  DWORD Finish() {
+    DWORD code = 1;
+    if (process_) {
+      WaitForSingleObject(process_.get(), 20000);
+      GetExitCodeProcess(process_.get(), &code);
+      process_.reset();
+    }
+    return code;
+  }
 
  private:
-  testcommon::UniqueFile file_;
-  std::thread releaser_;
+  testcommon::UniqueKernelHandle process_;
+  bool holding_ = false;
 };
 
-TEST_F(DataFileRecord, RecordWaitsForAShortHolder) {
+TEST_F(DataFileRecord, AnotherProcessHoldingTheFileIsWaitedForUpToTheLimit) {
+  const std::string record = "Direct3D\r\n0.\r\n32\r\n640\r\n480\r\nb\r\na\r\n0.\r\n";
+  const DWORD wait = testcommon::kDataFileWaitMs;
+  struct {
+    DWORD holdMs;
+    bool written;
+    DWORD minMs, maxMs;  // how long AddToDataFile took
+  } cases[] = {
+      {500, true, 400, 1400},
+      {1900, true, 1800, wait + 900},
+      // Beyond the wait: the record is lost, and says so, after about the wait.
+      {2500, false, wait - 100, 2400},
+      {5000, false, wait - 100, wait + 900},
+  };
   Bstr board(L"b"), accel(L"a");
-  auto start = std::chrono::steady_clock::now();
-  {
-    FileHolder holder(500);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.holdMs);
+    DeleteFileW(kDataFilePath);
+    HolderProcess holder(c.holdMs);
     ASSERT_TRUE(holder.holding());
-    Add(32, 640, 480, board.get(), accel.get());
+    short result = -1;
+    auto start = std::chrono::steady_clock::now();
+    EXPECT_EQ(dd_->AddToDataFile(32, 640, 480, board.get(), accel.get(), &result), S_OK);
+    auto took = std::chrono::duration_cast<std::chrono::milliseconds>(
+                    std::chrono::steady_clock::now() - start)
+                    .count();
+    EXPECT_EQ(result, c.written ? 1 : 0);
+    EXPECT_GE(took, c.minMs);
+    EXPECT_LE(took, c.maxMs);
+    EXPECT_EQ(holder.Finish(), 0u);
+    // The holder made the file and wrote nothing.
+    EXPECT_EQ(kvtest::ReadFileBytes(kDataFilePath), c.written ? record : "");
   }
-  auto waited = std::chrono::steady_clock::now() - start;
-  EXPECT_GE(waited, std::chrono::milliseconds(400));
-  EXPECT_EQ(kvtest::ReadFileBytes(kDataFilePath),
-            "Direct3D\r\n0.\r\n32\r\n640\r\n480\r\nb\r\na\r\n0.\r\n");
 }
 
-TEST_F(DataFileRecord, HolderBeyondTheWaitLosesTheRecordQuietly) {
-  Bstr board(L"b"), accel(L"a");
-  {
-    FileHolder holder(testcommon::kDataFileWaitMs + 1500);
-    ASSERT_TRUE(holder.holding());
-    auto start = std::chrono::steady_clock::now();
-    Add(32, 640, 480, board.get(), accel.get());
-    auto waited = std::chrono::steady_clock::now() - start;
-    EXPECT_GE(waited, std::chrono::milliseconds(testcommon::kDataFileWaitMs - 100));
-    EXPECT_LT(waited, std::chrono::milliseconds(testcommon::kDataFileWaitMs + 1400));
+bool OpensForWriting(const wchar_t* path) {
+  return testcommon::UniqueFile(CreateFileW(path, GENERIC_WRITE, 0, nullptr, OPEN_EXISTING,
+                                            FILE_ATTRIBUTE_NORMAL, nullptr))
+      .valid();
+}
+
+// Runs a program of the Unix side of Wine (start /unix) and waits for it.
+bool RunUnixCommand(const std::wstring& arguments) {
+  std::wstring command = L"start.exe /wait /unix " + arguments;
+  STARTUPINFOW si = {};
+  si.cb = sizeof(si);
+  PROCESS_INFORMATION pi = {};
+  if (!CreateProcessW(nullptr, command.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si,
+                      &pi)) {
+    return false;
   }
-  // The holder made the file and wrote nothing; neither did the record.
-  EXPECT_EQ(kvtest::ReadFileBytes(kDataFilePath), "");
-  EXPECT_NE(GetFileAttributesW(kDataFilePath), INVALID_FILE_ATTRIBUTES);
+  CloseHandle(pi.hThread);
+  bool ended = WaitForSingleObject(pi.hProcess, 20000) == WAIT_OBJECT_0;
+  CloseHandle(pi.hProcess);
+  return ended;
+}
+
+// Makes c:\kv98.dat unwritable for this user: read-only, and where that is not
+// enough (root under Wine writes read-only files) immutable on the Unix side.
+class UnwritableDataFile {
+ public:
+  UnwritableDataFile() {
+    readOnly_ = SetFileAttributesW(kDataFilePath, FILE_ATTRIBUTE_READONLY) != FALSE;
+    if (readOnly_ && OpensForWriting(kDataFilePath)) {
+      wchar_t prefix[MAX_PATH] = {};
+      if (GetEnvironmentVariableW(L"WINEPREFIX", prefix, MAX_PATH)) {
+        unixPath_ = std::wstring(prefix) + L"/drive_c/kv98.dat";
+        immutable_ = RunUnixCommand(L"/usr/bin/chattr +i " + unixPath_);
+      }
+    }
+  }
+  ~UnwritableDataFile() {
+    if (immutable_) RunUnixCommand(L"/usr/bin/chattr -i " + unixPath_);
+    if (readOnly_) SetFileAttributesW(kDataFilePath, FILE_ATTRIBUTE_NORMAL);
+  }
+  UnwritableDataFile(const UnwritableDataFile&) = delete;
+  UnwritableDataFile& operator=(const UnwritableDataFile&) = delete;
+  bool unwritable() const { return readOnly_ && !OpensForWriting(kDataFilePath); }
+
+ private:
+  bool readOnly_ = false;
+  bool immutable_ = false;
+  std::wstring unixPath_;
+};
+
+TEST_F(DataFileRecord, AFileThatCannotBeWrittenLosesTheRecordAndSaysSo) {
+  Bstr board(L"b"), accel(L"a");
+  short result = -1;
+
+  // A folder in the file's place.
+  ASSERT_TRUE(CreateDirectoryW(kDataFilePath, nullptr));
+  EXPECT_EQ(dd_->AddToDataFile(32, 640, 480, board.get(), accel.get(), &result), S_OK);
+  EXPECT_EQ(result, 0);
+  EXPECT_TRUE(RemoveDirectoryW(kDataFilePath));
+
+  // An unwritable file: its content stays as it was.
+  {
+    testcommon::UniqueFile file(CreateFileW(kDataFilePath, GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                                            FILE_ATTRIBUTE_NORMAL, nullptr));
+    ASSERT_TRUE(file.valid());
+    DWORD written = 0;
+    ASSERT_TRUE(WriteFile(file.get(), "old\r\n", 5, &written, nullptr));
+  }
+  {
+    UnwritableDataFile unwritable;
+    ASSERT_TRUE(unwritable.unwritable());
+    result = -1;
+    auto start = std::chrono::steady_clock::now();
+    EXPECT_EQ(dd_->AddToDataFile(32, 640, 480, board.get(), accel.get(), &result), S_OK);
+    // Refused at once: only a file held by another writer is waited for.
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(1000));
+    EXPECT_EQ(result, 0);
+  }
+  EXPECT_EQ(kvtest::ReadFileBytes(kDataFilePath), "old\r\n");
 }
 
 }  // namespace
