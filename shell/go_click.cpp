@@ -157,14 +157,15 @@ GoOutcome Go_Click(IFormView& view, ResultsModel& model, IReportSteps& report,
   }
 
   // From here the reports read every mean at [0] and every spread at [R+1].
+  // The page is written before the message is made, so the message says
+  // whether it was saved and where.
   std::wstring reportText;
-  std::wstring path;
+  SavedPage saved;
   std::wstring message;
   Guarded([&] { reportText = report.BuildReportText(); });
-  Guarded([&] { path = report.OpenResultsFile(); });
-  Guarded([&] { message = report.SavedFileMessage(path); });
+  Guarded([&] { saved = report.SaveResultsPage(); });
+  Guarded([&] { message = report.SavedFileMessage(saved); });
   Guarded([&] { view.SetReport(message + reportText); });
-  Guarded([&] { report.WriteResultsPage(path); });
 
   view.SetBusy(false);
   view.SetGoEnabled(true);

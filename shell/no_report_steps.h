@@ -9,9 +9,8 @@ namespace korvane {
 class NoReportSteps final : public IReportSteps {
  public:
   std::wstring BuildReportText() override { return std::wstring(); }
-  std::wstring OpenResultsFile() override { return std::wstring(); }
-  std::wstring SavedFileMessage(const std::wstring&) override { return std::wstring(); }
-  void WriteResultsPage(const std::wstring&) override {}
+  SavedPage SaveResultsPage() override { return SavedPage(); }
+  std::wstring SavedFileMessage(const SavedPage&) override { return std::wstring(); }
 };
 
 }  // namespace korvane

@@ -1,4 +1,5 @@
-// Win32 file for the results page: CreateFileW / WriteFile / CloseHandle.
+// Win32 file for the results page: CreateFileW / WriteFile / CloseHandle,
+// MoveFileExW to put a finished page in place, DeleteFileW.
 #include "results_file.h"
 
 #include <algorithm>
@@ -26,11 +27,18 @@ bool Win32ResultsFile::Write(const std::string& bytes) {
   return true;
 }
 
-void Win32ResultsFile::Close() {
-  if (handle_ != INVALID_HANDLE_VALUE) {
-    CloseHandle(handle_);
-    handle_ = INVALID_HANDLE_VALUE;
-  }
+bool Win32ResultsFile::Close() {
+  if (handle_ == INVALID_HANDLE_VALUE) return true;
+  const bool closed = CloseHandle(handle_) != FALSE;
+  handle_ = INVALID_HANDLE_VALUE;
+  return closed;
 }
+
+bool Win32ResultsFile::Replace(const std::wstring& from, const std::wstring& to) {
+  return MoveFileExW(from.c_str(), to.c_str(),
+                     MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != FALSE;
+}
+
+void Win32ResultsFile::Remove(const std::wstring& path) { DeleteFileW(path.c_str()); }
 
 }  // namespace korvane

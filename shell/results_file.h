@@ -1,5 +1,6 @@
 // The file the results page goes into, behind a small seam so the page can be
-// written to memory in tests; Win32ResultsFile is the real one.
+// written to memory, and its failures made, in tests; Win32ResultsFile is the
+// real one.
 #pragma once
 
 #include <windows.h>
@@ -16,8 +17,13 @@ class IResultsFile {
   virtual bool Open(const std::wstring& path) = 0;
   // Appends the bytes; false when no file is open or the write failed.
   virtual bool Write(const std::string& bytes) = 0;
-  // Closes the file if one is open.
-  virtual void Close() = 0;
+  // Closes the file if one is open; false when the close reported an error.
+  virtual bool Close() = 0;
+  // Puts the file at `from` in place of `to`, replacing a file there; false
+  // when it could not (`to` then keeps its previous content).
+  virtual bool Replace(const std::wstring& from, const std::wstring& to) = 0;
+  // Deletes the file at path, if there is one.
+  virtual void Remove(const std::wstring& path) = 0;
 };
 
 class Win32ResultsFile final : public IResultsFile {
@@ -29,7 +35,9 @@ class Win32ResultsFile final : public IResultsFile {
 
   bool Open(const std::wstring& path) override;
   bool Write(const std::string& bytes) override;
-  void Close() override;
+  bool Close() override;
+  bool Replace(const std::wstring& from, const std::wstring& to) override;
+  void Remove(const std::wstring& path) override;
 
  private:
   HANDLE handle_ = INVALID_HANDLE_VALUE;

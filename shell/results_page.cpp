@@ -67,7 +67,8 @@ class PageWriter {
         address_(analysisAddress),
         now_(now) {}
 
-  void Write() {
+  // True when every line was written and the file closed.
+  bool Write() {
     HeadAndTables();
     if (Selected(1)) SystemFields();
     if (Selected(2)) CpuFields();
@@ -81,13 +82,19 @@ class PageWriter {
     });
     Line(L"</form>");
     Line(L"</body></html>");
-    file_.Close();
+    const bool closed = file_.Close();
+    return !writeFailed_ && closed;
   }
 
  private:
   bool Selected(int box) const { return view_.Check(box) == CheckState::Checked; }
 
-  void Line(const Text& line) { file_.Write(ToAnsi(line) + "\r\n"); }
+  // After a failed write (a full disk, a lost drive) nothing more is written:
+  // the page is incomplete and will not be put in place.
+  void Line(const Text& line) {
+    if (writeFailed_) return;
+    if (!file_.Write(ToAnsi(line) + "\r\n")) writeFailed_ = true;
+  }
 
   // Runs one line's step; a step without a value, or one that throws, writes nothing.
   template <typename Make>
@@ -290,6 +297,7 @@ class PageWriter {
   const IFormView& view_;
   const std::wstring& address_;
   const Clock& now_;
+  bool writeFailed_ = false;
 };
 
 }  // namespace
@@ -336,18 +344,32 @@ std::wstring HtmlEscape(const std::wstring& text) {
   return out;
 }
 
-std::wstring OpenResultsFile(IResultsFile& file) {
-  std::wstring path = EnvironmentValue(L"USERPROFILE");
-  if (!path.empty()) {
-    path += kDesktopPage;
-  } else {
-    path = EnvironmentValue(L"windir") + kDesktopPage;
+std::vector<std::wstring> ResultsPagePlaces() {
+  std::wstring desktop = EnvironmentValue(L"USERPROFILE");
+  if (desktop.empty()) desktop = EnvironmentValue(L"windir");
+  return {desktop + kDesktopPage, kFallbackPath};
+}
+
+std::wstring TemporaryPagePath(const std::wstring& place) { return place + L".tmp"; }
+
+SavedPage SaveResultsPage(IResultsFile& file, const ResultsModel& model, const IFormView& view,
+                          const std::wstring& analysisAddress, const Clock& now) {
+  SavedPage saved;
+  for (const std::wstring& place : ResultsPagePlaces()) {
+    saved.tried.push_back(place);
+    // The previous page is replaced only by a whole new one: a full disk or a
+    // failed write leaves it as it was.
+    const std::wstring temporary = TemporaryPagePath(place);
+    if (!file.Open(temporary)) continue;
+    if (WriteResultsPage(file, place, model, view, analysisAddress, now) &&
+        file.Replace(temporary, place)) {
+      saved.saved = true;
+      saved.path = place;
+      return saved;
+    }
+    file.Remove(temporary);
   }
-  if (!file.Open(path)) {
-    path = kFallbackPath;
-    file.Open(path);
-  }
-  return path;
+  return saved;
 }
 
 std::wstring SavedFileMessage(const std::wstring& path) {
@@ -356,14 +378,31 @@ std::wstring SavedFileMessage(const std::wstring& path) {
          L"compare your results to Korvane's extensive database of similar systems.\r\n";
 }
 
-void WriteResultsPage(IResultsFile& file, const std::wstring& path, const ResultsModel& model,
+std::wstring NotSavedMessage(const std::vector<std::wstring>& tried) {
+  std::wstring places;
+  for (size_t i = 0; i < tried.size(); ++i) {
+    if (i > 0) places += i + 1 == tried.size() ? L" nor " : L", ";
+    places += tried[i];
+  }
+  return L"Your results could not be saved: neither " + places +
+         L" could be written.\r\n\r\nThe report below holds this Go's results. To save them "
+         L"as a results page, free some disk space or allow writing to one of these places, "
+         L"then press Go again.\r\n";
+}
+
+std::wstring SavedFileMessage(const SavedPage& saved) {
+  return saved.saved ? SavedFileMessage(saved.path) : NotSavedMessage(saved.tried);
+}
+
+bool WriteResultsPage(IResultsFile& file, const std::wstring& path, const ResultsModel& model,
                       const IFormView& view, const std::wstring& analysisAddress,
                       const Clock& now) {
-  // Only running out of memory can throw here; the page is then cut short.
+  // Only running out of memory can throw here; the page is then incomplete.
   try {
-    PageWriter(file, path, model, view, analysisAddress, now).Write();
+    return PageWriter(file, path, model, view, analysisAddress, now).Write();
   } catch (...) {
     file.Close();
+    return false;
   }
 }
 

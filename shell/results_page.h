@@ -4,8 +4,10 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "results_file.h"
+#include "report_steps.h"
 #include "results_model.h"
 #include "view.h"
 
@@ -15,19 +17,36 @@ namespace korvane {
 using Clock = std::function<DATE()>;
 DATE LocalNow();
 
-// Opens %USERPROFILE%\desktop\Korvane Results.html (with USERPROFILE unset or
-// empty, %windir%\desktop\...), else c:\Korvane Results.html, whose open is not
-// checked. Answers the path tried last; the file stays open when an open worked.
-std::wstring OpenResultsFile(IResultsFile& file);
+// Where the page goes, in order: %USERPROFILE%\desktop\Korvane Results.html
+// (with USERPROFILE unset or empty, %windir%\desktop\...), then
+// c:\Korvane Results.html.
+std::vector<std::wstring> ResultsPagePlaces();
 
-// The message shown above the report, naming the file.
+// The file beside a place that the page is written into before it replaces
+// the page there.
+std::wstring TemporaryPagePath(const std::wstring& place);
+
+// Saves the page at the first of ResultsPagePlaces where it can be written
+// whole: into the temporary file beside the place, then put in place of the
+// previous page. Where an open, a write, the close or the replacing fails,
+// the previous page stays as it was, the temporary file goes, and the next
+// place is tried.
+SavedPage SaveResultsPage(IResultsFile& file, const ResultsModel& model, const IFormView& view,
+                          const std::wstring& analysisAddress, const Clock& now = LocalNow);
+
+// The message shown above the report: the file the page was saved in, or
+// that it could not be saved and the places tried.
+std::wstring SavedFileMessage(const SavedPage& saved);
 std::wstring SavedFileMessage(const std::wstring& path);
+std::wstring NotSavedMessage(const std::vector<std::wstring>& tried);
 
 // Writes the page into the open file, line by line in the ANSI code page, and
 // closes it. A line whose value cannot be had (a failing disk call, a detail
-// index the list does not hold, a write error) is left out. `analysisAddress`
-// is the form's action; `now` is read for the date line and the time stamp.
-void WriteResultsPage(IResultsFile& file, const std::wstring& path, const ResultsModel& model,
+// index the list does not hold) is left out. A failed write ends the page:
+// the answer is true only when every line was written and the file closed.
+// `path` is the page's own location for its form; `analysisAddress` is the
+// form's action; `now` is read for the date line and the time stamp.
+bool WriteResultsPage(IResultsFile& file, const std::wstring& path, const ResultsModel& model,
                       const IFormView& view, const std::wstring& analysisAddress,
                       const Clock& now = LocalNow);
 

@@ -25,14 +25,12 @@ std::wstring ResultsReportSteps::BuildReportText() {
   return korvane::BuildReportText(model_, view_, Repeats());
 }
 
-std::wstring ResultsReportSteps::OpenResultsFile() { return korvane::OpenResultsFile(*file_); }
-
-std::wstring ResultsReportSteps::SavedFileMessage(const std::wstring& path) {
-  return korvane::SavedFileMessage(path);
+SavedPage ResultsReportSteps::SaveResultsPage() {
+  return korvane::SaveResultsPage(*file_, model_, view_, AnalysisPageAddress(settings_), now_);
 }
 
-void ResultsReportSteps::WriteResultsPage(const std::wstring& path) {
-  korvane::WriteResultsPage(*file_, path, model_, view_, AnalysisPageAddress(settings_), now_);
+std::wstring ResultsReportSteps::SavedFileMessage(const SavedPage& saved) {
+  return korvane::SavedFileMessage(saved);
 }
 
 }  // namespace korvane

@@ -1,5 +1,5 @@
-// The real program's reporting steps: the on-screen report, the results file
-// path, the saved-file message and the results page, on the window's model.
+// The real program's reporting steps: the on-screen report, the results page
+// and the saved-file message, on the window's model.
 #pragma once
 
 #include <memory>
@@ -22,9 +22,8 @@ class ResultsReportSteps final : public IReportSteps {
                      Clock now = LocalNow);
 
   std::wstring BuildReportText() override;
-  std::wstring OpenResultsFile() override;
-  std::wstring SavedFileMessage(const std::wstring& path) override;
-  void WriteResultsPage(const std::wstring& path) override;
+  SavedPage SaveResultsPage() override;
+  std::wstring SavedFileMessage(const SavedPage& saved) override;
 
   // R of the last Go: every run vector holds 0 .. R+1, so R is its length less 2.
   int Repeats() const;

@@ -58,9 +58,12 @@ int wmain(int argc, wchar_t** argv) {
     return 1;
   }
   FakeReportView view;  // every box checked
-  korvane::WriteResultsPage(file, page, m, view,
-                            korvane::AnalysisPageAddress(korvane::DefaultSettings()),
-                            [now] { return now; });
+  if (!korvane::WriteResultsPage(file, page, m, view,
+                                 korvane::AnalysisPageAddress(korvane::DefaultSettings()),
+                                 [now] { return now; })) {
+    std::fprintf(stderr, "cannot write the page file\n");
+    return 1;
+  }
 
   const std::vector<std::pair<const char*, std::wstring>> expected = {
       {"timestamp", korvane::DateText(now).value_or(L"")},

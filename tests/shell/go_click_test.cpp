@@ -171,11 +171,10 @@ TEST_F(GoClickTest, OneGoStepByStep) {
             (Log{L"view.SetBusy(1)", L"view.SetGoEnabled(0)", L"view.Yield", L"view.Yield",
                  L"SystemInfo.Pause(5000)", L"view.SetStatus(CPU test 1)", L"view.Yield",
                  L"CpuTest.CpuName", L"view.SetStatus(Tests complete)", L"view.SetReport()",
-                 L"view.Yield", L"report.BuildReportText", L"report.OpenResultsFile",
+                 L"view.Yield", L"report.BuildReportText", L"report.SaveResultsPage",
                  L"report.SavedFileMessage(C:\\Korvane Results.html)",
-                 L"view.SetReport(Saved.\r\nSummary)",
-                 L"report.WriteResultsPage(C:\\Korvane Results.html)", L"view.SetBusy(0)",
-                 L"view.SetGoEnabled(1)", L"view.Yield"}));
+                 L"view.SetReport(Saved.\r\nSummary)", L"view.SetBusy(0)", L"view.SetGoEnabled(1)",
+                 L"view.Yield"}));
   EXPECT_FALSE(view.busy);
   EXPECT_TRUE(view.goEnabled);
 }
@@ -263,7 +262,7 @@ TEST_F(GoClickTest, FailuresDoNotStopTheGo) {
   EXPECT_EQ(model.MemAccessSpeed, (RunVector{95, 95, 0}));
   // The report step that threw gave no text; the others still ran.
   EXPECT_EQ(view.report, L"Saved.");
-  EXPECT_EQ(log->Count(L"report.WriteResultsPage(C:\\Korvane Results.html)"), 1u);
+  EXPECT_EQ(log->Count(L"report.SaveResultsPage"), 1u);
   EXPECT_TRUE(view.goEnabled);
 }
 

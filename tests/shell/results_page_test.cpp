@@ -206,9 +206,6 @@ TEST_F(ResultsPageTest, FailingStepsLeaveOutTheirLineOnly) {
          ASSERT_NE(it, l.end());
          l.insert(it + 1, FieldLine("cpuDescriptions", "L3 cache (KB)"));
        }},
-      {"a write error (the BUS line, write 29)",
-       [](ResultsModel&, MemoryResultsFile& f) { f.failWriteNumber = 29; },
-       [](Lines& l) { RemoveLine(l, FieldLine("BUS", "PCI")); }},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -221,6 +218,20 @@ TEST_F(ResultsPageTest, FailingStepsLeaveOutTheirLineOnly) {
     // None of these changes touches what the checksum is made of.
     EXPECT_EQ(Write(view), Join(expected));
   }
+}
+
+TEST_F(ResultsPageTest, AWriteErrorEndsThePageAndSaysSo) {
+  FakeReportView view;
+  file_.Open(kPath);
+  EXPECT_TRUE(WriteResultsPage(file_, kPath, model_, view, kAddress, [] { return kGoldenNow; }));
+  file_ = MemoryResultsFile();
+  file_.failWriteNumber = 29;  // the BUS line
+  file_.Open(kPath);
+  EXPECT_FALSE(WriteResultsPage(file_, kPath, model_, view, kAddress, [] { return kGoldenNow; }));
+  // Nothing is written after the failed line; the file is closed all the same.
+  EXPECT_EQ(file_.bytes, Join(Lines(golden_.begin(), golden_.begin() + 29)));
+  EXPECT_EQ(file_.writes, 30);
+  EXPECT_EQ(file_.closes, 1);
 }
 
 TEST_F(ResultsPageTest, TextsAreEscapedWhereverThePageShowsThem) {

@@ -1,7 +1,9 @@
 // Where the results page goes, on real folders of the prefix's drive C: with
 // USERPROFILE and windir set inside this process; and the Win32 file itself.
+// What happens when its operations fail is in results_save_test.cpp.
 #include <gtest/gtest.h>
 
+#include "fakes/report_fakes.h"
 #include "fakes/temp_folders.h"
 #include "results_file.h"
 #include "results_page.h"
@@ -10,7 +12,9 @@ namespace korvane {
 namespace {
 
 using report_fakes::EnvironmentOverride;
+using report_fakes::FakeReportView;
 using report_fakes::FileExists;
+using report_fakes::FilledModel;
 using report_fakes::ReadFileBytes;
 using report_fakes::ScratchFolder;
 
@@ -22,13 +26,13 @@ struct FallbackFileGuard {
   ~FallbackFileGuard() { DeleteFileW(kFallback); }
 };
 
-// Opens the results file as the program does, writes a marker and closes it.
-std::wstring OpenAndMark(const char* marker) {
+// Saves a page as the program does and answers where it went, empty when nowhere.
+std::wstring SaveAPage() {
+  ResultsModel model = FilledModel();
+  FakeReportView view;
   Win32ResultsFile file;
-  std::wstring path = OpenResultsFile(file);
-  file.Write(marker);
-  file.Close();
-  return path;
+  SavedPage saved = SaveResultsPage(file, model, view, L"http://h/Offline.asp");
+  return saved.saved ? saved.path : std::wstring();
 }
 
 TEST(ResultsPathTest, ChoosesTheDesktopOfTheProfileOrOfWindirElseDriveC) {
@@ -61,9 +65,9 @@ TEST(ResultsPathTest, ChoosesTheDesktopOfTheProfileOrOfWindirElseDriveC) {
         GetFileAttributesW(L"\\desktop") != INVALID_FILE_ATTRIBUTES) {
       GTEST_SKIP() << "the current drive has a \\desktop folder";
     }
-    const std::wstring path = OpenAndMark(c.name);
+    const std::wstring path = SaveAPage();
     EXPECT_EQ(path, c.expected);
-    EXPECT_EQ(ReadFileBytes(c.expected).value_or("(no file)"), c.name);
+    EXPECT_EQ(ReadFileBytes(c.expected).value_or("(no file)").rfind("<html>", 0), 0u);
     DeleteFileW(c.expected.c_str());
   }
 }
@@ -72,9 +76,18 @@ TEST(ResultsPathTest, AnExistingPageIsReplacedNotAppended) {
   ScratchFolder root(L"korvane-results-replace");
   const std::wstring profile = root.MakeFolder(L"profile\\desktop");
   EnvironmentOverride userProfile(L"USERPROFILE", root.path() + L"\\profile");
-  EXPECT_EQ(OpenAndMark("a long first page"), profile + L"\\Korvane Results.html");
-  OpenAndMark("second");
-  EXPECT_EQ(ReadFileBytes(profile + L"\\Korvane Results.html").value_or(""), "second");
+  const std::wstring page = profile + L"\\Korvane Results.html";
+  const std::string longer(100000, 'x');
+  HANDLE f = CreateFileW(page.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+                         FILE_ATTRIBUTE_NORMAL, nullptr);
+  ASSERT_NE(f, INVALID_HANDLE_VALUE);
+  DWORD written = 0;
+  WriteFile(f, longer.data(), static_cast<DWORD>(longer.size()), &written, nullptr);
+  CloseHandle(f);
+  EXPECT_EQ(SaveAPage(), page);
+  const std::string bytes = ReadFileBytes(page).value_or("");
+  EXPECT_EQ(bytes.rfind("<html>", 0), 0u);
+  EXPECT_EQ(bytes.find('x' + std::string(99, 'x')), std::string::npos);
 }
 
 TEST(ResultsFileTest, WritesFailWhenNothingIsOpen) {
@@ -86,9 +99,17 @@ TEST(ResultsFileTest, WritesFailWhenNothingIsOpen) {
   ASSERT_TRUE(file.Open(root.path() + L"\\page.html"));
   EXPECT_TRUE(file.Write("a\r\n"));
   EXPECT_TRUE(file.Write(""));
-  file.Close();
+  EXPECT_TRUE(file.Close());
   EXPECT_FALSE(file.Write("x"));
   EXPECT_EQ(ReadFileBytes(root.path() + L"\\page.html").value_or(""), "a\r\n");
+  // Replacing puts the new file in place of an existing one.
+  ASSERT_TRUE(file.Open(root.path() + L"\\new.html"));
+  EXPECT_TRUE(file.Write("b\r\n"));
+  EXPECT_TRUE(file.Close());
+  EXPECT_TRUE(file.Replace(root.path() + L"\\new.html", root.path() + L"\\page.html"));
+  EXPECT_EQ(ReadFileBytes(root.path() + L"\\page.html").value_or(""), "b\r\n");
+  EXPECT_FALSE(FileExists(root.path() + L"\\new.html"));
+  EXPECT_FALSE(file.Replace(root.path() + L"\\new.html", root.path() + L"\\page.html"));
 }
 
 }  // namespace

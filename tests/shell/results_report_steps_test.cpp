@@ -31,12 +31,13 @@ TEST(ResultsReportStepsTest, WritesReportAndPageForTheLastGo) {
   EXPECT_EQ(steps.Repeats(), kFilledRepeats);
   EXPECT_EQ(Utf8(report.BuildReportText()), ReadGolden(L"report_filled.txt"));
 
-  const std::wstring path = report.OpenResultsFile();
-  EXPECT_EQ(path, expectedPath);
-  EXPECT_NE(report.SavedFileMessage(path).find(path + L"."), std::wstring::npos);
   DATE before = LocalNow();
-  report.WriteResultsPage(path);
+  const SavedPage saved = report.SaveResultsPage();
   DATE after = LocalNow();
+  ASSERT_TRUE(saved.saved);
+  const std::wstring path = saved.path;
+  EXPECT_EQ(path, expectedPath);
+  EXPECT_EQ(report.SavedFileMessage(saved), SavedFileMessage(path));
 
   std::vector<std::string> written = CrLfLines(ReadFileBytes(path).value_or(""));
   std::vector<std::string> golden = CrLfLines(ReadGolden(L"results_page_filled.html"));

@@ -10,8 +10,8 @@
 
 namespace korvane::fakes {
 
-// Logs "report.BuildReportText", "report.OpenResultsFile",
-// "report.SavedFileMessage(path)", "report.WriteResultsPage(path)".
+// Logs "report.BuildReportText", "report.SaveResultsPage",
+// "report.SavedFileMessage(path saved in)".
 class FakeReportSteps final : public IReportSteps {
  public:
   explicit FakeReportSteps(std::shared_ptr<CallLog> log) : log_(std::move(log)) {}
@@ -26,16 +26,17 @@ class FakeReportSteps final : public IReportSteps {
     Enter(L"BuildReportText", L"");
     return reportText;
   }
-  std::wstring OpenResultsFile() override {
-    Enter(L"OpenResultsFile", L"");
-    return path;
+  SavedPage SaveResultsPage() override {
+    Enter(L"SaveResultsPage", L"");
+    SavedPage saved;
+    saved.saved = true;
+    saved.path = path;
+    saved.tried = {path};
+    return saved;
   }
-  std::wstring SavedFileMessage(const std::wstring& p) override {
-    Enter(L"SavedFileMessage", L"(" + p + L")");
+  std::wstring SavedFileMessage(const SavedPage& saved) override {
+    Enter(L"SavedFileMessage", L"(" + saved.path + L")");
     return message;
-  }
-  void WriteResultsPage(const std::wstring& p) override {
-    Enter(L"WriteResultsPage", L"(" + p + L")");
   }
 
  private:

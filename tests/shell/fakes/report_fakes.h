@@ -97,10 +97,13 @@ class MemoryResultsFile final : public IResultsFile {
  public:
   bool Open(const std::wstring& path) override;
   bool Write(const std::string& bytes) override;
-  void Close() override {
+  bool Close() override {
     open_ = false;
     ++closes;
+    return true;
   }
+  bool Replace(const std::wstring&, const std::wstring&) override { return true; }
+  void Remove(const std::wstring&) override {}
 
   std::set<std::wstring> refused;
   std::vector<std::wstring> opened;  // every path Open was called with
