@@ -9,6 +9,7 @@ PKGS="$PKGS nsis"  # makensis: the Windows setup (setup/)
 PKGS="$PKGS g++ pkg-config libgtest-dev libcpp-httplib-dev libsqlite3-dev libpqxx-dev postgresql curl"  # results server, its stores and its tests
 PKGS="$PKGS nodejs sqlite3"; command -v npm >/dev/null || PKGS="$PKGS npm"  # results server's browser test (a Node with its own npm is kept)
 PKGS="$PKGS g++ libgl-dev libglu1-mesa-dev libx11-dev"  # tools/gl-bench.sh: the native twin (GLX, GLU, Xlib)
+PKGS="$PKGS e2fsprogs"  # chattr: folders that even root cannot write, for the unsaved-page and data-file tests
 missing=""
 for p in $PKGS; do
   if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then

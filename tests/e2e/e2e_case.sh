@@ -144,6 +144,29 @@ case "$case_name" in
     grep -q '<td CLASS=attr>OpenGL<td CLASS=data>[1-9][0-9.]* MPixels/s' "$page" ||
       fail "OpenGL row of the results table"
     ;;
+  page_unwritable)
+    # The desktop folder is missing and c:\ takes no new file (immutable on the
+    # Unix side: the tests run as root, which writes read-only files). The
+    # message says the results were not saved and names both places; no page
+    # and no temporary file is left anywhere.
+    desktop="$(find "$userdir" -mindepth 1 -maxdepth 1 -type d -iname desktop | head -n1)"
+    [ -d "$desktop" ] || fail "no desktop folder in the prefix"
+    rm -f "$desktop/Korvane Results.html" "$prefix/drive_c/Korvane Results.html"
+    restore() { chattr -i "$prefix/drive_c"; [ -d "$desktop.away" ] && mv "$desktop.away" "$desktop"; }
+    trap restore EXIT
+    mv "$desktop" "$desktop.away" && chattr +i "$prefix/drive_c" || fail "making the places unwritable"
+    drive wait-splash-gone boxes 2 repeat 1 go wait-done report "$o\\report.txt" close wait-exit ||
+      fail "driver"
+    restore; trap - EXIT
+    sed -n 1,3p "$out/report.txt" >"$out/message.txt"
+    desktop_page="C:\\users\\$user\\desktop\\Korvane Results.html"
+    printf '%s\r\n' "Your results could not be saved: neither $desktop_page nor c:\\Korvane Results.html could be written." \
+      "" "The report below holds this Go's results. To save them as a results page, free some disk space or allow writing to one of these places, then press Go again." \
+      >"$out/message-expected.txt"
+    cmp "$out/message-expected.txt" "$out/message.txt" ||
+      { diff "$out/message-expected.txt" "$out/message.txt" >&2; fail "the message"; }
+    ls "$desktop" "$prefix/drive_c" | grep -q 'Korvane Results' && fail "a page was left"
+    ;;
   *) fail "unknown case $case_name" ;;
 esac
 echo "PASS $case_name"
