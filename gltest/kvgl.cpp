@@ -44,8 +44,10 @@ HRESULT kvGL::get_Detail(short index, float* pVal) {
 HRESULT kvGL::AddToDataFile(short bpp, short w, short h, BSTR VideoBoard, BSTR AccelOptions,
                             short* pVal) {
   testcommon::DataRecord record = {kGLRecordLabel, lastRate, bpp, w, h, VideoBoard, AccelOptions};
-  testcommon::AppendDataRecord(record, static_cast<IkvGL*>(this));
-  if (pVal) *pVal = 1;
+  bool written = testcommon::AppendDataRecord(record, static_cast<IkvGL*>(this));
+  // S_OK either way, as callers expect; *pVal tells a lost record (file held
+  // beyond the wait, unwritable, a folder, a failed write) from a written one.
+  if (pVal) *pVal = written ? 1 : 0;
   return S_OK;
 }
 

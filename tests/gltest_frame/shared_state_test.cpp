@@ -66,4 +66,15 @@ TEST_F(SharedState, ObjectsShareTheTimedRunAndKeepTheirOwnRate) {
       << "B's rate stays 0";
 }
 
+TEST_F(SharedState, ARecordThatCannotBeWrittenIsAnsweredWithZero) {
+  ComPtr<IkvGL> gl = Make();
+  ASSERT_TRUE(gl);
+  // A folder in the data file's place: the record is lost, and says so.
+  ASSERT_TRUE(CreateDirectoryW(kDataFilePath, nullptr));
+  short written = -1;
+  EXPECT_EQ(gl->AddToDataFile(32, 1024, 768, nullptr, nullptr, &written), S_OK);
+  EXPECT_EQ(written, 0);
+  EXPECT_TRUE(RemoveDirectoryW(kDataFilePath));
+}
+
 }  // namespace
