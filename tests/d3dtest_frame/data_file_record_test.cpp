@@ -168,9 +168,10 @@ bool OpensForWriting(const wchar_t* path) {
       .valid();
 }
 
-// Runs a program of the Unix side of Wine (start /unix) and waits for it.
-bool RunUnixCommand(const std::wstring& arguments) {
-  std::wstring command = L"start.exe /wait /unix " + arguments;
+// Starts a program of the Unix side of Wine (start /unix). It is not waited
+// for: start cannot wait for a Unix process, so callers watch its effect.
+bool StartUnixCommand(const std::wstring& arguments) {
+  std::wstring command = L"start.exe /unix " + arguments;
   STARTUPINFOW si = {};
   si.cb = sizeof(si);
   PROCESS_INFORMATION pi = {};
@@ -178,10 +179,20 @@ bool RunUnixCommand(const std::wstring& arguments) {
                       &pi)) {
     return false;
   }
+  WaitForSingleObject(pi.hProcess, 20000);
   CloseHandle(pi.hThread);
-  bool ended = WaitForSingleObject(pi.hProcess, 20000) == WAIT_OBJECT_0;
   CloseHandle(pi.hProcess);
-  return ended;
+  return true;
+}
+
+// Polls until done() holds, for up to 20 s.
+template <class Done>
+bool Eventually(Done done) {
+  for (int i = 0; i < 400; ++i) {
+    if (done()) return true;
+    Sleep(50);
+  }
+  return done();
 }
 
 // Makes c:\kv98.dat unwritable for this user: read-only, and where that is not
@@ -194,13 +205,17 @@ class UnwritableDataFile {
       wchar_t prefix[MAX_PATH] = {};
       if (GetEnvironmentVariableW(L"WINEPREFIX", prefix, MAX_PATH)) {
         unixPath_ = std::wstring(prefix) + L"/drive_c/kv98.dat";
-        immutable_ = RunUnixCommand(L"/usr/bin/chattr +i " + unixPath_);
+        immutable_ = StartUnixCommand(L"/usr/bin/chattr +i " + unixPath_) &&
+                     Eventually([] { return !OpensForWriting(kDataFilePath); });
       }
     }
   }
   ~UnwritableDataFile() {
-    if (immutable_) RunUnixCommand(L"/usr/bin/chattr -i " + unixPath_);
-    if (readOnly_) SetFileAttributesW(kDataFilePath, FILE_ATTRIBUTE_NORMAL);
+    // The attribute can be changed again once the file is no longer immutable.
+    if (immutable_) StartUnixCommand(L"/usr/bin/chattr -i " + unixPath_);
+    if (readOnly_) {
+      Eventually([] { return SetFileAttributesW(kDataFilePath, FILE_ATTRIBUTE_NORMAL) != FALSE; });
+    }
   }
   UnwritableDataFile(const UnwritableDataFile&) = delete;
   UnwritableDataFile& operator=(const UnwritableDataFile&) = delete;
