@@ -16,7 +16,6 @@ ManifestDPIAware true
 !include "MUI2.nsh"
 !include "LogicLib.nsh"
 !include "FileFunc.nsh"
-!include "x64.nsh"
 
 !define PRODUCT "Korvane"
 !define PUBLISHER "Zentrix Labs"
@@ -92,12 +91,8 @@ VIAddVersionKey /LANG=1033 "LegalCopyright" "Copyright (C) 2026 Zentrix"
   ${EndIf}
 !macroend
 
+; The setup is itself a 64-bit program, so it only starts on 64-bit Windows.
 Function .onInit
-  ${IfNot} ${RunningX64}
-    MessageBox MB_OK|MB_ICONSTOP "Korvane needs a 64-bit edition of Windows." /SD IDOK
-    SetErrorLevel 1
-    Quit
-  ${EndIf}
   SetRegView 64
   SetShellVarContext all
 FunctionEnd
