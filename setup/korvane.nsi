@@ -3,6 +3,7 @@
 ;   VERSION   the project version (1.0.42)
 ;   FILES     folder of the stripped release files
 ;   ICON      the program icon
+;   WIZARD    the picture of the welcome and finish pages (164 x 314 BMP)
 ;   OUTFILE   the setup file to write
 ; Silent: "setup.exe /S" installs, "uninstall.exe /S" removes.
 
@@ -39,6 +40,7 @@ VIAddVersionKey /LANG=1033 "LegalCopyright" "Copyright (C) 2026 Zentrix"
 
 !define MUI_ICON "${ICON}"
 !define MUI_UNICON "${ICON}"
+!define MUI_WELCOMEFINISHPAGE_BITMAP "${WIZARD}"
 !define MUI_ABORTWARNING
 !define MUI_FINISHPAGE_NOAUTOCLOSE
 !insertmacro MUI_PAGE_WELCOME
