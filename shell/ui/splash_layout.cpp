@@ -20,11 +20,12 @@ Dpi SplashLayoutDpi(Dpi screen, const TwipRect& box, SIZE image) {
   const double needX = static_cast<double>(DpiToHold(image.cx, box.width)) / screen.x;
   const double needY = static_cast<double>(DpiToHold(image.cy, box.height)) / screen.y;
   const double factor = std::max({1.0, needX, needY});
+  // Less a hair, so that floating-point noise cannot round an exact DPI up.
   return Dpi{static_cast<int>(std::ceil(screen.x * factor - 1e-9)),
              static_cast<int>(std::ceil(screen.y * factor - 1e-9))};
 }
 
-bool FitLabel(RECT& place, SIZE text, bool rightAligned, const RECT& bounds) {
+void FitLabel(RECT& place, SIZE text, bool rightAligned, const RECT& bounds) {
   if (place.right - place.left < text.cx) {
     if (rightAligned) {
       place.left = std::max(bounds.left, place.right - text.cx);
@@ -39,7 +40,6 @@ bool FitLabel(RECT& place, SIZE text, bool rightAligned, const RECT& bounds) {
   }
   if (place.bottom - place.top < text.cy)
     place.bottom = std::min(bounds.bottom, place.top + text.cy);
-  return place.right - place.left >= text.cx && place.bottom - place.top >= text.cy;
 }
 
 }  // namespace korvane::ui

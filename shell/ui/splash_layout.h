@@ -19,7 +19,7 @@ Dpi SplashLayoutDpi(Dpi screen, const TwipRect& box, SIZE image);
 // A label's final place: its place from the form, grown to the extent of its
 // text. A left-aligned label grows to the right, a right-aligned one to the
 // left, neither beyond `bounds` (the inside of the frame); it grows downwards
-// to the text's height. Returns whether the whole text now fits.
-bool FitLabel(RECT& place, SIZE text, bool rightAligned, const RECT& bounds);
+// to the text's height. A text wider than the bounds gets their whole width.
+void FitLabel(RECT& place, SIZE text, bool rightAligned, const RECT& bounds);
 
 }  // namespace korvane::ui
