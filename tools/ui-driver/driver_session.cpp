@@ -2,6 +2,7 @@
 // is the static with id 0xFFFF that the system's message box makes.
 #include "driver_session.h"
 
+#include <algorithm>
 #include <cstdio>
 
 #include "form1_ids.h"
@@ -158,6 +159,11 @@ void DriverSession::HandleBoxes() {
       answer = expected_.front().answer;
       expected_.pop_front();
       printf("message box: %s\n", ToUtf8(*text).c_str());
+    } else if (const auto caption = ReadText(box, 1000);
+               caption && std::find(answeredCaptions_.begin(), answeredCaptions_.end(), *caption) !=
+                              answeredCaptions_.end()) {
+      ++answeredByCaption_;
+      printf("message box (%s): %s\n", ToUtf8(*caption).c_str(), ToUtf8(*text).c_str());
     } else {
       Fail("unexpected message box: " + ToUtf8(*text));
     }

@@ -32,6 +32,11 @@ class DriverSession {
   bool WaitFor(const std::function<bool()>& pred, DWORD timeoutMs, const char* what);
 
   void Expect(ExpectedBox box) { expected_.push_back(std::move(box)); }
+  // Every message box with this caption is answered OK whenever it comes,
+  // any number of times (a test module's own messages during a Go).
+  void AnswerCaption(std::wstring caption) { answeredCaptions_.push_back(std::move(caption)); }
+  // Boxes answered by caption so far.
+  unsigned long answeredByCaption() const { return answeredByCaption_; }
   // Fails for every expected box that never came.
   void CheckAllBoxesSeen();
 
@@ -57,6 +62,8 @@ class DriverSession {
   PROCESS_INFORMATION pi_{};
   bool failed_ = false;
   std::deque<ExpectedBox> expected_;
+  std::vector<std::wstring> answeredCaptions_;
+  unsigned long answeredByCaption_ = 0;
   std::vector<std::wstring> statuses_;
   ULONGLONG heldSince_ = 0;
   unsigned long statusSets_ = 0;

@@ -7,6 +7,7 @@
 //   expect-box TEXT       the next message box must read TEXT (answered OK)
 //   expect-box-prefix T   the next message box must begin with T
 //   expect-box-held MS T  as expect-box, answered only after MS milliseconds
+//   answer-caption CAP    answer every box captioned CAP with OK, however often it comes
 //   assert-splash         fail unless the splash screen is still there
 //   assert-no-splash      fail while the splash screen is still there
 //   boxes LIST|none       areas 1..7: the listed ones checked, the others not
@@ -171,6 +172,8 @@ int wmain(int argc, wchar_t** argv) {
           60000, "the splash screen to go");
     } else if ((cmd == L"expect-box" || cmd == L"expect-box-prefix") && need(i, 1)) {
       s.Expect(ExpectedBox{argv[++i], cmd == L"expect-box-prefix", IDOK});
+    } else if (cmd == L"answer-caption" && need(i, 1)) {
+      s.AnswerCaption(argv[++i]);
     } else if (cmd == L"expect-box-held" && need(i, 2)) {
       const DWORD hold = static_cast<DWORD>(_wtoi(argv[++i]));
       s.Expect(ExpectedBox{argv[++i], false, IDOK, hold});
