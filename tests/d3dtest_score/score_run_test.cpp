@@ -278,3 +278,57 @@ TEST_F(ScoreRun, AFailingHardwareDeviceFallsBackOnceToSoftware) {
 }
 
 }  // namespace
+
+namespace {
+
+// The framework changes the display mode and puts the desktop's back when it
+// goes, also when its set-up fails after the change.
+TEST_F(ScoreRun, TheDesktopModeComesBackAfterAChangedMode) {
+  ASSERT_TRUE(testcommon::RegisterTestWindowClass());
+  HWND window = CreateWindowExA(WS_EX_TOPMOST, testcommon::kTestWindowClass, "mode",
+                                WS_POPUP | WS_VISIBLE | WS_CAPTION, 0, 0, 640, 480, nullptr,
+                                nullptr, testcommon::ModuleInstance(), nullptr);
+  ASSERT_NE(window, nullptr);
+  ASSERT_EQ(korvandd::EnumerateDevices(), S_OK);
+  const korvandd::DriverInfo& driver = Score().driverList[Score().selectedDriver];
+  const korvandd::DeviceInfo& device = driver.devices[driver.selectedDevice];
+  const korvandd::ModeInfo* other = nullptr;
+  for (const auto& m : device.modes) {
+    const DDSURFACEDESC2& d = m.desc;
+    if (d.ddpfPixelFormat.dwRGBBitCount != before_.bits || d.dwWidth != before_.width) other = &m;
+  }
+  if (!other) {
+    korvandd::FreeDeviceLists();
+    DestroyWindow(window);
+    GTEST_SKIP() << "the device renders in no mode other than the desktop's";
+  }
+  const ddscore_test::DisplayMode wanted{other->desc.dwWidth, other->desc.dwHeight,
+                                         other->desc.ddpfPixelFormat.dwRGBBitCount};
+  const DWORD flags = korvandd::kFrameworkFullScreen | korvandd::kFrameworkBackBuffer;
+  struct {
+    const char* name;
+    DWORD flags;
+    HRESULT result;
+  } cases[] = {
+      {"set up, then destroyed", flags, S_OK},
+      // A z-buffer is never made here: the set-up fails after the mode change.
+      {"set-up failing after the change", flags | korvandd::kFrameworkZBuffer,
+       korvandd::kFrameworkNoZBuffer},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    korvandd::RenderFramework fw;
+    EXPECT_EQ(korvandd::InitializeFramework(fw, window, driver, &device, other, c.flags),
+              c.result);
+    if (SUCCEEDED(c.result)) {
+      EXPECT_EQ(CurrentDisplayMode(), wanted) << "the run's mode";
+      EXPECT_EQ(korvandd::DestroyFramework(fw), S_OK);
+    }
+    EXPECT_FALSE(fw.ddraw);
+    EXPECT_EQ(CurrentDisplayMode(), before_);
+  }
+  korvandd::FreeDeviceLists();
+  EXPECT_EQ(DestroyWindow(window), TRUE);
+}
+
+}  // namespace

@@ -19,7 +19,7 @@
 //   wait-done [SECONDS]   wait for "Tests complete" with Go enabled again
 //   status-log FILE       write every status text seen to FILE, one a line
 //   report FILE           write the report box's text to FILE (UTF-8)
-//   state FILE            write the boxes, spinner, Go and status to FILE
+//   state FILE            write the boxes, spinner, Go, status and display mode to FILE
 //   screenshot main|splash FILE.bmp
 //   screenshot-window TITLE SECONDS DELAYMS FILE.bmp
 //                         wait up to SECONDS for korvane's test window (class
@@ -123,6 +123,13 @@ std::wstring StateText(DriverSession& s) {
   HWND go = s.MainControl(ui::kGoId);
   out += L"Go enabled=" + std::to_wstring(go && IsWindowEnabled(go) ? 1 : 0) + L"\n";
   out += L"Label2=" + ReadText(s.MainControl(ui::kLabel2Id)).value_or(L"?") + L"\n";
+  // The display's mode, so a run that changes it can be checked to put it back.
+  DEVMODEW mode{};
+  mode.dmSize = sizeof(mode);
+  if (EnumDisplaySettingsW(nullptr, ENUM_CURRENT_SETTINGS, &mode)) {
+    out += L"Display=" + std::to_wstring(mode.dmPelsWidth) + L"x" +
+           std::to_wstring(mode.dmPelsHeight) + L"x" + std::to_wstring(mode.dmBitsPerPel) + L"\n";
+  }
   return out;
 }
 
