@@ -34,7 +34,9 @@ if [ -n "${DISPLAY:-}" ]; then
   exec "$ROOT/tools/wine-run.sh" --prefix "$PREFIX" "$korvane"
 fi
 
-# No display: one Go through the UI driver on a private Xvfb.
+# No display: one Go through the UI driver on a private Xvfb. Nobody is at
+# the machine to close the device score test's messages (on Wine there is no
+# null device, so every run shows one): the driver answers them and prints them.
 out="$BUILD/run"
 mkdir -p "$out"
 rm -f "$out/report.txt" "$out/korvane.bmp" "$out/korvane.png"
@@ -42,6 +44,7 @@ userdir="$(find "$PREFIX/drive_c/users" -mindepth 1 -maxdepth 1 -type d ! -name 
 set +e
 "$ROOT/tools/wine-run.sh" --prefix "$PREFIX" "$BUILD/tools/ui-driver/ui-driver.exe" \
   launch "$(winpath "$korvane")" wait-splash-gone status-log "$(winpath "$out/status.txt")" \
+  answer-caption "Direct3D Workload - Test In Progress / PLEASE WAIT" \
   go wait-done 3600 report "$(winpath "$out/report.txt")" \
   screenshot main "$(winpath "$out/korvane.bmp")" close wait-exit
 rc=$?

@@ -31,7 +31,8 @@ display() { tr -d '\r' <"$1" | grep '^Display='; }
 
 report="$(tr -d '\r' <"$out/report.txt")"
 echo "$report" | sed -n '/Summary/,$p' | head -40
-primary="$(echo "$report" | sed -n 's/^\([0-9.,]*\) Direct3D Primary driver score$/\1/p' | head -n1)"
+# "184 Direct3D ..." after one run, "129±26(20%) Direct3D ..." after several.
+primary="$(echo "$report" | grep ' Direct3D Primary driver score$' | grep -oE '^[0-9.,]+' | head -n1)"
 [ -n "$primary" ] || fail "no primary score line"
 awk -v p="$primary" 'BEGIN { exit !(p + 0 > 0) }' || fail "primary score $primary is not above 0"
 echo "$report" | grep -q " Direct3D Null driver score$" || fail "no null score line"
