@@ -318,8 +318,7 @@ TEST_F(ScoreRun, TheDesktopModeComesBackAfterAChangedMode) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     korvandd::RenderFramework fw;
-    EXPECT_EQ(korvandd::InitializeFramework(fw, window, driver, &device, other, c.flags),
-              c.result);
+    EXPECT_EQ(korvandd::InitializeFramework(fw, window, driver, &device, other, c.flags), c.result);
     if (SUCCEEDED(c.result)) {
       EXPECT_EQ(CurrentDisplayMode(), wanted) << "the run's mode";
       EXPECT_EQ(korvandd::DestroyFramework(fw), S_OK);
