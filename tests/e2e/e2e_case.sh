@@ -167,6 +167,22 @@ case "$case_name" in
       { diff "$out/message-expected.txt" "$out/message.txt" >&2; fail "the message"; }
     ls "$desktop" "$prefix/drive_c" | grep -q 'Korvane Results' && fail "a page was left"
     ;;
+  engine_broken)
+    # A copy of the engine registered in this prefix, then deleted, then
+    # replaced by bytes that are no DLL: both times the same message and window
+    # as without an engine, not a fatal error.
+    copy="$prefix/drive_c/kv98-copy/KV98.dll"
+    mkdir -p "$(dirname "$copy")" && cp "$build/engine/KV98.dll" "$copy" || fail "copying the engine"
+    "$tools/wine-regsvr.sh" --prefix "$prefix" "$copy" || fail "registering the copy"
+    rm -f "$copy"
+    drive expect-box "Please install and register the KV98 ActiveX object" wait-main \
+      wait-splash-gone state "$o\\deleted.txt" close wait-exit || fail "driver (deleted)"
+    expect_state "$out/deleted.txt" "Check1(4) checked=1 enabled=1" "Go enabled=1" "UpDown1=3"
+    head -c 4096 /dev/urandom >"$copy"
+    drive expect-box "Please install and register the KV98 ActiveX object" wait-main \
+      wait-splash-gone state "$o\\garbage.txt" close wait-exit || fail "driver (garbage)"
+    expect_state "$out/garbage.txt" "Check1(4) checked=1 enabled=1" "Go enabled=1" "UpDown1=3"
+    ;;
   *) fail "unknown case $case_name" ;;
 esac
 echo "PASS $case_name"
