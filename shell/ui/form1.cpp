@@ -108,8 +108,14 @@ bool Form1::CreateControls() {
       r.right = r.left + size.cx;
       r.bottom = r.top + size.cy;
     }
+    DWORD style = ks.style;
+    // "All tests" lies out of sight: no key may reach it, so it is no tab
+    // stop and sits in a group of its own, where the arrow keys cannot lead.
+    // It keeps its role for the program (Check1_Click, its check state).
+    if (def.id == kCheck1Id) style = (style & ~WS_TABSTOP) | WS_GROUP;
+    if (def.id == kCheck1Id + 1) style |= WS_GROUP;
     HWND ctl = CreateWindowExW(
-        ks.exStyle, ks.className, def.caption, WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS | ks.style,
+        ks.exStyle, ks.className, def.caption, WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS | style,
         r.left, r.top, r.right - r.left, r.bottom - r.top, hwnd_,
         reinterpret_cast<HMENU>(static_cast<INT_PTR>(def.id)), instance_, nullptr);
     if (!ctl) return false;
@@ -166,7 +172,32 @@ void Form1::Show() {
   if (!hwnd_) return;
   ShowWindow(hwnd_, SW_SHOW);
   UpdateWindow(hwnd_);
-  SetFocus(CheckBox(0));
+  SetFocus(FirstFocus());
+}
+
+HWND Form1::FirstFocus() const {
+  if (!hwnd_) return nullptr;
+  return GetNextDlgTabItem(hwnd_, nullptr, FALSE);
+}
+
+void Form1::MoveFocus(bool backwards) {
+  HWND focus = GetFocus();
+  if (focus && !IsChild(hwnd_, focus)) focus = nullptr;
+  HWND next = GetNextDlgTabItem(hwnd_, focus, backwards ? TRUE : FALSE);
+  if (next) SetFocus(next);
+}
+
+void Form1::FocusGoAfterRun() {
+  HWND go = control(kGoId);
+  if (!hwnd_ || !go || !IsWindowEnabled(go)) return;
+  // Go lost the focus when it was disabled for the run.
+  HWND focus = GetFocus();
+  if (focus && IsChild(hwnd_, focus)) return;
+  if (GetActiveWindow() == hwnd_) {
+    SetFocus(go);
+  } else {
+    lastFocus_ = go;  // given back when the window is active again
+  }
 }
 
 void Form1::ShowFatalError(const FormLoadResult& failure) {
@@ -263,7 +294,22 @@ void Form1::RefreshCursor() {
 
 bool Form1::PreTranslate(MSG& msg) {
   if (!hwnd_ || (msg.hwnd != hwnd_ && !IsChild(hwnd_, msg.hwnd))) return false;
-  // Tab, arrows and space between the controls, as in a dialog.
+  const bool key = msg.message >= WM_KEYFIRST && msg.message <= WM_KEYLAST;
+  // Should the focus ever reach the hidden "All tests" box, its keys change
+  // nothing and the focus moves to where the user can see it.
+  if (key && msg.hwnd == CheckBox(0)) {
+    if (HWND first = FirstFocus()) SetFocus(first);
+    return true;
+  }
+  // Tab moves on from every control. The dialog manager would hand it to the
+  // multi-line report box, which wants it and, its parent being no dialog,
+  // keeps the focus for good.
+  if (msg.message == WM_KEYDOWN && msg.wParam == VK_TAB && GetKeyState(VK_CONTROL) >= 0 &&
+      GetKeyState(VK_MENU) >= 0) {
+    MoveFocus(GetKeyState(VK_SHIFT) < 0);
+    return true;
+  }
+  // Arrows and space between the controls, as in a dialog.
   return IsDialogMessageW(hwnd_, &msg) != FALSE;
 }
 
@@ -292,6 +338,7 @@ void Form1::OnGo() {
   deps_.loop.HandlerBegan();
   Go_Click(*this, model_, *report_, deps_.modules);
   running_ = false;
+  if (!destroyed_) FocusGoAfterRun();
   if (destroyed_) {
     model_ = ResultsModel();
   } else if (goRequested_) {
@@ -355,7 +402,8 @@ LRESULT Form1::HandleMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
         HWND focus = GetFocus();
         if (focus && IsChild(hwnd, focus)) lastFocus_ = focus;
       } else {
-        SetFocus(lastFocus_ && IsWindow(lastFocus_) ? lastFocus_ : CheckBox(0));
+        SetFocus(lastFocus_ && IsWindow(lastFocus_) && lastFocus_ != CheckBox(0) ? lastFocus_
+                                                                                 : FirstFocus());
       }
       return 0;
     case WM_SYSCOMMAND:

@@ -81,6 +81,12 @@ class Form1 final : public IFormView, private IMessageFilter {
   void OnDestroy();
   void RefreshCursor();
   HWND CheckBox(int index) const;
+  // The first control Tab reaches: the first enabled area box.
+  HWND FirstFocus() const;
+  // Tab and Shift+Tab between every tab stop, the report box included.
+  void MoveFocus(bool backwards);
+  // Back to Go after a Go, unless the user moved the focus meanwhile.
+  void FocusGoAfterRun();
 
   Form1Deps deps_;
   ResultsModel model_;

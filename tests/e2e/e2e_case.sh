@@ -101,11 +101,16 @@ case "$case_name" in
     grep -qx "Tests complete" "$out/status.txt" && fail "the Go completed after the close"
     ;;
   splash)
-    # A letter closes the splash at once, an arrow key does not; the space
-    # bar then reaches Check1(0), which has the focus, and clears every area.
+    # A letter closes the splash at once, an arrow key does not.
     drive wait-splash key left key down sleep 300 assert-splash key a sleep 300 assert-no-splash \
-      key space sleep 300 state "$o\\space.txt" close wait-exit || fail "driver"
-    expect_state "$out/space.txt" "Check1(0) checked=0 enabled=1" "Check1(2) checked=0 enabled=1"
+      close wait-exit || fail "driver"
+    # Space, space: the first closes the splash, the second toggles the box
+    # that has the focus, which the user sees; the hidden "All tests" box and
+    # the other areas stay checked.
+    drive wait-splash key space sleep 300 assert-no-splash key space sleep 300 \
+      state "$o\\space.txt" close wait-exit || fail "driver (space, space)"
+    expect_state "$out/space.txt" "Check1(0) checked=1 enabled=1" "Check1(1) checked=0 enabled=1" \
+      "Check1(2) checked=1 enabled=1" "Check1(7) checked=1 enabled=1"
     drive wait-splash click-splash sleep 300 assert-no-splash close wait-exit || fail "driver (click)"
     # Closing the main window first: the program ends when the splash goes.
     drive wait-splash close sleep 500 assert-splash wait-exit 30 || fail "driver (close first)"

@@ -43,12 +43,21 @@ std::wstring TextOf(HWND hwnd) {
   return buffer;
 }
 
-void TypeKey(WORD vk) {
-  INPUT in[2]{};
-  in[0].type = in[1].type = INPUT_KEYBOARD;
-  in[0].ki.wVk = in[1].ki.wVk = vk;
-  in[1].ki.dwFlags = KEYEVENTF_KEYUP;
-  ASSERT_EQ(SendInput(2, in, sizeof(INPUT)), 2u);
+// Types a key, with Shift held when asked.
+void TypeKey(WORD vk, bool shift = false) {
+  INPUT in[4]{};
+  UINT n = 0;
+  auto add = [&](WORD key, DWORD flags) {
+    in[n].type = INPUT_KEYBOARD;
+    in[n].ki.wVk = key;
+    in[n].ki.dwFlags = flags;
+    ++n;
+  };
+  if (shift) add(VK_SHIFT, 0);
+  add(vk, 0);
+  add(vk, KEYEVENTF_KEYUP);
+  if (shift) add(VK_SHIFT, KEYEVENTF_KEYUP);
+  ASSERT_EQ(SendInput(n, in, sizeof(INPUT)), n);
 }
 
 class Form1Test : public ::testing::Test {
@@ -147,20 +156,26 @@ TEST_F(Form1Test, ControlsSitWhereTheTableSaysAtTheScreenDpi) {
   EXPECT_GE(ClientRectOf(form->hwnd(), Box(0)).top, client.bottom);
 }
 
-TEST_F(Form1Test, TabOrderRunsThroughTheBoxesThenGoAndTheTextBoxes) {
+// Tab and Shift+Tab typed for real: every tab stop in the table's order, the
+// report box included, round and round both ways; never the hidden box.
+TEST_F(Form1Test, TabCyclesThroughEveryControlBothWays) {
   MakeLoaded();
-  EXPECT_EQ(GetFocus(), Box(0));
-  std::vector<HWND> want;
-  for (int i = 1; i < kCheck1Count; ++i) want.push_back(Box(i));
-  want.push_back(form->control(kGoId));
-  want.push_back(form->control(kText1Id));
-  want.push_back(form->control(kText2Id));
-  want.push_back(Box(0));
-  HWND at = Box(0);
-  for (size_t i = 0; i < want.size(); ++i) {
-    SCOPED_TRACE(i);
-    at = GetNextDlgTabItem(form->hwnd(), at, FALSE);
-    EXPECT_EQ(at, want[i]);
+  EXPECT_EQ(GetFocus(), Box(1));
+  std::vector<HWND> order;
+  for (int i = 1; i < kCheck1Count; ++i) order.push_back(Box(i));
+  order.push_back(form->control(kGoId));
+  order.push_back(form->control(kText1Id));
+  order.push_back(form->control(kText2Id));
+  for (bool backwards : {false, true}) {
+    SCOPED_TRACE(backwards ? "Shift+Tab" : "Tab");
+    for (size_t step = 1; step <= order.size() + 1; ++step) {
+      SCOPED_TRACE(step);
+      TypeKey(VK_TAB, backwards);
+      Pump(50);
+      const size_t n = order.size();
+      EXPECT_EQ(GetFocus(), order[backwards ? (n - step % n) % n : step % n]);
+    }
+    SetFocus(Box(1));
   }
 }
 
@@ -212,12 +227,30 @@ TEST_F(Form1Test, MissingLibrariesDisableTheirBoxesForGood) {
   EXPECT_EQ(form->Check(2), CheckState::Unchecked);
 }
 
-TEST_F(Form1Test, SpaceBarRightAfterStartTogglesEveryArea) {
+// The hidden "All tests" box takes no key: the space bar right after start
+// toggles the visible box that has the focus, the arrow keys do not lead to
+// the hidden one, and a key sent to it changes nothing.
+TEST_F(Form1Test, KeysNeverChangeTheSelectionThroughTheHiddenBox) {
   MakeLoaded();
-  ASSERT_EQ(GetFocus(), Box(0));
+  ASSERT_EQ(GetFocus(), Box(1));
   TypeKey(VK_SPACE);
   Pump(300);
-  for (int box = 0; box <= 7; ++box) EXPECT_EQ(form->Check(box), CheckState::Unchecked) << box;
+  EXPECT_EQ(form->Check(1), CheckState::Unchecked);
+  for (int box : {0, 2, 3, 4, 5, 6, 7}) EXPECT_EQ(form->Check(box), CheckState::Checked) << box;
+
+  for (WORD arrow : {VK_UP, VK_LEFT}) {
+    SetFocus(Box(1));
+    TypeKey(arrow);
+    Pump(100);
+    EXPECT_NE(GetFocus(), Box(0)) << arrow;
+  }
+
+  SetFocus(Box(0));
+  TypeKey(VK_SPACE);
+  Pump(300);
+  EXPECT_EQ(form->Check(0), CheckState::Checked);
+  for (int box = 2; box <= 7; ++box) EXPECT_EQ(form->Check(box), CheckState::Checked) << box;
+  EXPECT_EQ(GetFocus(), Box(1));
 }
 
 TEST_F(Form1Test, EngineMissingIsToldAndTheWindowStillOpens) {
@@ -342,6 +375,17 @@ TEST_F(GoTest, GoIsDisabledDuringTheRunAndEnabledAfter) {
       1u);
 }
 
+TEST_F(GoTest, TheFocusIsBackOnGoAfterTheRun) {
+  MakeLoaded();
+  form->SetCheck(0, CheckState::Unchecked);
+  form->SetCheck(2, CheckState::Checked);
+  SendMessageW(form->control(kUpDown1Id), UDM_SETPOS32, 0, 1);
+  SetFocus(form->control(kGoId));
+  PressGoWithProbe();
+  EXPECT_FALSE(probe.goEnabled);
+  EXPECT_EQ(GetFocus(), form->control(kGoId));
+}
+
 size_t IntegerTests(FakeEngine& engine) {
   return engine.log().Count(L"CpuTest.IntegerTest(0)") +
          engine.log().Count(L"CpuTest.IntegerTest(2)");
@@ -411,7 +455,7 @@ TEST_F(Form1Test, F1ShowsTheFocusedControlsTopic) {
   struct Case {
     int id;
     int topic;
-  } cases[] = {{kCheck1Id + 0, 2}, {kCheck1Id + 3, 5}, {kGoId, 11}, {kText1Id, 10}, {kText2Id, 12}};
+  } cases[] = {{kCheck1Id + 1, 3}, {kCheck1Id + 3, 5}, {kGoId, 11}, {kText1Id, 10}, {kText2Id, 12}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.id);
     help.calls.clear();
