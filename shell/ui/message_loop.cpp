@@ -45,7 +45,13 @@ bool MessageLoop::PumpPending() {
 
 void MessageLoop::WindowClosed() {
   if (windows_ > 0) --windows_;
-  QuitWhenDone();
+  // With the last window gone the program is ending even while a handler
+  // still runs: the quit posted now ends the engine's pause and the Go's next
+  // yield at once, and the loop itself ends once the handler has returned.
+  if (windows_ == 0 && !quitPosted_) {
+    quitPosted_ = true;
+    PostQuitMessage(0);
+  }
 }
 
 void MessageLoop::HandlerEnded() {

@@ -2,6 +2,8 @@
 // each message before it is dispatched (dialog keys of the main window, the
 // splash screen's key preview); the loop ends when the last window that
 // counts for the program's life has gone and no handler is still running.
+// The quit is posted as soon as the last window goes, so that a handler's
+// waits and yields see it and the handler returns early.
 #pragma once
 
 #include <windows.h>
@@ -29,7 +31,8 @@ class MessageLoop {
   bool PumpPending();
 
   // Life of the program: a window opened or went; a handler that must finish
-  // before the program may end began or ended. Quits when nothing is left.
+  // before the program may end began or ended. Quits when no window is left;
+  // Run still returns only after the last handler has ended.
   void WindowOpened() { ++windows_; }
   void WindowClosed();
   void HandlerBegan() { ++handlers_; }

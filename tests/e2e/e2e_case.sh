@@ -188,6 +188,12 @@ case "$case_name" in
       wait-splash-gone state "$o\\garbage.txt" close wait-exit || fail "driver (garbage)"
     expect_state "$out/garbage.txt" "Check1(4) checked=1 enabled=1" "Go enabled=1" "UpDown1=3"
     ;;
+  close_in_pause)
+    # The real engine: closing the window during the 5-second pause before
+    # the CPU test ends the program within about a second, not after the pause.
+    drive wait-splash-gone boxes 2 repeat 1 go sleep 1500 close wait-exit 2 ||
+      fail "korvane did not end promptly after the close"
+    ;;
   *) fail "unknown case $case_name" ;;
 esac
 echo "PASS $case_name"

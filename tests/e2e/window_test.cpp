@@ -116,6 +116,22 @@ class Form1Test : public ::testing::Test {
   MessageBoxHandler previous_;
 };
 
+// The quit comes as soon as the last window goes, a Go still running or not,
+// so that the Go's waits and yields end; only once.
+TEST(MessageLoopTest, TheLastWindowGoingQuitsEvenDuringAHandler) {
+  MessageLoop loop;
+  MSG msg;
+  loop.WindowOpened();
+  loop.WindowOpened();
+  loop.HandlerBegan();
+  loop.WindowClosed();
+  EXPECT_FALSE(PeekMessageW(&msg, nullptr, WM_QUIT, WM_QUIT, PM_NOREMOVE));
+  loop.WindowClosed();
+  ASSERT_TRUE(PeekMessageW(&msg, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE));
+  loop.HandlerEnded();
+  EXPECT_FALSE(PeekMessageW(&msg, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE));
+}
+
 TEST_F(Form1Test, ControlsSitWhereTheTableSaysAtTheScreenDpi) {
   Make();
   const Dpi dpi = ScreenDpi();
