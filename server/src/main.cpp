@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <chrono>
 #include <cstdio>
 #include <fstream>
 #include <iostream>
@@ -84,6 +85,9 @@ int main(int argc, char** argv) {
     return new httplib::ThreadPool(static_cast<size_t>(threads));
   };
   server.set_keep_alive_max_count(1000);
+  // Answers go out whole at once: with Nagle's algorithm a reply written in
+  // pieces waits for the client's delayed acknowledgement, 40 ms a request.
+  server.set_tcp_nodelay(true);
   server.set_logger([&](const httplib::Request& req, const httplib::Response& res) {
     std::lock_guard<std::mutex> lock(logMutex);
     *log << UtcNow() << ' ' << req.remote_addr << ' ' << req.method << ' ' << req.path << ' '
@@ -106,13 +110,20 @@ int main(int argc, char** argv) {
             << (v6 ? "[" + o.host + "]" : o.host) << ":" << port << "/" << std::endl;
 
   std::atomic<bool> stopping{false};
+  std::atomic<bool> listenOver{false};
   std::thread stopper([&] {
     int signal = 0;
     sigwait(&stopSignals, &signal);
     stopping = true;
+    // A signal right after the address was printed can come before listening
+    // began, when stop() would do nothing: wait for the server to run first.
+    while (!server.is_running() && !listenOver) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
     server.stop();
   });
   const bool served = server.listen_after_bind();
+  listenOver = true;
   // listen may end by itself (an error): then the stopper is woken by a signal of our own.
   if (!stopping) pthread_kill(stopper.native_handle(), SIGTERM);
   stopper.join();

@@ -24,6 +24,9 @@ struct SqlDialect {
   const char* idColumn;  // an auto-numbered 64-bit primary key
   const char* blob;
   const char* real;
+  // One writer at a time, in the server itself: SQLite has one write lock,
+  // and a writer that finds it taken sleeps in steps of up to 100 ms.
+  bool singleWriter;
 };
 
 class SqlConnection {

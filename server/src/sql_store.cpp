@@ -179,7 +179,20 @@ class SqlStore final : public Store {
 
   int64_t Add(const Submission& s, const std::string& receivedAt) override {
     return pool_.With([&](SqlConnection& c) {
+      const auto lock = WriteLock(c);
       return InTransaction(c, true, [&] { return Insert(c, s, receivedAt); });
+    });
+  }
+
+  std::vector<int64_t> AddMany(const std::vector<Submission>& submissions,
+                               const std::string& receivedAt) override {
+    return pool_.With([&](SqlConnection& c) {
+      const auto lock = WriteLock(c);
+      return InTransaction(c, true, [&] {
+        std::vector<int64_t> ids;
+        for (const Submission& s : submissions) ids.push_back(Insert(c, s, receivedAt));
+        return ids;
+      });
     });
   }
 
@@ -230,6 +243,11 @@ class SqlStore final : public Store {
   }
 
  private:
+  std::unique_lock<std::mutex> WriteLock(const SqlConnection& c) {
+    if (!c.Dialect().singleWriter) return std::unique_lock<std::mutex>();
+    return std::unique_lock<std::mutex>(writeMutex_);
+  }
+
   static int64_t Insert(SqlConnection& c, const Submission& s, const std::string& receivedAt) {
     const Facts& f = s.facts;
     std::vector<SqlValue> p = {receivedAt,
@@ -374,6 +392,7 @@ class SqlStore final : public Store {
   }
 
   ConnectionPool pool_;
+  std::mutex writeMutex_;
 };
 
 bool IsPostgresUrl(const std::string& db) {

@@ -11,7 +11,7 @@
 namespace korvane_server {
 namespace {
 
-const SqlDialect kSqlite = {"INTEGER PRIMARY KEY", "BLOB", "REAL"};
+const SqlDialect kSqlite = {"INTEGER PRIMARY KEY", "BLOB", "REAL", true};
 
 class SqliteConnection final : public SqlConnection {
  public:

@@ -40,6 +40,9 @@ class Store {
   // Stores the submission whole in one transaction; answers its id once the
   // transaction is durable.
   virtual int64_t Add(const Submission& submission, const std::string& receivedAt) = 0;
+  // Stores many submissions in one transaction (imports, benchmarks); their ids in order.
+  virtual std::vector<int64_t> AddMany(const std::vector<Submission>& submissions,
+                                       const std::string& receivedAt) = 0;
   virtual std::optional<StoredResult> Get(int64_t id, bool withFields) = 0;
   // Results with an id above `afterId`, ascending, at most `limit`; no fields.
   virtual std::vector<StoredResult> List(int64_t afterId, int limit) = 0;

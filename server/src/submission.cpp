@@ -101,9 +101,38 @@ IntRange MeanParts(const FirstValues& first, std::string_view name) {
   return IntPartsOfSingleText(*it->second).value_or(IntRange{});
 }
 
+ChecksumInputs InputsOf(const FirstValues& first) {
+  ChecksumInputs in;
+  in.IDCPU = TextOf(first, "IDCPU");
+  in.BIOS = TextOf(first, "BIOS");
+  in.VideoBoard = TextOf(first, "VideoBoard");
+  in.navapp = TextOf(first, "navapp");
+  in.CPUID = TextOf(first, "CPUID");
+  in.ClockSpeed = IntegerOf(first, "ClockSpeed").value_or(0);
+  in.NumberOfCpus = IntegerOf(first, "NumberOfCpus").value_or(0);
+  in.dhrys = MeanParts(first, "dhrys");
+  in.whets = MeanParts(first, "whets");
+  in.vidMPS = MeanParts(first, "vidMPS");
+  in.DDMPS = MeanParts(first, "DDMPS");
+  in.GLMPS = MeanParts(first, "GLMPS");
+  in.MemAccessSpeed = MeanParts(first, "MemAccessSpeed");
+  in.cachedSpeed = MeanParts(first, "cachedSpeed");
+  in.uncachedSpeed = MeanParts(first, "uncachedSpeed");
+  in.icpu = MeanParts(first, "icpu");
+  in.ifpu = MeanParts(first, "ifpu");
+  in.immx = MeanParts(first, "immx");
+  return in;
+}
+
 }  // namespace
 
 const std::array<FigureInfo, kFigureCount>& Figures() { return kFigures; }
+
+ChecksumInputs ChecksumInputsOf(const std::vector<FormField>& fields) {
+  FirstValues first;
+  for (const FormField& field : fields) first.emplace(field.name, &field.value);
+  return InputsOf(first);
+}
 
 std::variant<Submission, Refusal> ReadSubmission(std::vector<FormField> fields, uint32_t mask) {
   std::map<std::string_view, int> counts;
@@ -132,25 +161,7 @@ std::variant<Submission, Refusal> ReadSubmission(std::vector<FormField> fields, 
     }
   }
 
-  ChecksumInputs in;
-  in.IDCPU = TextOf(first, "IDCPU");
-  in.BIOS = TextOf(first, "BIOS");
-  in.VideoBoard = TextOf(first, "VideoBoard");
-  in.navapp = TextOf(first, "navapp");
-  in.CPUID = TextOf(first, "CPUID");
-  in.ClockSpeed = IntegerOf(first, "ClockSpeed").value_or(0);
-  in.NumberOfCpus = IntegerOf(first, "NumberOfCpus").value_or(0);
-  in.dhrys = MeanParts(first, "dhrys");
-  in.whets = MeanParts(first, "whets");
-  in.vidMPS = MeanParts(first, "vidMPS");
-  in.DDMPS = MeanParts(first, "DDMPS");
-  in.GLMPS = MeanParts(first, "GLMPS");
-  in.MemAccessSpeed = MeanParts(first, "MemAccessSpeed");
-  in.cachedSpeed = MeanParts(first, "cachedSpeed");
-  in.uncachedSpeed = MeanParts(first, "uncachedSpeed");
-  in.icpu = MeanParts(first, "icpu");
-  in.ifpu = MeanParts(first, "ifpu");
-  in.immx = MeanParts(first, "immx");
+  const ChecksumInputs in = InputsOf(first);
   const std::string& checksum = TextOf(first, "checksum");
   const auto posted = static_cast<uint32_t>(std::stoul(checksum, nullptr, 16));
   if (!ChecksumAccepts(in, posted, mask)) {

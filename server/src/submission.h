@@ -10,6 +10,7 @@
 #include <variant>
 #include <vector>
 
+#include "checksum.h"
 #include "form_body.h"
 
 namespace korvane_server {
@@ -46,6 +47,10 @@ struct Refusal {
   int status;           // HTTP status
   std::string problem;  // one sentence naming what is wrong (UTF-8)
 };
+
+// What the checksum reads of a form: the first value of each field, empty
+// texts and zeros for fields it lacks.
+ChecksumInputs ChecksumInputsOf(const std::vector<FormField>& fields);
 
 // Checks every field's name, count and form, that each group the page wrote
 // is whole, and the checksum against `mask`.

@@ -26,11 +26,17 @@ start() {
 }
 stop() {
   kill -TERM "$pid"
+  for _ in $(seq 200); do kill -0 "$pid" 2>/dev/null || break; sleep 0.05; done
+  kill -0 "$pid" 2>/dev/null && fail "still running 10 s after SIGTERM"
   wait "$pid"; local rc=$?
   pid=""
   [ $rc = 0 ] || fail "exit status $rc after SIGTERM"
   grep -q "korvane-server: stopped" "$dir/out" || fail "no clean stop"
 }
+
+# Stopped the moment it names its address (before it may have begun to listen).
+start
+stop
 
 start
 # The golden page's hidden fields as a browser would post them.

@@ -1,0 +1,338 @@
+// Benchmarks of korvane-server that print figures (not tests):
+//   server_bench load --server PATH --db DB [--count N] [--clients N]
+//     N submissions from concurrent clients: throughput, median and 99th
+//     percentile latency, every acknowledged submission checked in the store;
+//     then a second load during which the server is killed with SIGKILL, a
+//     restart, and a check that every acknowledged submission is there once
+//     and the database passes its integrity check.
+//   server_bench page --server PATH --db DB [--sizes 1000,10000,100000]
+//     the comparison page's time as the store grows.
+// DB is a SQLite path or a postgresql:// connection string; the server's own
+// program is started and stopped here.
+#include <httplib.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <map>
+#include <mutex>
+#include <random>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "checksum.h"
+#include "page_fields.h"
+#include "store.h"
+#include "submission.h"
+
+using namespace korvane_server;
+using Clock = std::chrono::steady_clock;
+
+namespace {
+
+[[noreturn]] void Die(const std::string& message) {
+  std::fprintf(stderr, "server_bench: %s\n", message.c_str());
+  std::exit(1);
+}
+
+// The server as a child process; its first line names the address.
+struct ServerProcess {
+  pid_t pid = -1;
+  std::string host;
+  int port = 0;
+
+  void Start(const std::string& program, const std::string& db) {
+    int out[2];
+    if (pipe(out) != 0) Die("pipe");
+    pid = fork();
+    if (pid == 0) {
+      dup2(out[1], 1);
+      close(out[0]);
+      close(out[1]);
+      execl(program.c_str(), program.c_str(), "--listen", "127.0.0.1:0", "--db", db.c_str(),
+            "--access-log", "/dev/null", "--threads", "32", static_cast<char*>(nullptr));
+      _exit(127);
+    }
+    close(out[1]);
+    std::string line;
+    char c;
+    while (read(out[0], &c, 1) == 1 && c != '\n') line += c;
+    close(out[0]);  // later lines (the stop message) go nowhere
+    const std::size_t at = line.find("http://127.0.0.1:");
+    if (at == std::string::npos) Die("server did not start: " + line);
+    host = "127.0.0.1";
+    port = std::atoi(line.c_str() + at + std::strlen("http://127.0.0.1:"));
+  }
+
+  int Stop(int signal) {
+    kill(pid, signal);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    pid = -1;
+    return status;
+  }
+};
+
+std::vector<FormField> Golden(const std::string& page) { return ReadPageFields(page); }
+
+// A valid page of machine k: its own CPU and board, a headline figure
+// varying around the CPU's level, a unique time stamp as its marker. Every
+// mean keeps a non-zero first decimal so its integer part is exact.
+std::vector<FormField> MachinePage(const std::vector<FormField>& golden, const std::string& marker,
+                                   std::mt19937& random) {
+  std::uniform_int_distribution<int> cpu(0, 49), board(0, 19), tenth(1, 9);
+  std::normal_distribution<double> spread(1.0, 0.15);
+  auto fields = golden;
+  const int k = cpu(random);
+  const auto figure = [&](double level) {
+    const double v = std::max(1.0, std::floor(level * spread(random)));
+    return std::to_string(static_cast<long long>(v)) + "." + std::to_string(tenth(random));
+  };
+  SetField(fields, "timestamp", marker);
+  SetField(fields, "IDCPU", "Bench CPU " + std::to_string(k));
+  SetField(fields, "VideoBoard", "Bench Board " + std::to_string(board(random)));
+  SetField(fields, "dhrys", figure(200 + 40 * k));
+  SetField(fields, "whets", figure(100 + 20 * k));
+  SetField(fields, "vidMPS", figure(30 + k));
+  SetField(fields, "MemAccessSpeed", figure(800 + 30 * k));
+  SetField(fields, "cachedSpeed", figure(150));
+  SetField(fields, "uncachedSpeed", figure(25));
+  const auto sum = ExactChecksum(ChecksumInputsOf(fields), kDefaultChecksumMask);
+  if (!sum) Die("generated page has no exact checksum");
+  char hex[16];
+  std::snprintf(hex, sizeof hex, "%X", *sum);
+  SetField(fields, "checksum", hex);
+  return fields;
+}
+
+double Percentile(std::vector<double> v, double p) {
+  if (v.empty()) return 0;
+  std::sort(v.begin(), v.end());
+  const auto index = static_cast<std::size_t>(p * static_cast<double>(v.size() - 1) + 0.5);
+  return v[std::min(index, v.size() - 1)];
+}
+
+struct LoadResult {
+  std::map<std::string, int64_t> acknowledged;  // marker -> id
+  std::vector<double> latencyMs;
+  double seconds = 0;
+  int failed = 0;
+};
+
+// Posts `bodies` from `clients` threads; stops early when `stop` is set.
+LoadResult Load(const ServerProcess& server,
+                const std::vector<std::pair<std::string, std::string>>& bodies, int clients,
+                const std::atomic<bool>* stop = nullptr) {
+  LoadResult result;
+  std::mutex mutex;
+  std::atomic<std::size_t> next{0};
+  const auto start = Clock::now();
+  std::vector<std::thread> threads;
+  for (int t = 0; t < clients; ++t) {
+    threads.emplace_back([&] {
+      httplib::Client client(server.host, server.port);
+      client.set_keep_alive(true);
+      client.set_tcp_nodelay(true);
+      client.set_read_timeout(60, 0);
+      for (;;) {
+        if (stop && *stop) return;
+        const std::size_t i = next++;
+        if (i >= bodies.size()) return;
+        const auto t0 = Clock::now();
+        const auto res =
+            client.Post("/Offline.asp", bodies[i].second, "application/x-www-form-urlencoded");
+        const double ms = std::chrono::duration<double, std::milli>(Clock::now() - t0).count();
+        std::lock_guard<std::mutex> lock(mutex);
+        if (res && res->status == 200) {
+          const std::string link = res->get_header_value("Content-Location");
+          result.acknowledged[bodies[i].first] = std::stoll(link.substr(std::strlen("/results/")));
+          result.latencyMs.push_back(ms);
+        } else {
+          ++result.failed;
+        }
+      }
+    });
+  }
+  for (auto& t : threads) t.join();
+  result.seconds = std::chrono::duration<double>(Clock::now() - start).count();
+  return result;
+}
+
+std::vector<std::pair<std::string, std::string>> Bodies(const std::vector<FormField>& golden,
+                                                        const std::string& phase, int count,
+                                                        unsigned seed) {
+  std::mt19937 random(seed);
+  std::vector<std::pair<std::string, std::string>> bodies;
+  for (int i = 0; i < count; ++i) {
+    const std::string marker = "bench " + phase + " " + std::to_string(i);
+    bodies.emplace_back(marker, EncodeForm(MachinePage(golden, marker, random)));
+  }
+  return bodies;
+}
+
+// Every stored result's marker, counted.
+std::map<std::string, int> StoredMarkers(Store& store) {
+  std::map<std::string, int> markers;
+  int64_t after = 0;
+  for (;;) {
+    const auto page = store.List(after, 500);
+    if (page.empty()) break;
+    for (const auto& r : page) ++markers[r.submission.facts.timestamp];
+    after = page.back().id;
+  }
+  return markers;
+}
+
+int RunLoad(const std::string& program, const std::string& db, int count, int clients,
+            const std::string& golden) {
+  const auto page = Golden(golden);
+  ServerProcess server;
+  server.Start(program, db);
+  const auto bodies = Bodies(page, "one", count, 1);
+  const LoadResult load = Load(server, bodies, clients);
+  std::printf(
+      "load: %d submissions from %d clients in %.2f s: %.0f per second; latency median "
+      "%.2f ms, 99th percentile %.2f ms; %zu acknowledged, %d failed\n",
+      count, clients, load.seconds, static_cast<double>(load.acknowledged.size()) / load.seconds,
+      Percentile(load.latencyMs, 0.5), Percentile(load.latencyMs, 0.99), load.acknowledged.size(),
+      load.failed);
+  int problems = load.failed;
+  {
+    auto store = OpenStore(db, 1);
+    int missing = 0;
+    for (const auto& [marker, id] : load.acknowledged) {
+      const auto r = store->Get(id, true);
+      if (!r || r->submission.facts.timestamp != marker ||
+          r->submission.fields.size() != page.size()) {
+        ++missing;
+      }
+    }
+    std::printf("load: %d of %zu acknowledged submissions missing or not whole in the store\n",
+                missing, load.acknowledged.size());
+    problems += missing;
+  }
+
+  // The second load, killed in the middle.
+  const auto second = Bodies(page, "two", count, 2);
+  std::atomic<bool> stop{false};
+  LoadResult killed;
+  std::thread loader([&] { killed = Load(server, second, clients, &stop); });
+  std::this_thread::sleep_for(std::chrono::milliseconds(static_cast<int>(load.seconds * 400)));
+  server.Stop(SIGKILL);
+  stop = true;
+  loader.join();
+  std::printf(
+      "crash: server killed with SIGKILL after %zu acknowledged submissions of the second "
+      "load (%d requests failed)\n",
+      killed.acknowledged.size(), killed.failed);
+  server.Start(program, db);
+  const int status = server.Stop(SIGTERM);
+  std::printf("crash: restarted and stopped with SIGTERM, exit status %d\n",
+              WIFEXITED(status) ? WEXITSTATUS(status) : -1);
+
+  auto store = OpenStore(db, 1);
+  const auto markers = StoredMarkers(*store);
+  int lost = 0, twice = 0, unacknowledged = 0;
+  for (const auto& [marker, id] : killed.acknowledged) {
+    const auto it = markers.find(marker);
+    if (it == markers.end()) ++lost;
+  }
+  for (const auto& [marker, n] : markers) {
+    if (n > 1) ++twice;
+    if (marker.rfind("bench two", 0) == 0 && killed.acknowledged.count(marker) == 0)
+      ++unacknowledged;
+  }
+  const std::string integrity = store->CheckIntegrity();
+  std::printf(
+      "crash: %d acknowledged submissions lost, %d stored twice, %d stored but not answered "
+      "(committed as the server died); integrity check: %s\n",
+      lost, twice, unacknowledged, integrity.empty() ? "ok" : integrity.c_str());
+  problems += lost + twice + (integrity.empty() ? 0 : 1);
+  return problems == 0 ? 0 : 1;
+}
+
+int RunPage(const std::string& program, const std::string& db, const std::vector<int>& sizes,
+            const std::string& golden) {
+  const auto page = Golden(golden);
+  auto store = OpenStore(db, 1);
+  std::mt19937 random(3);
+  int64_t have = store->Count();
+  std::vector<int64_t> ids;
+  for (int size : sizes) {
+    const auto fillStart = Clock::now();
+    while (have < size) {
+      std::vector<Submission> batch;
+      for (int i = 0; i < 500 && have + static_cast<int64_t>(batch.size()) < size; ++i) {
+        auto read = ReadSubmission(MachinePage(page, "page " + std::to_string(have + i), random),
+                                   kDefaultChecksumMask);
+        batch.push_back(std::get<Submission>(std::move(read)));
+      }
+      for (int64_t id : store->AddMany(batch, "2026-12-18T00:00:00Z")) ids.push_back(id);
+      have += static_cast<int64_t>(batch.size());
+    }
+    const double fill = std::chrono::duration<double>(Clock::now() - fillStart).count();
+    ServerProcess server;
+    server.Start(program, db);
+    httplib::Client client(server.host, server.port);
+    client.set_keep_alive(true);
+    client.set_tcp_nodelay(true);
+    std::vector<double> ms;
+    std::uniform_int_distribution<std::size_t> pick(0, ids.size() - 1);
+    for (int i = 0; i < 45; ++i) {
+      const std::string path = "/results/" + std::to_string(ids[pick(random)]);
+      const auto t0 = Clock::now();
+      const auto res = client.Get(path.c_str());
+      const double t = std::chrono::duration<double, std::milli>(Clock::now() - t0).count();
+      if (!res || res->status != 200) Die("page " + path + " failed");
+      if (i >= 5) ms.push_back(t);  // the first few warm the caches
+    }
+    server.Stop(SIGTERM);
+    std::printf(
+        "page: %7lld stored results: comparison page median %.2f ms, 90th percentile %.2f ms "
+        "(store filled in %.1f s)\n",
+        static_cast<long long>(have), Percentile(ms, 0.5), Percentile(ms, 0.9), fill);
+  }
+  return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc < 2) Die("usage: server_bench load|page --server PATH --db DB [options]");
+  const std::string mode = argv[1];
+  std::string program, db, golden = GoldenPage("page_default.html");
+  int count = 10000, clients = 32;
+  std::vector<int> sizes = {1000, 10000, 100000};
+  for (int i = 2; i + 1 < argc; i += 2) {
+    const std::string name = argv[i], value = argv[i + 1];
+    if (name == "--server") {
+      program = value;
+    } else if (name == "--db") {
+      db = value;
+    } else if (name == "--count") {
+      count = std::stoi(value);
+    } else if (name == "--clients") {
+      clients = std::stoi(value);
+    } else if (name == "--sizes") {
+      sizes.clear();
+      for (std::size_t at = 0; at <= value.size();) {
+        const std::size_t comma = std::min(value.find(',', at), value.size());
+        sizes.push_back(std::stoi(value.substr(at, comma - at)));
+        at = comma + 1;
+      }
+    } else {
+      Die("unknown option " + name);
+    }
+  }
+  if (program.empty() || db.empty()) Die("--server and --db are needed");
+  signal(SIGPIPE, SIG_IGN);
+  if (mode == "load") return RunLoad(program, db, count, clients, golden);
+  if (mode == "page") return RunPage(program, db, sizes, golden);
+  Die("unknown mode " + mode);
+}
