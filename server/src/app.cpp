@@ -180,7 +180,7 @@ void InstallRoutes(httplib::Server& server, Store& store, const AppSettings& set
              });
 
   server.Get("/", [&store](const httplib::Request&, httplib::Response& res) {
-    res.set_content(IndexPage(store.Count(), {}), kHtml);
+    res.set_content(IndexPage(store.Count()), kHtml);
   });
 
   // Pages for the statuses the library answers by itself (413 for a body

@@ -136,16 +136,12 @@ std::string ProblemPage(int status, const std::string& title, const std::string&
   return HtmlPage("Korvane: " + title, body);
 }
 
-std::string IndexPage(int64_t count, const std::vector<StoredResult>& latest) {
-  std::string body = "<h1>Korvane</h1><h2>Results Server</h2>\n<p>" + std::to_string(count) +
-                     " results stored. Point Korvane's ResultsServer setting here and press "
-                     "Analyze on a results page.</p>\n<ul>\n";
-  for (const StoredResult& r : latest) {
-    body += "<li><a href=\"/results/" + std::to_string(r.id) + "\">" + std::to_string(r.id) +
-            "</a> " + HtmlEscape(r.submission.facts.cpuName) + ", " + HtmlEscape(r.receivedAt) +
-            "</li>\n";
-  }
-  return HtmlPage("Korvane Results Server", body + "</ul>\n");
+std::string IndexPage(int64_t count) {
+  const std::string body = "<h1>Korvane</h1><h2>Results Server</h2>\n<p>" + std::to_string(count) +
+                           " results stored. Point Korvane's ResultsServer setting here and press "
+                           "Analyze on a results page.</p>\n<p>For scripts: <a "
+                           "href=\"/api/results\">/api/results</a>.</p>\n";
+  return HtmlPage("Korvane Results Server", body);
 }
 
 }  // namespace korvane_server

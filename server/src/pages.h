@@ -19,6 +19,7 @@ std::string ComparisonPage(const StoredResult& result, const Standings& standing
 // A refused or failed request: its status, a heading, the problem in one sentence.
 std::string ProblemPage(int status, const std::string& title, const std::string& problem);
 
-std::string IndexPage(int64_t count, const std::vector<StoredResult>& latest);
+// The front page: how many results are stored and where the JSON is.
+std::string IndexPage(int64_t count);
 
 }  // namespace korvane_server

@@ -12,7 +12,7 @@ namespace korvane_server {
 namespace {
 
 const SqlDialect kPostgres = {"BIGINT GENERATED ALWAYS AS IDENTITY PRIMARY KEY", "BYTEA",
-                              "DOUBLE PRECISION", false};
+                              "DOUBLE PRECISION", false, false};
 
 std::string HexOf(const std::string& bytes) {
   static constexpr char kDigits[] = "0123456789abcdef";

@@ -27,6 +27,9 @@ struct SqlDialect {
   // One writer at a time, in the server itself: SQLite has one write lock,
   // and a writer that finds it taken sleeps in steps of up to 100 ms.
   bool singleWriter;
+  // Tables can be stored in their primary key's order (SQLite's WITHOUT
+  // ROWID), so a range of keys reads its other columns without a lookup.
+  bool clusteredTables;
 };
 
 class SqlConnection {

@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cmath>
 #include <condition_variable>
+#include <exception>
 #include <functional>
 #include <mutex>
 #include <tuple>
@@ -19,31 +20,50 @@
 namespace korvane_server {
 namespace {
 
+// Version 2: the bins kept in key order where the database can, since every
+// page reads them as key ranges (with SQLite's rowid tables each bin's count
+// cost one more lookup, and the bins read grow with the store).
+std::vector<std::string> FigureBinsClustered(const SqlDialect& d) {
+  if (!d.clusteredTables) return {};
+  return {
+      "CREATE TABLE figure_bins_by_key (scope INTEGER NOT NULL, scope_key TEXT NOT NULL,"
+      " figure INTEGER NOT NULL, bin INTEGER NOT NULL, count BIGINT NOT NULL,"
+      " PRIMARY KEY (scope, scope_key, figure, bin)) WITHOUT ROWID",
+      "INSERT INTO figure_bins_by_key SELECT scope, scope_key, figure, bin, count FROM figure_bins",
+      "DROP TABLE figure_bins",
+      "ALTER TABLE figure_bins_by_key RENAME TO figure_bins",
+  };
+}
+
 // Schema versions in order; a database at version n runs the scripts after n.
 std::vector<std::vector<std::string>> Migrations(const SqlDialect& d) {
   const std::string real = d.real;
-  return {{
-      std::string("CREATE TABLE results (id ") + d.idColumn +
-          ", received_at TEXT NOT NULL, checksum TEXT NOT NULL, page_time TEXT NOT NULL,"
-          " cpu_name TEXT NOT NULL, cpu_id TEXT NOT NULL, video_board TEXT NOT NULL,"
-          " os TEXT NOT NULL, bios TEXT NOT NULL, clock_mhz BIGINT, cpus BIGINT, ram_mb BIGINT,"
-          " video_width BIGINT, video_height BIGINT, video_bpp BIGINT, dhrys " +
-          real + ", whets " + real + ", vid_mps " + real + ", dd_mps " + real + ", gl_mps " + real +
-          ", mem_speed " + real + ", cached_speed " + real + ", uncached_speed " + real + ")",
-      std::string("CREATE TABLE result_fields (result_id BIGINT NOT NULL REFERENCES results(id),"
-                  " position INTEGER NOT NULL, name TEXT NOT NULL, value ") +
-          d.blob + " NOT NULL, PRIMARY KEY (result_id, position))",
-      "CREATE TABLE figures (result_id BIGINT NOT NULL REFERENCES results(id),"
-      " figure INTEGER NOT NULL, value " +
-          real +
-          " NOT NULL, bin INTEGER NOT NULL, cpu_name TEXT NOT NULL, video_board TEXT NOT NULL)",
-      "CREATE INDEX figures_all ON figures (figure, bin, value)",
-      "CREATE INDEX figures_cpu ON figures (figure, cpu_name, bin, value)",
-      "CREATE INDEX figures_video ON figures (figure, video_board, bin, value)",
-      "CREATE TABLE figure_bins (scope INTEGER NOT NULL, scope_key TEXT NOT NULL,"
-      " figure INTEGER NOT NULL, bin INTEGER NOT NULL, count BIGINT NOT NULL,"
-      " PRIMARY KEY (scope, scope_key, figure, bin))",
-  }};
+  return {
+      {
+          std::string("CREATE TABLE results (id ") + d.idColumn +
+              ", received_at TEXT NOT NULL, checksum TEXT NOT NULL, page_time TEXT NOT NULL,"
+              " cpu_name TEXT NOT NULL, cpu_id TEXT NOT NULL, video_board TEXT NOT NULL,"
+              " os TEXT NOT NULL, bios TEXT NOT NULL, clock_mhz BIGINT, cpus BIGINT, ram_mb BIGINT,"
+              " video_width BIGINT, video_height BIGINT, video_bpp BIGINT, dhrys " +
+              real + ", whets " + real + ", vid_mps " + real + ", dd_mps " + real + ", gl_mps " +
+              real + ", mem_speed " + real + ", cached_speed " + real + ", uncached_speed " + real +
+              ")",
+          std::string(
+              "CREATE TABLE result_fields (result_id BIGINT NOT NULL REFERENCES results(id),"
+              " position INTEGER NOT NULL, name TEXT NOT NULL, value ") +
+              d.blob + " NOT NULL, PRIMARY KEY (result_id, position))",
+          "CREATE TABLE figures (result_id BIGINT NOT NULL REFERENCES results(id),"
+          " figure INTEGER NOT NULL, value " +
+              real +
+              " NOT NULL, bin INTEGER NOT NULL, cpu_name TEXT NOT NULL, video_board TEXT NOT NULL)",
+          "CREATE INDEX figures_all ON figures (figure, bin, value)",
+          "CREATE INDEX figures_cpu ON figures (figure, cpu_name, bin, value)",
+          "CREATE INDEX figures_video ON figures (figure, video_board, bin, value)",
+          "CREATE TABLE figure_bins (scope INTEGER NOT NULL, scope_key TEXT NOT NULL,"
+          " figure INTEGER NOT NULL, bin INTEGER NOT NULL, count BIGINT NOT NULL,"
+          " PRIMARY KEY (scope, scope_key, figure, bin))",
+      },
+      FigureBinsClustered(d)};
 }
 
 const char* const kFigureColumns[kFigureCount] = {
@@ -161,7 +181,8 @@ auto InTransaction(SqlConnection& c, bool write, F f) {
 class SqlStore final : public Store {
  public:
   SqlStore(ConnectionPool::Factory factory, int connections) : pool_(factory, connections) {
-    pool_.With([](SqlConnection& c) {
+    pool_.With([this](SqlConnection& c) {
+      singleWriter_ = c.Dialect().singleWriter;
       c.Query("CREATE TABLE IF NOT EXISTS schema_version (version INTEGER NOT NULL)", {});
       return InTransaction(c, true, [&] {
         auto rows = c.Query("SELECT version FROM schema_version", {});
@@ -178,10 +199,12 @@ class SqlStore final : public Store {
   }
 
   int64_t Add(const Submission& s, const std::string& receivedAt) override {
-    return pool_.With([&](SqlConnection& c) {
-      const auto lock = WriteLock(c);
-      return InTransaction(c, true, [&] { return Insert(c, s, receivedAt); });
-    });
+    if (!singleWriter_) {
+      return pool_.With([&](SqlConnection& c) {
+        return InTransaction(c, true, [&] { return Insert(c, s, receivedAt); });
+      });
+    }
+    return AddInGroup(s, receivedAt);
   }
 
   std::vector<int64_t> AddMany(const std::vector<Submission>& submissions,
@@ -246,6 +269,53 @@ class SqlStore final : public Store {
   std::unique_lock<std::mutex> WriteLock(const SqlConnection& c) {
     if (!c.Dialect().singleWriter) return std::unique_lock<std::mutex>();
     return std::unique_lock<std::mutex>(writeMutex_);
+  }
+
+  // Group commit for a single-writer database: submissions that arrive while
+  // a transaction is being written wait, and the next writer stores them all
+  // in one transaction, one sync to disk for the lot. Each is answered only
+  // after that commit; a failing transaction fails every submission in it.
+  struct Pending {
+    const Submission* submission = nullptr;
+    const std::string* receivedAt = nullptr;
+    int64_t id = 0;
+    std::exception_ptr error;
+    bool done = false;
+  };
+
+  int64_t AddInGroup(const Submission& s, const std::string& receivedAt) {
+    Pending mine;
+    mine.submission = &s;
+    mine.receivedAt = &receivedAt;
+    std::unique_lock<std::mutex> lock(groupMutex_);
+    waiting_.push_back(&mine);
+    while (!mine.done) {
+      if (writing_) {
+        groupDone_.wait(lock);
+        continue;
+      }
+      writing_ = true;
+      std::vector<Pending*> group;
+      group.swap(waiting_);
+      lock.unlock();
+      try {
+        pool_.With([&](SqlConnection& c) {
+          const auto write = WriteLock(c);
+          return InTransaction(c, true, [&] {
+            for (Pending* p : group) p->id = Insert(c, *p->submission, *p->receivedAt);
+            return 0;
+          });
+        });
+      } catch (...) {
+        for (Pending* p : group) p->error = std::current_exception();
+      }
+      lock.lock();
+      for (Pending* p : group) p->done = true;
+      writing_ = false;
+      groupDone_.notify_all();
+    }
+    if (mine.error) std::rethrow_exception(mine.error);
+    return mine.id;
   }
 
   static int64_t Insert(SqlConnection& c, const Submission& s, const std::string& receivedAt) {
@@ -392,7 +462,12 @@ class SqlStore final : public Store {
   }
 
   ConnectionPool pool_;
+  bool singleWriter_ = false;
   std::mutex writeMutex_;
+  std::mutex groupMutex_;
+  std::condition_variable groupDone_;
+  std::vector<Pending*> waiting_;
+  bool writing_ = false;
 };
 
 bool IsPostgresUrl(const std::string& db) {

@@ -11,7 +11,7 @@
 namespace korvane_server {
 namespace {
 
-const SqlDialect kSqlite = {"INTEGER PRIMARY KEY", "BLOB", "REAL", true};
+const SqlDialect kSqlite = {"INTEGER PRIMARY KEY", "BLOB", "REAL", true, true};
 
 class SqliteConnection final : public SqlConnection {
  public:
@@ -29,6 +29,10 @@ class SqliteConnection final : public SqlConnection {
     Exec("PRAGMA journal_mode=WAL");
     Exec("PRAGMA synchronous=FULL");
     Exec("PRAGMA foreign_keys=ON");
+    // Reads through a shared memory map of the file rather than each
+    // connection's own small page cache, so a large store is read from the
+    // system's cache once for every connection.
+    Exec("PRAGMA mmap_size=4294967296");
   }
 
   ~SqliteConnection() override {

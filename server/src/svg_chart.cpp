@@ -22,8 +22,14 @@ std::string DistributionSvg(const std::vector<std::pair<int, int64_t>>& bins, do
                     std::to_string(kWidth) + " " + std::to_string(kHeight) + "\" role=\"img\">";
   if (bins.empty()) return svg + "</svg>";
   const int own = FigureBin(value);
-  const int first = std::min(bins.front().first, own);
-  const int last = std::max(bins.back().first, own);
+  int first = std::min(bins.front().first, own);
+  int last = std::max(bins.back().first, own);
+  // A narrow distribution is drawn on at least `bars` bins, centred, so a
+  // single bin shows as one narrow bar rather than the whole chart.
+  if (last - first + 1 < bars) {
+    first -= (bars - (last - first + 1)) / 2;
+    last = first + bars - 1;
+  }
   const int span = last - first + 1;
   const int per = std::max(1, (span + bars - 1) / bars);
   const int barCount = (span + per - 1) / per;

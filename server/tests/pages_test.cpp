@@ -44,12 +44,14 @@ TEST(ComparisonPage, EscapesEveryTextOfTheSubmission) {
 }
 
 TEST(DistributionSvg, BarsScaledToTheTallestAndTheValueMarked) {
-  // Bins 0 .. 9, one bar each; the value's bin is 4, so the marker is in the fifth bar.
+  // Bins 0 .. 9 drawn on 30 bins (-10 .. 19), one bar each, 8 wide; the value's
+  // bin is 4, so the marker is in the middle of bar 14.
   std::vector<std::pair<int, int64_t>> bins = {{0, 1}, {4, 4}, {9, 2}};
   const std::string svg = DistributionSvg(bins, 1.01 * 1.01 * 1.01 * 1.01 * 1.001, 30);
   EXPECT_NE(svg.find("height=\"44.0\""), std::string::npos);  // the tallest bar, full height
   EXPECT_NE(svg.find("height=\"11.0\""), std::string::npos);  // a quarter of it
-  EXPECT_NE(svg.find("<line class=\"this\" x1=\"108.0\""), std::string::npos);  // (4 + 0.5) * 24
+  EXPECT_NE(svg.find("<line class=\"this\" x1=\"116.0\""), std::string::npos);  // (14 + 0.5) * 8
+  EXPECT_NE(svg.find("<rect x=\"80.0\""), std::string::npos);                   // bin 0 in bar 10
   std::size_t rects = 0;
   for (std::size_t at = svg.find("<rect"); at != std::string::npos;
        at = svg.find("<rect", at + 1)) {
