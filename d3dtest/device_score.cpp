@@ -36,6 +36,7 @@ class Win32ScoreClock final : public IScoreClock {
 
 Win32ScoreClock g_win32Clock;
 IScoreClock* g_clock = &g_win32Clock;
+ScoreFrameStep g_frameStep = RenderScoreFrame;
 
 struct DeviceRow {
   const char* title;
@@ -112,7 +113,7 @@ HRESULT RenderTimedFrames(double* seconds) {
   }
 
   while (++s.scoreFrameCounter <= s.scoreFrames) {
-    if (FAILED(RenderScoreFrame())) {
+    if (FAILED(g_frameStep())) {
       testcommon::ShowMessageBox(nullptr, kRenderingFailed, kFrameworkCaption,
                                  MB_OK | MB_ICONERROR);
       return E_FAIL;
@@ -164,6 +165,12 @@ IScoreClock* SetScoreClock(IScoreClock* clock) {
   IScoreClock* previous = g_clock;
   g_clock = clock ? clock : &g_win32Clock;
   return previous == &g_win32Clock ? nullptr : previous;
+}
+
+ScoreFrameStep SetScoreFrameStep(ScoreFrameStep step) {
+  ScoreFrameStep previous = g_frameStep;
+  g_frameStep = step ? step : RenderScoreFrame;
+  return previous;
 }
 
 int32_t ScoreFrameCount(ScoreDevice device, int processorClass) {

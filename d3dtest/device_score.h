@@ -28,6 +28,11 @@ class IScoreClock {
 // for the platform's).
 IScoreClock* SetScoreClock(IScoreClock* clock);
 
+// The step a run takes once per frame: RenderScoreFrame unless a test
+// installed another (null: RenderScoreFrame again); answers the previous one.
+using ScoreFrameStep = HRESULT (*)();
+ScoreFrameStep SetScoreFrameStep(ScoreFrameStep step);
+
 // Frames of a run on device for an extended processor class.
 int32_t ScoreFrameCount(ScoreDevice device, int processorClass);
 

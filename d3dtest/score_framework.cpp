@@ -71,7 +71,8 @@ void CleanupScoreFramework() {
   ScoreState& s = Score();
   if (s.framework) {
     ReleaseSceneDeviceObjects();
-    if (FAILED(DestroyFramework(*s.framework))) {
+    s.lastFrameworkRelease = DestroyFramework(*s.framework);
+    if (FAILED(s.lastFrameworkRelease)) {
       OutputDebugStringA("KorvanDD: the framework's objects outlived it\r\n");
     }
     s.framework.reset();

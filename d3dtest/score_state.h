@@ -27,6 +27,9 @@ struct ScoreState {
   bool secondaryDriverFound = false;
 
   std::unique_ptr<RenderFramework> framework;  // between Create- and CleanupScoreFramework
+  // What the last cleanup's DestroyFramework answered: 0, or
+  // kFrameworkNonZeroRefCount when the device or DirectDraw outlived it.
+  HRESULT lastFrameworkRelease = S_OK;
   float sceneTime = 0.0f;
 
   int32_t scoreFrames = 0;

@@ -12,6 +12,7 @@
 
 #include "dd_module_state.h"
 #include "device_score.h"
+#include "dx_version.h"
 #include "rate_test_support.h"
 #include "score_framework.h"
 #include "score_scene.h"
@@ -108,6 +109,57 @@ TEST_F(ScoreRun, CounterWithoutFrequencyFailsTheRunAndKeepsTheDuration) {
   EXPECT_EQ(korvandd::RunDeviceScore(ScoreDevice::kPrimary, &score, &seconds), E_FAIL);
   EXPECT_EQ(score, -2.0f);
   EXPECT_EQ(seconds, 4.25);
+}
+
+// Fails the first frame it is asked for.
+HRESULT FailingFrame() { return E_FAIL; }
+
+TEST_F(ScoreRun, ARenderingFailureInTheFirstFrameEndsTheRun) {
+  ddrender_test::MessageRecorder boxes;
+  const korvandd::ScoreFrameStep previous = korvandd::SetScoreFrameStep(FailingFrame);
+  float score = 0.0f;
+  double seconds = 4.25;
+  EXPECT_EQ(korvandd::RunDeviceScore(ScoreDevice::kPrimary, &score, &seconds), E_FAIL);
+  korvandd::SetScoreFrameStep(previous);
+  EXPECT_EQ(score, -2.0f);
+  EXPECT_EQ(seconds, 4.25) << "the duration keeps its previous value";
+  ASSERT_EQ(boxes.shown().size(), 1u);
+  EXPECT_EQ(boxes.shown()[0].text,
+            "An error occurred during rendering.\n\nThis benchmark will now exit");
+  EXPECT_EQ(boxes.shown()[0].caption, "Direct3D Workload - Test In Progress / PLEASE WAIT");
+  EXPECT_EQ(boxes.shown()[0].type, static_cast<UINT>(MB_OK | MB_ICONERROR));
+  EXPECT_EQ(Score().scoreFrameCounter, 0) << "the framework was cleaned up";
+}
+
+// Windows NT 4.0: no DirectX 6 level, so no window and no device.
+class Nt4 final : public korvandd::IDxProbePlatform {
+ public:
+  bool GetVersion(OSVERSIONINFOA* info) override {
+    info->dwPlatformId = VER_PLATFORM_WIN32_NT;
+    info->dwMajorVersion = 4;
+    return true;
+  }
+  HMODULE Load(const char*) override { return nullptr; }
+  FARPROC Lookup(HMODULE, const char*) override { return nullptr; }
+  void Free(HMODULE) override {}
+  void DebugText(const char*) override {}
+};
+
+TEST_F(ScoreRun, WithoutDirectX6EveryScoreIsMinusThreeAndNoWindowOpens) {
+  Nt4 nt4;
+  korvandd::IDxProbePlatform* previous = korvandd::SetDxProbePlatform(&nt4);
+  ddrender_test::WindowCreationWatcher windows;
+  for (ScoreDevice device : {ScoreDevice::kNull, ScoreDevice::kPrimary, ScoreDevice::kSecondary}) {
+    SCOPED_TRACE(static_cast<int>(device));
+    float score = 0.0f;
+    double seconds = 4.25;
+    EXPECT_EQ(korvandd::RunDeviceScore(device, &score, &seconds), S_OK);
+    EXPECT_EQ(score, -3.0f);
+    EXPECT_EQ(seconds, 4.25);
+  }
+  korvandd::SetDxProbePlatform(previous);
+  ASSERT_TRUE(windows.installed());
+  EXPECT_TRUE(windows.created().empty());
 }
 
 TEST_F(ScoreRun, NullDeviceIsNotOnThisPlatform) {
@@ -233,14 +285,15 @@ TEST_F(ScoreRun, FramesAllocateNothingShowTheSceneAndReleaseEverything) {
   EXPECT_TRUE((format & DDPF_PALETTEINDEXED8) || texture.ddpfPixelFormat.dwRGBBitCount == 16)
       << "paletted or 16-bit RGB, flags " << format;
 
-  // The cleanup's steps one by one: once the scene's objects are gone, the
-  // device and DirectDraw are left with only the framework's own reference.
-  korvandd::ReleaseSceneDeviceObjects();
-  EXPECT_EQ(korvandd::GetTexture(korvandd::kSceneTexture), nullptr);
-  EXPECT_EQ(korvandd::DestroyFramework(fw), S_OK) << "no reference outlives the framework";
-  EXPECT_FALSE(fw.ddraw);
-  EXPECT_FALSE(fw.primary);
+  // Once the scene's objects are gone the device and DirectDraw hold only
+  // the framework's own reference: its release leaves none.
+  Score().lastFrameworkRelease = E_UNEXPECTED;
   korvandd::CleanupScoreFramework();
+  EXPECT_EQ(Score().lastFrameworkRelease, S_OK) << "no reference outlives the framework";
+  EXPECT_EQ(korvandd::GetTexture(korvandd::kSceneTexture), nullptr);
+  EXPECT_FALSE(terrain->surface);
+  EXPECT_FALSE(Score().sceneMaterial);
+  for (const auto& light : Score().sceneLights) EXPECT_FALSE(light);
   EXPECT_EQ(DestroyWindow(window), TRUE);
 }
 
