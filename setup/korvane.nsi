@@ -148,7 +148,18 @@ Section "Uninstall"
   Delete "$INSTDIR\KV98.dll"
   Delete "$INSTDIR\KorvanDD.dll"
   Delete "$INSTDIR\KorvanGL.dll"
-  Delete "$INSTDIR\${UNINSTALLER}"
+  ; This is a copy of the uninstaller, started from the temporary folder by the
+  ; one in $INSTDIR, which may still be ending (seen on a busy machine): its
+  ; file can go only once it has, so try for up to ten seconds.
+  StrCpy $0 0
+  retry_uninstaller:
+    Delete "$INSTDIR\${UNINSTALLER}"
+    IfFileExists "$INSTDIR\${UNINSTALLER}" 0 uninstaller_gone
+    IntOp $0 $0 + 1
+    IntCmp $0 100 uninstaller_gone
+    Sleep 100
+    Goto retry_uninstaller
+  uninstaller_gone:
   ; Only when empty: files the user put there stay, and so does the folder.
   RMDir "$INSTDIR"
   Delete "$SMPROGRAMS\${PRODUCT}.lnk"
