@@ -39,8 +39,10 @@ TEST(DeviceScore, SecondsFromTheFull64BitCounterOrTheClock) {
     double seconds;
   } counters[] = {
       {"a plain run", 1000, 3001000, 3000000, true, 1.0},
-      {"a frequency above 2^32", 0, 3 * (k2to32 + 5), k2to32 + 5, true, 3.0},
-      {"crossing a 2^32 boundary", k2to32 - 100, k2to32 + 1900, 1000, true, 2.0},
+      // Both would be negative times taken over the low 32 bits alone.
+      {"a frequency above 2^32", 0, 3 * (k2to32 + 6) / 2, k2to32 + 6, true, 1.5},
+      {"crossing 2^32 for more than 2^31 ticks", k2to32 - 100, k2to32 - 100 + 3 * (k2to32 / 2),
+       k2to32 / 4, true, 6.0},
       {"no counter frequency", 0, 1000, 0, false, 0},
       {"no time passed", 500, 500, 1000, false, 0},
       {"a counter going back", 900, 500, 1000, false, 0},

@@ -95,20 +95,37 @@ TEST_F(ScoreRun, ClockTimedRunOf25FramesIn2000MsScores125) {
   EXPECT_EQ(seconds, 2.0);
 }
 
-TEST_F(ScoreRun, CounterWithoutFrequencyFailsTheRunAndKeepsTheDuration) {
+TEST_F(ScoreRun, CounterTimingUsesAll64BitsAndRefusesAZeroFrequency) {
   ddrender_test::FakeCpu cpu;  // an 80386: five frames
   cpu.type = 386;
   cpu.cpuid = false;
   ddrender_test::ScopedCpu scopedCpu(&cpu);
-  ddscore_test::FedScoreClock clock;
-  clock.counters = {100, 5000};
-  clock.frequency = 0;
-  ddscore_test::ScopedScoreClock scopedClock(&clock);
-  float score = 0.0f;
-  double seconds = 4.25;
-  EXPECT_EQ(korvandd::RunDeviceScore(ScoreDevice::kPrimary, &score, &seconds), E_FAIL);
-  EXPECT_EQ(score, -2.0f);
-  EXPECT_EQ(seconds, 4.25);
+  const int64_t k2to32 = int64_t{1} << 32;
+  struct {
+    const char* name;
+    int64_t start, stop, frequency;
+    HRESULT result;
+    float score;
+    double seconds;
+  } cases[] = {
+      // 1.5 s: the low 32 bits alone would give a negative tick count here.
+      {"crossing 2^32 at a frequency above it", k2to32 - 100,
+       k2to32 - 100 + 3 * (k2to32 + 1000) / 2, k2to32 + 1000, S_OK, static_cast<float>(50 / 1.5),
+       1.5},
+      {"no frequency", 100, 5000, 0, E_FAIL, -2.0f, 4.25},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ddscore_test::FedScoreClock clock;
+    clock.counters = {c.start, c.stop};
+    clock.frequency = c.frequency;
+    ddscore_test::ScopedScoreClock scopedClock(&clock);
+    float score = 0.0f;
+    double seconds = 4.25;
+    EXPECT_EQ(korvandd::RunDeviceScore(ScoreDevice::kPrimary, &score, &seconds), c.result);
+    EXPECT_FLOAT_EQ(score, c.score);
+    EXPECT_DOUBLE_EQ(seconds, c.seconds);
+  }
 }
 
 // Fails the first frame it is asked for.
