@@ -23,7 +23,8 @@ class kvGL final : public testcommon::FrameObject<kvGL, IkvGL> {
   STDMETHODIMP get_Description(short index, BSTR* pVal) override;
   // *pVal = the module's last timed run in seconds, whatever the index.
   STDMETHODIMP get_Detail(short index, float* pVal) override;
-  // Appends a record to the results data file; *pVal = 1, S_OK in every case.
+  // Appends a record to the results data file; *pVal = 1, or 0 when it could
+  // not be written; S_OK in every case.
   STDMETHODIMP AddToDataFile(short bpp, short w, short h, BSTR VideoBoard, BSTR AccelOptions,
                              short* pVal) override;
 
