@@ -31,6 +31,24 @@ std::string ProgramFolder() {
   return slash == std::string::npos ? "." : p.substr(0, slash);
 }
 
+// A request's path as one word of a log line: the library hands it over
+// decoded, so a "%0A" in it would otherwise start a forged line.
+std::string LogWord(const std::string& text) {
+  static constexpr char kHex[] = "0123456789ABCDEF";
+  std::string out;
+  for (const char c : text) {
+    const auto b = static_cast<unsigned char>(c);
+    if (b <= ' ' || b == 0x7F || b == '%') {
+      out += '%';
+      out += kHex[b >> 4];
+      out += kHex[b & 15];
+    } else {
+      out += c;
+    }
+  }
+  return out;
+}
+
 // Connection strings may hold a password: the log names only the kind of store.
 std::string StoreName(const std::string& db) {
   if (db.rfind("postgres", 0) == 0) return "PostgreSQL";
@@ -90,8 +108,8 @@ int main(int argc, char** argv) {
   server.set_tcp_nodelay(true);
   server.set_logger([&](const httplib::Request& req, const httplib::Response& res) {
     std::lock_guard<std::mutex> lock(logMutex);
-    *log << UtcNow() << ' ' << req.remote_addr << ' ' << req.method << ' ' << req.path << ' '
-         << res.status << ' ' << res.body.size() << std::endl;
+    *log << UtcNow() << ' ' << req.remote_addr << ' ' << LogWord(req.method) << ' '
+         << LogWord(req.path) << ' ' << res.status << ' ' << res.body.size() << std::endl;
   });
   InstallRoutes(server, *store, AppSettings{o.checksumMask, o.maxBodyBytes, UtcNow});
 

@@ -46,8 +46,11 @@ code="$(curl -s -o "$dir/answer.html" -w '%{http_code}' -H 'Content-Type: applic
 [ "$code" = 200 ] || fail "post answered $code"
 link="$(sed -n 's|.*<a id=permalink href="\([^"]*\)".*|\1|p' "$dir/answer.html")"
 [ -n "$link" ] || fail "no permanent link"
+# A path that decodes to a line break stays on its own log line.
+curl -s -o /dev/null "${url}x%0A2026-01-01T00:00:00Z%20127.0.0.1%20POST%20/Offline.asp%20200%200"
 stop
 [ "$(grep -c ' POST /Offline.asp 200 ' "$dir/access.log")" = 1 ] || fail "access log"
+[ "$(wc -l <"$dir/access.log")" = 2 ] || fail "a request path forged an access log line"
 
 start
 code="$(curl -s -o "$dir/again.html" -w '%{http_code}' "${url}${link#/}")"
