@@ -332,6 +332,7 @@ int main(int argc, char** argv) {
   }
   if (program.empty() || db.empty()) Die("--server and --db are needed");
   signal(SIGPIPE, SIG_IGN);
+  std::setvbuf(stdout, nullptr, _IOLBF, 0);  // each figure shows as soon as it is measured
   if (mode == "load") return RunLoad(program, db, count, clients, golden);
   if (mode == "page") return RunPage(program, db, sizes, golden);
   Die("unknown mode " + mode);

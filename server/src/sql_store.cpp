@@ -180,8 +180,9 @@ auto InTransaction(SqlConnection& c, bool write, F f) {
 
 class SqlStore final : public Store {
  public:
-  SqlStore(ConnectionPool::Factory factory, int connections) : pool_(factory, connections) {
-    pool_.With([this](SqlConnection& c) {
+  SqlStore(ConnectionPool::Factory factory, int connections, int schemaVersion)
+      : pool_(factory, connections) {
+    pool_.With([this, schemaVersion](SqlConnection& c) {
       singleWriter_ = c.Dialect().singleWriter;
       c.Query("CREATE TABLE IF NOT EXISTS schema_version (version INTEGER NOT NULL)", {});
       return InTransaction(c, true, [&] {
@@ -189,7 +190,12 @@ class SqlStore final : public Store {
         int64_t version = rows.empty() ? 0 : AsInt(rows[0][0]);
         if (rows.empty()) c.Query("INSERT INTO schema_version (version) VALUES (0)", {});
         const auto migrations = Migrations(c.Dialect());
-        for (auto v = static_cast<std::size_t>(version); v < migrations.size(); ++v) {
+        if (version > kSchemaVersion) {
+          throw StoreError("the database has schema version " + std::to_string(version) +
+                           ", newer than this server's " + std::to_string(kSchemaVersion));
+        }
+        const auto target = std::min(migrations.size(), static_cast<std::size_t>(schemaVersion));
+        for (auto v = static_cast<std::size_t>(version); v < target; ++v) {
           for (const std::string& statement : migrations[v]) c.Query(statement, {});
           c.Query("UPDATE schema_version SET version = $1", {static_cast<int64_t>(v + 1)});
         }
@@ -483,14 +489,14 @@ int FigureBin(double value) {
 
 double FigureBinLow(int bin) { return std::pow(1.01, bin); }
 
-std::unique_ptr<Store> OpenStore(const std::string& db, int connections) {
+std::unique_ptr<Store> OpenStore(const std::string& db, int connections, int schemaVersion) {
   ConnectionPool::Factory factory;
   if (IsPostgresUrl(db)) {
     factory = [db] { return OpenPostgres(db); };
   } else {
     factory = [db] { return OpenSqlite(db); };
   }
-  return std::make_unique<SqlStore>(std::move(factory), std::max(1, connections));
+  return std::make_unique<SqlStore>(std::move(factory), std::max(1, connections), schemaVersion);
 }
 
 }  // namespace korvane_server

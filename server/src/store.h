@@ -54,10 +54,16 @@ class Store {
   virtual std::string CheckIntegrity() = 0;
 };
 
+// The schema version this server writes.
+constexpr int kSchemaVersion = 2;
+
 // "postgresql://..." (or "postgres://...") opens PostgreSQL; anything else is
-// the path of a SQLite file. Creates or migrates the schema. `connections` is
-// the most connections held open at once.
-std::unique_ptr<Store> OpenStore(const std::string& db, int connections);
+// the path of a SQLite file. Creates or migrates the schema up to
+// `schemaVersion` (tests make older databases with it); a database of a newer
+// version than the server's is refused. `connections` is the most
+// connections held open at once.
+std::unique_ptr<Store> OpenStore(const std::string& db, int connections,
+                                 int schemaVersion = kSchemaVersion);
 
 // The histogram bin of a positive value: steps of 1 % on a logarithmic scale,
 // so bins stay few and small whatever the number of results.

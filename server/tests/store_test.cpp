@@ -102,6 +102,27 @@ TEST(Store, ReopeningKeepsSchemaAndResults) {
   EXPECT_EQ(store->CheckIntegrity(), "");
 }
 
+TEST(Store, AnOlderSchemaIsMigratedWithItsResultsAndANewerOneRefused) {
+  TestDatabase db;
+  {
+    auto old = db.Open(1, 1);
+    for (double v : {10.0, 20.0, 30.0}) old->Add(SampleSubmission("A", "V", v), "t");
+  }
+  {
+    auto store = db.Open();
+    EXPECT_EQ(store->Count(), 3);
+    const Standing a = store->StandingOf(0, Scope::kSameCpu, "A", 20);
+    EXPECT_EQ(a.count, 3);
+    EXPECT_DOUBLE_EQ(a.median, 20);
+    store->Add(SampleSubmission("A", "V", 40), "t");
+    EXPECT_EQ(store->StandingOf(0, Scope::kAll, "", 40).count, 4);
+    EXPECT_EQ(store->CheckIntegrity(), "");
+  }
+  // A server older than the database stops instead of writing a schema it does not know.
+  db.Raw()->Query("UPDATE schema_version SET version = 99", {});
+  EXPECT_THROW(db.Open(), StoreError);
+}
+
 TEST(Store, ConcurrentWritersLoseNothing) {
   TestDatabase db;
   auto store = db.Open(8);

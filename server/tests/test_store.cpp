@@ -24,6 +24,10 @@ TestDatabase::TestDatabase() {
   db_ = folder_ + "/results.db";
 }
 
+std::unique_ptr<SqlConnection> TestDatabase::Raw() const {
+  return folder_.empty() ? OpenPostgres(db_) : OpenSqlite(db_);
+}
+
 TestDatabase::~TestDatabase() {
   if (!folder_.empty()) std::filesystem::remove_all(folder_);
 }

@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 
+#include "sql_connection.h"
 #include "store.h"
 
 namespace korvane_server {
@@ -14,7 +15,11 @@ class TestDatabase {
   TestDatabase();
   ~TestDatabase();
   const std::string& Name() const { return db_; }
-  std::unique_ptr<Store> Open(int connections = 4) const { return OpenStore(db_, connections); }
+  // A plain connection to the database, for what the store interface does not do.
+  std::unique_ptr<SqlConnection> Raw() const;
+  std::unique_ptr<Store> Open(int connections = 4, int schemaVersion = kSchemaVersion) const {
+    return OpenStore(db_, connections, schemaVersion);
+  }
 
  private:
   std::string db_;
