@@ -45,17 +45,6 @@ std::optional<int64_t> IdOf(const std::string& text) {
   return id;
 }
 
-Standings StandingsOf(Store& store, const Submission& s) {
-  Standings standings;
-  for (int i = 0; i < kFigureCount; ++i) {
-    if (!s.figures[i]) continue;
-    standings[i][0] = store.StandingOf(i, Scope::kAll, std::string(), *s.figures[i]);
-    standings[i][1] = store.StandingOf(i, Scope::kSameCpu, s.facts.cpuName, *s.figures[i]);
-    standings[i][2] = store.StandingOf(i, Scope::kSameVideo, s.facts.videoBoard, *s.figures[i]);
-  }
-  return standings;
-}
-
 void ShowResult(Store& store, int64_t id, httplib::Response& res) {
   const auto result = store.Get(id, true);
   if (!result) {
@@ -65,7 +54,7 @@ void ShowResult(Store& store, int64_t id, httplib::Response& res) {
         kHtml);
     return;
   }
-  res.set_content(ComparisonPage(*result, StandingsOf(store, result->submission)), kHtml);
+  res.set_content(ComparisonPage(*result, store.StandingsOf(result->submission)), kHtml);
 }
 
 void PostResults(Store& store, const AppSettings& settings, const httplib::Request& req,
@@ -90,7 +79,7 @@ void PostResults(Store& store, const AppSettings& settings, const httplib::Reque
   stored.id = store.Add(s, stored.receivedAt);
   stored.submission = s;
   res.set_header("Content-Location", "/results/" + std::to_string(stored.id));
-  res.set_content(ComparisonPage(stored, StandingsOf(store, s)), kHtml);
+  res.set_content(ComparisonPage(stored, store.StandingsOf(s)), kHtml);
 }
 
 }  // namespace

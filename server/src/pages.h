@@ -9,10 +9,6 @@
 
 namespace korvane_server {
 
-// For each headline figure, its standing among all results, the same CPU
-// and the same video board (count 0 where the figure was not measured).
-using Standings = std::array<std::array<Standing, 3>, kFigureCount>;
-
 // `result` with its fields.
 std::string ComparisonPage(const StoredResult& result, const Standings& standings);
 

@@ -267,6 +267,35 @@ class SqlStore final : public Store {
     });
   }
 
+  // One read transaction; the bins of each group in one query for all figures.
+  Standings StandingsOf(const Submission& s) override {
+    return pool_.With([&](SqlConnection& c) {
+      return InTransaction(c, false, [&] {
+        Standings standings;
+        const Scope scopes[3] = {Scope::kAll, Scope::kSameCpu, Scope::kSameVideo};
+        const std::string keys[3] = {std::string(), s.facts.cpuName, s.facts.videoBoard};
+        for (int g = 0; g < 3; ++g) {
+          std::array<std::vector<std::pair<int, int64_t>>, kFigureCount> bins;
+          for (const auto& row :
+               c.Query("SELECT figure, bin, count FROM figure_bins WHERE scope = $1 AND "
+                       "scope_key = $2 ORDER BY figure, bin",
+                       {static_cast<int64_t>(scopes[g]), keys[g]})) {
+            const auto figure = AsInt(row[0]);
+            if (figure < 0 || figure >= kFigureCount) continue;
+            bins[static_cast<std::size_t>(figure)].emplace_back(static_cast<int>(AsInt(row[1])),
+                                                                AsInt(row[2]));
+          }
+          for (int i = 0; i < kFigureCount; ++i) {
+            if (!s.figures[i]) continue;
+            standings[i][g] = StandOnBins(c, i, scopes[g], keys[g], *s.figures[i],
+                                          std::move(bins[static_cast<std::size_t>(i)]));
+          }
+        }
+        return standings;
+      });
+    });
+  }
+
   std::string CheckIntegrity() override {
     return pool_.With([](SqlConnection& c) { return c.CheckIntegrity(); });
   }
@@ -436,14 +465,27 @@ class SqlStore final : public Store {
 
   static Standing Stand(SqlConnection& c, int figure, Scope scope, const std::string& key,
                         double value) {
-    Standing st;
-    const std::string scopeKey = scope == Scope::kAll ? std::string() : key;
-    for (const auto& row : c.Query("SELECT bin, count FROM figure_bins WHERE scope = $1 AND "
-                                   "scope_key = $2 AND figure = $3 ORDER BY bin",
-                                   {static_cast<int64_t>(scope), scopeKey, int64_t{figure}})) {
-      st.bins.emplace_back(static_cast<int>(AsInt(row[0])), AsInt(row[1]));
-      st.count += st.bins.back().second;
+    std::vector<std::pair<int, int64_t>> bins;
+    for (const auto& row :
+         c.Query("SELECT bin, count FROM figure_bins WHERE scope = $1 AND "
+                 "scope_key = $2 AND figure = $3 ORDER BY bin",
+                 {static_cast<int64_t>(scope), ScopeKey(scope, key), int64_t{figure}})) {
+      bins.emplace_back(static_cast<int>(AsInt(row[0])), AsInt(row[1]));
     }
+    return StandOnBins(c, figure, scope, key, value, std::move(bins));
+  }
+
+  static std::string ScopeKey(Scope scope, const std::string& key) {
+    return scope == Scope::kAll ? std::string() : key;
+  }
+
+  // The standing from the group's bins, already read.
+  static Standing StandOnBins(SqlConnection& c, int figure, Scope scope, const std::string& key,
+                              double value, std::vector<std::pair<int, int64_t>> bins) {
+    Standing st;
+    const std::string scopeKey = ScopeKey(scope, key);
+    st.bins = std::move(bins);
+    for (const auto& bin : st.bins) st.count += bin.second;
     if (st.count == 0) return st;
     const int own = FigureBin(value);
     int64_t below = 0;

@@ -2,6 +2,7 @@
 // the same schema and queries for both.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -34,6 +35,10 @@ struct Standing {
   std::vector<std::pair<int, int64_t>> bins;  // (bin, count), ascending; see FigureBin
 };
 
+// For each headline figure, its standing among all results, the same CPU
+// and the same video board (count 0 where the figure was not measured).
+using Standings = std::array<std::array<Standing, 3>, kFigureCount>;
+
 class Store {
  public:
   virtual ~Store() = default;
@@ -50,6 +55,8 @@ class Store {
   // Where `value` of figure `figure` stands in the group; count 0 when the
   // group holds no value of that figure.
   virtual Standing StandingOf(int figure, Scope scope, const std::string& key, double value) = 0;
+  // Every figure of the submission in all three groups, read at one moment.
+  virtual Standings StandingsOf(const Submission& submission) = 0;
   // Empty when the database checks out; else what is wrong.
   virtual std::string CheckIntegrity() = 0;
 };

@@ -81,6 +81,16 @@ TEST(Store, StandingIsExactWithinAGroupAndAcrossGroups) {
   EXPECT_DOUBLE_EQ(v2.median, 2.0);
   EXPECT_DOUBLE_EQ(v2.percentile, 50.0);
 
+  // All groups at once, as a page asks for them, agree with the single reads.
+  const Standings page = store->StandingsOf(SampleSubmission("A", "V2", 100.2));
+  EXPECT_EQ(page[0][0].count, all.count);
+  EXPECT_DOUBLE_EQ(page[0][0].percentile, all.percentile);
+  EXPECT_DOUBLE_EQ(page[0][1].median, a.median);
+  EXPECT_EQ(page[0][2].count, 3);  // video board V2
+  EXPECT_DOUBLE_EQ(page[0][2].percentile, 100.0 * (2 + 0.5) / 3);
+  EXPECT_EQ(page[0][0].bins, all.bins);
+  EXPECT_EQ(page[1][0].count, 0);  // whets not in the submission
+
   int64_t binned = 0;
   for (const auto& [bin, count] : all.bins) binned += count;
   EXPECT_EQ(binned, 13);
