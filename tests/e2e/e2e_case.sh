@@ -159,7 +159,9 @@ case "$case_name" in
     rm -f "$desktop/Korvane Results.html" "$prefix/drive_c/Korvane Results.html"
     restore() { chattr -i "$prefix/drive_c"; [ -d "$desktop.away" ] && mv "$desktop.away" "$desktop"; }
     trap restore EXIT
-    mv "$desktop" "$desktop.away" && chattr +i "$prefix/drive_c" || fail "making the places unwritable"
+    mv "$desktop" "$desktop.away" || fail "moving the desktop folder away"
+    # Without the right to set the flag (a container may lack it) the case cannot be made.
+    chattr +i "$prefix/drive_c" || { echo "SKIP: chattr +i is not allowed here"; exit 77; }
     drive wait-splash-gone boxes 2 repeat 1 go wait-done report "$o\\report.txt" close wait-exit ||
       fail "driver"
     restore; trap - EXIT
