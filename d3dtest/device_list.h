@@ -3,7 +3,7 @@
 // and the choice of one driver and device for a search.
 #pragma once
 
-#include "dx6_uuids.h"
+#include "ddraw_uuids.h"
 
 #include <vector>
 

@@ -3,7 +3,7 @@
 // viewport, set up for one driver, device and display mode.
 #pragma once
 
-#include "dx6_uuids.h"
+#include "ddraw_uuids.h"
 
 #include <wrl/client.h>
 

@@ -2,7 +2,7 @@
 // transform row vectors (v' = v x M), as D3DMATRIX does.
 #pragma once
 
-#include "dx6_uuids.h"
+#include "ddraw_uuids.h"
 
 namespace korvandd {
 

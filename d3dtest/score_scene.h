@@ -2,7 +2,7 @@
 // three moving spot lights and a directional light, a swinging camera.
 #pragma once
 
-#include "dx6_uuids.h"
+#include "ddraw_uuids.h"
 
 #include "scene_math.h"
 

@@ -3,7 +3,7 @@
 // buffers are built once per run and turned in place every frame.
 #pragma once
 
-#include "dx6_uuids.h"
+#include "ddraw_uuids.h"
 
 namespace korvandd {
 

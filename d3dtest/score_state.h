@@ -4,7 +4,7 @@
 // no lock. The scene's vertex buffers are in score_scene_buffers.h.
 #pragma once
 
-#include "dx6_uuids.h"
+#include "ddraw_uuids.h"
 
 #include <wrl/client.h>
 

@@ -2,7 +2,7 @@
 // once and makes its texture surface for the current 3D device.
 #pragma once
 
-#include "dx6_uuids.h"
+#include "ddraw_uuids.h"
 
 #include <wrl/client.h>
 

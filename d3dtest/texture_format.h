@@ -2,7 +2,7 @@
 // texture rules and its pixel format from the formats the device offers.
 #pragma once
 
-#include "dx6_uuids.h"
+#include "ddraw_uuids.h"
 
 #include <cstddef>
 
