@@ -93,7 +93,7 @@ TEST_F(CubeOnWine, AllTestsDrawsTheCubeInTheTestWindowAndGivesAPositiveRate) {
   gltest::FrameRecorder recorder(/*keepPixels=*/true);
   float mps = -1.0f;
   ASSERT_EQ(korvangl::RunCubeWorkload(&mps), S_OK);
-  EXPECT_TRUE(messages_.shown().empty()) << messages_.shown()[0];
+  EXPECT_TRUE(messages_.shown().empty()) << messages_.shown()[0].text;
   EXPECT_EQ(FindWindowA("KorvaneDD", nullptr), nullptr) << "closed again";
   EXPECT_EQ(TestState().testWindowHandle, nullptr);
   EXPECT_FALSE(GLState().renderingContext);
@@ -186,7 +186,7 @@ TEST_F(CubeOnWine, NoTimedFramesGiveRateZero) {
 }
 
 TEST_F(CubeOnWine, WindowCreationFailureSkipsBothRunsAndGivesRateZero) {
-  gltest::WindowRefuser refuse;
+  gltest::WindowCreationWatcher refuse(true);
   ASSERT_TRUE(refuse.installed());
   gltest::FrameRecorder recorder(false);
   float mps = -1.0f;
@@ -195,13 +195,13 @@ TEST_F(CubeOnWine, WindowCreationFailureSkipsBothRunsAndGivesRateZero) {
   EXPECT_TRUE(recorder.hashes.empty()) << "no frame drawn";
   EXPECT_EQ(TestState().clientPixels, 0);
   ASSERT_EQ(messages_.shown().size(), 1u);
-  EXPECT_EQ(messages_.shown()[0], "Window creation failed");
+  EXPECT_EQ(messages_.shown()[0].text, "Window creation failed");
 }
 
 // A counter that never moves: the timed run measures 0 s.
 TEST_F(CubeOnWine, NoMeasuredTimeGivesRateZero) {
-  gltest::ScriptedClock still;
-  still.after = 5000;
+  gltest::FakeClock still;
+  still.now = 5000;
   gltest::ScopedClock scoped(&still);
   GLState().frameCount = 3;
   float mps = -1.0f;
@@ -229,7 +229,7 @@ TEST_F(CubeOnWine, RateUsesTheFullDurationAndTheDetailItsSinglePrecision) {
   }
   ASSERT_LT(ticks, 1100000u) << "no duration tells the two apart";
 
-  gltest::ScriptedClock scripted;
+  gltest::FakeClock scripted;
   scripted.frequency = kFrequency;
   for (int i = 0; i < 20; ++i) {  // calibration: no overhead
     scripted.script.push_back(i * 10);

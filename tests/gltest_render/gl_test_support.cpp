@@ -1,69 +1,12 @@
-// Fakes and helpers for the OpenGL workload tests.
+// Helpers for the OpenGL workload tests.
 #include "gl_test_support.h"
 
 #include <GL/gl.h>
 
 #include "gl_module_state.h"
-#include "message_box.h"
 #include "test_module_state.h"
 
 namespace gltest {
-
-bool ScriptedClock::QueryFrequency(uint64_t* ticksPerSecond) {
-  *ticksPerSecond = frequency;
-  return true;
-}
-
-uint64_t ScriptedClock::QueryCounter() {
-  if (script.empty()) return after;
-  uint64_t value = script.front();
-  script.erase(script.begin());
-  return value;
-}
-
-ScopedClock::ScopedClock(testcommon::ITimingClock* clock)
-    : previous_(testcommon::SetTimingClock(clock)) {
-  testcommon::TestState().timerMode = testcommon::kTimerNotCalibrated;
-}
-
-ScopedClock::~ScopedClock() {
-  testcommon::SetTimingClock(previous_);
-  testcommon::TestState().timerMode = testcommon::kTimerNotCalibrated;
-}
-
-namespace {
-
-std::vector<std::string> g_shown;
-
-int RecordMessage(HWND, const char* text, const char*, UINT) {
-  g_shown.push_back(text ? text : "");
-  return IDOK;
-}
-
-LRESULT CALLBACK RefuseTopLevel(int code, WPARAM wParam, LPARAM lParam) {
-  if (code == HCBT_CREATEWND && !reinterpret_cast<CBT_CREATEWNDA*>(lParam)->lpcs->hwndParent) {
-    return 1;  // the creation fails
-  }
-  return CallNextHookEx(nullptr, code, wParam, lParam);
-}
-
-}  // namespace
-
-MessageRecorder::MessageRecorder() {
-  g_shown.clear();
-  testcommon::SetMessageBoxHook(RecordMessage);
-}
-
-MessageRecorder::~MessageRecorder() { testcommon::SetMessageBoxHook(nullptr); }
-
-const std::vector<std::string>& MessageRecorder::shown() const { return g_shown; }
-
-WindowRefuser::WindowRefuser()
-    : hook_(SetWindowsHookExA(WH_CBT, RefuseTopLevel, nullptr, GetCurrentThreadId())) {}
-
-WindowRefuser::~WindowRefuser() {
-  if (hook_) UnhookWindowsHookEx(hook_);
-}
 
 FrameRecorder::FrameRecorder(bool keepPixels) : keepPixels_(keepPixels) {
   korvangl::GLState().frameObserver = &FrameRecorder::Observe;

@@ -1,6 +1,6 @@
-// Fakes and helpers for the OpenGL workload tests: a scripted performance
-// counter, a message box recorder, a window-creation refuser and a frame
-// recorder that reads back what each frame drew.
+// Helpers for the OpenGL workload tests: a frame recorder that reads back what
+// each frame drew, beside the shared fakes of the clock, the message boxes
+// and window creation.
 #pragma once
 
 #include <windows.h>
@@ -9,58 +9,14 @@
 #include <string>
 #include <vector>
 
-#include "timing_harness.h"
+#include "testcommon_fakes.h"
 
 namespace gltest {
 
-// A performance counter answering scripted values in turn, then `after` for
-// ever; clock() answers 0.
-class ScriptedClock final : public testcommon::ITimingClock {
- public:
-  uint64_t frequency = 1000000;
-  std::vector<uint64_t> script;
-  uint64_t after = 0;
-
-  bool QueryFrequency(uint64_t* ticksPerSecond) override;
-  uint64_t QueryCounter() override;
-  long Clock() override { return 0; }
-  void PeekAndYield() override {}
-};
-
-// Installs a clock for a scope; the module's timer calibration starts afresh.
-class ScopedClock {
- public:
-  explicit ScopedClock(testcommon::ITimingClock* clock);
-  ~ScopedClock();
-  ScopedClock(const ScopedClock&) = delete;
-  ScopedClock& operator=(const ScopedClock&) = delete;
-
- private:
-  testcommon::ITimingClock* previous_;
-};
-
-// Answers every message box of the module with OK and keeps their texts.
-class MessageRecorder {
- public:
-  MessageRecorder();
-  ~MessageRecorder();
-  MessageRecorder(const MessageRecorder&) = delete;
-  MessageRecorder& operator=(const MessageRecorder&) = delete;
-  const std::vector<std::string>& shown() const;
-};
-
-// Makes the creation of every top-level window on this thread fail.
-class WindowRefuser {
- public:
-  WindowRefuser();
-  ~WindowRefuser();
-  WindowRefuser(const WindowRefuser&) = delete;
-  WindowRefuser& operator=(const WindowRefuser&) = delete;
-  bool installed() const { return hook_ != nullptr; }
-
- private:
-  HHOOK hook_;
-};
+using testfakes::FakeClock;
+using testfakes::MessageRecorder;
+using testfakes::ScopedClock;
+using testfakes::WindowCreationWatcher;
 
 // The colour buffer of a finished frame, bottom row first, RGB bytes.
 struct FramePixels {
