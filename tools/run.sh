@@ -15,12 +15,13 @@ cmake --build "$BUILD"
 winpath() { echo "Z:$(echo "$1" | tr / '\\')"; }
 
 # The program's own servers, wherever the build put them: the engine and the
-# two test modules (the end-to-end tests' fake engine is not one of them).
+# two test modules (not the end-to-end tests' fake engine, nor the setup's
+# stripped copies under package/: the build's own files are registered).
 servers=()
 for name in KV98.dll KorvanDD.dll KorvanGL.dll; do
   while IFS= read -r dll; do servers+=("$dll"); done < <(
     find "$BUILD" -name "$name" -not -path '*/wineprefix*' -not -path '*/CMakeFiles/*' \
-      -not -path '*/tests/*')
+      -not -path '*/tests/*' -not -path '*/package/*')
 done
 for dll in "${servers[@]}"; do
   echo "registering $dll"
