@@ -19,7 +19,8 @@ class kvDD final : public testcommon::FrameObject<kvDD, IkvDD> {
   STDMETHODIMP get_Description(short index, BSTR* pVal) override;
   // *pVal = the duration of the module's last timed pass, whatever the index.
   STDMETHODIMP get_Detail(short index, float* pVal) override;
-  // Appends a record to the results data file; *pVal = 1, S_OK in every case.
+  // Appends a record to the results data file; *pVal = 1, or 0 when it could
+  // not be written; S_OK in every case.
   STDMETHODIMP AddToDataFile(short bpp, short w, short h, BSTR VideoBoard, BSTR AccelOptions,
                              short* pVal) override;
   // *pVal = the installed DirectX version: 0, 200, 300, 500, 501, 600 or -1.
