@@ -9,7 +9,7 @@ using K = FieldKind;
 // Fields written in every group whose box is selected; `required` marks those
 // the page writes from the results model (never left out) and that the
 // checksum reads; the disk facts come from engine calls that may fail.
-const std::vector<FieldSpec> kFields = {
+const std::vector<FieldRule> kFields = {
     {"Action", 0, K::kSubmit, 1, false},
     {"timestamp", 0, K::kText, 1, true},
     {"location", 0, K::kText, 1, true},
@@ -108,18 +108,18 @@ const std::vector<FieldSpec> kFields = {
 
 }  // namespace
 
-const std::vector<FieldSpec>& FormFields() { return kFields; }
+const std::vector<FieldRule>& FormFields() { return kFields; }
 
-const FieldSpec* FindField(std::string_view name) {
-  for (const FieldSpec& spec : kFields) {
-    if (spec.name == name) return &spec;
+const FieldRule* FindField(std::string_view name) {
+  for (const FieldRule& rule : kFields) {
+    if (rule.name == name) return &rule;
   }
   return nullptr;
 }
 
 std::size_t MaxFormFields() {
   std::size_t total = 0;
-  for (const FieldSpec& spec : kFields) total += static_cast<std::size_t>(spec.maxCount);
+  for (const FieldRule& rule : kFields) total += static_cast<std::size_t>(rule.maxCount);
   return total;
 }
 

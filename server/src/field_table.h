@@ -19,7 +19,9 @@ enum class FieldKind {
   kSubmit,  // the Analyze button
 };
 
-struct FieldSpec {
+// What the form may carry under one name: its group, its value form and how
+// often it may occur.
+struct FieldRule {
   std::string_view name;
   int box;  // 0: written on every page; 1 .. 7: the test area's group
   FieldKind kind;
@@ -31,8 +33,8 @@ struct FieldSpec {
 // other lists are written over a fixed index range by the program.
 constexpr int kMaxCpuDetails = 256;
 
-const std::vector<FieldSpec>& FormFields();
-const FieldSpec* FindField(std::string_view name);
+const std::vector<FieldRule>& FormFields();
+const FieldRule* FindField(std::string_view name);
 // The most fields a page of the program can hold.
 std::size_t MaxFormFields();
 

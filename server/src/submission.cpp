@@ -139,25 +139,25 @@ std::variant<Submission, Refusal> ReadSubmission(std::vector<FormField> fields, 
   FirstValues first;
   bool groupWritten[8] = {true, false, false, false, false, false, false, false};
   for (const FormField& field : fields) {
-    const FieldSpec* spec = FindField(field.name);
-    if (spec == nullptr)
+    const FieldRule* rule = FindField(field.name);
+    if (rule == nullptr)
       return Refusal{400, "The form holds an unknown field " + Quoted(field.name) + "."};
-    const int count = ++counts[spec->name];
-    if (count > spec->maxCount) {
-      return Refusal{400, "The field " + Quoted(spec->name) + " occurs more than " +
-                              std::to_string(spec->maxCount) +
-                              (spec->maxCount == 1 ? " time." : " times.")};
+    const int count = ++counts[rule->name];
+    if (count > rule->maxCount) {
+      return Refusal{400, "The field " + Quoted(rule->name) + " occurs more than " +
+                              std::to_string(rule->maxCount) +
+                              (rule->maxCount == 1 ? " time." : " times.")};
     }
-    if (!ValueFits(spec->kind, field.value)) {
+    if (!ValueFits(rule->kind, field.value)) {
       return Refusal{
-          400, "The field " + Quoted(spec->name) + " does not hold " + KindWords(spec->kind) + "."};
+          400, "The field " + Quoted(rule->name) + " does not hold " + KindWords(rule->kind) + "."};
     }
-    if (count == 1) first[spec->name] = &field.value;
-    groupWritten[spec->box] = true;
+    if (count == 1) first[rule->name] = &field.value;
+    groupWritten[rule->box] = true;
   }
-  for (const FieldSpec& spec : FormFields()) {
-    if (spec.required && groupWritten[spec.box] && counts.count(spec.name) == 0) {
-      return Refusal{400, "The form lacks the field " + Quoted(spec.name) + "."};
+  for (const FieldRule& rule : FormFields()) {
+    if (rule.required && groupWritten[rule.box] && counts.count(rule.name) == 0) {
+      return Refusal{400, "The form lacks the field " + Quoted(rule.name) + "."};
     }
   }
 
