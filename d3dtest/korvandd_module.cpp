@@ -8,7 +8,6 @@
 #include "kvdd.h"
 #include "kvdisco2.h"
 #include "server_entry_points.h"
-#include "test_window.h"
 
 namespace {
 
@@ -23,18 +22,7 @@ const testcommon::ServerDescription kServer = {kClasses, ARRAYSIZE(kClasses), kS
 }  // namespace
 
 extern "C" BOOL WINAPI DllMain(HINSTANCE instance, DWORD reason, LPVOID /*reserved*/) {
-  switch (reason) {
-    case DLL_PROCESS_ATTACH:
-      DisableThreadLibraryCalls(instance);
-      break;
-    case DLL_PROCESS_DETACH:
-      testcommon::UnregisterTestWindowClass();
-      testcommon::FrameDetach();
-      break;
-    default:
-      break;
-  }
-  return TRUE;
+  return testcommon::FrameDllMain(instance, reason);
 }
 
 STDAPI DllCanUnloadNow() { return testcommon::FrameCanUnloadNow(); }

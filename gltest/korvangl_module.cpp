@@ -7,7 +7,6 @@
 #include "korvangl_resources.h"
 #include "kvgl.h"
 #include "server_entry_points.h"
-#include "test_window.h"
 
 namespace {
 
@@ -21,18 +20,7 @@ const testcommon::ServerDescription kServer = {kClasses, ARRAYSIZE(kClasses), kS
 }  // namespace
 
 extern "C" BOOL WINAPI DllMain(HINSTANCE instance, DWORD reason, LPVOID /*reserved*/) {
-  switch (reason) {
-    case DLL_PROCESS_ATTACH:
-      DisableThreadLibraryCalls(instance);
-      break;
-    case DLL_PROCESS_DETACH:
-      testcommon::UnregisterTestWindowClass();
-      testcommon::FrameDetach();
-      break;
-    default:
-      break;
-  }
-  return TRUE;
+  return testcommon::FrameDllMain(instance, reason);
 }
 
 STDAPI DllCanUnloadNow() { return testcommon::FrameCanUnloadNow(); }

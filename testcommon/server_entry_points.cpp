@@ -77,6 +77,13 @@ HRESULT FrameUnregisterServer(const ServerDescription& server) {
   return S_OK;
 }
 
-void FrameDetach() { ReleaseFrameObjects(); }
+BOOL FrameDllMain(HINSTANCE instance, DWORD reason) {
+  if (reason == DLL_PROCESS_ATTACH) DisableThreadLibraryCalls(instance);
+  if (reason == DLL_PROCESS_DETACH) {
+    UnregisterTestWindowClass();
+    ReleaseFrameObjects();
+  }
+  return TRUE;
+}
 
 }  // namespace testcommon

@@ -30,7 +30,8 @@ HRESULT FrameRegisterServer(const ServerDescription& server);
 // Every script in unregister mode; always S_OK. The type library stays registered.
 HRESULT FrameUnregisterServer(const ServerDescription& server);
 
-// The module is being detached: its class objects and type information go.
-void FrameDetach();
+// The module's DllMain: no thread notifications; on detach the test window's
+// class, the class objects and the type information go.
+BOOL FrameDllMain(HINSTANCE instance, DWORD reason);
 
 }  // namespace testcommon
