@@ -156,7 +156,8 @@ TEST_F(Http, JsonListsPageByPageAndShowsOneResult) {
                 "\"OSVER\":\"Windows 10.0\",\"BIOS\":\"Fake BIOS 1.0\"},\"figures\":{"
                 "\"dhrys\":245.5,\"whets\":120.25,\"vidMPS\":33.3,\"DDMPS\":null,"
                 "\"GLMPS\":null,\"MemAccessSpeed\":812.5,\"cachedSpeed\":150.5,"
-                "\"uncachedSpeed\":25.25}}");
+                "\"uncachedSpeed\":25.25,\"icpu\":66.6,\"ifpu\":55.5,\"immx\":7.25,"
+                "\"ADDNullScore\":null,\"ADDPrimaryScore\":null,\"ADDSecondaryScore\":null}}");
 
   for (const char* missing :
        {"/api/results/999999", "/api/results/x", "/results/999999", "/results/abc", "/nowhere"}) {

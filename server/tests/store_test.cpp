@@ -5,6 +5,7 @@
 
 #include <thread>
 
+#include "sql_connection.h"
 #include "test_store.h"
 
 namespace korvane_server {
@@ -112,20 +113,65 @@ TEST(Store, ReopeningKeepsSchemaAndResults) {
   EXPECT_EQ(store->CheckIntegrity(), "");
 }
 
+// A result as a server of schema version 2 stored it: the eight first
+// figures in columns and figure rows, the rest only among the fields.
+void AddVersion2Result(SqlConnection& c, const std::string& cpu, double dhrys,
+                       const std::string& icpuText) {
+  const int64_t id = AsInt(c.Query("INSERT INTO results (received_at, checksum, page_time, "
+                                   "cpu_name, cpu_id, video_board, os, bios, dhrys) VALUES ('t', "
+                                   "'0', '', $1, '', 'V', 'OS', '', $2) RETURNING id",
+                                   {cpu, dhrys})[0][0]);
+  const std::pair<const char*, std::string> fields[] = {
+      {"dhrys", std::to_string(dhrys)}, {"icpu", icpuText}, {"ADDNullScore", "0"}};
+  int64_t position = 0;
+  for (const auto& [name, value] : fields) {
+    c.Query("INSERT INTO result_fields (result_id, position, name, value) VALUES ($1, $2, $3, $4)",
+            {id, position++, std::string(name), Blob{value}});
+  }
+  const int64_t bin = FigureBin(dhrys);
+  c.Query("INSERT INTO figures (result_id, figure, value, bin, cpu_name, video_board) VALUES ($1, "
+          "0, $2, $3, $4, 'V')",
+          {id, dhrys, bin, cpu});
+  for (const auto& [scope, key] : {std::pair<int64_t, std::string>{0, ""}, {1, cpu}, {2, "V"}}) {
+    c.Query("INSERT INTO figure_bins (scope, scope_key, figure, bin, count) VALUES ($1, $2, 0, $3, "
+            "1) ON CONFLICT (scope, scope_key, figure, bin) DO UPDATE SET count = "
+            "figure_bins.count + 1",
+            {scope, key, bin});
+  }
+}
+
 TEST(Store, AnOlderSchemaIsMigratedWithItsResultsAndANewerOneRefused) {
   TestDatabase db;
+  db.Open(1, 2);
   {
-    auto old = db.Open(1, 1);
-    for (double v : {10.0, 20.0, 30.0}) old->Add(SampleSubmission("A", "V", v), "t");
+    auto raw = db.Raw();
+    AddVersion2Result(*raw, "A", 10, "100");
+    AddVersion2Result(*raw, "A", 20, "200,5");  // a decimal comma, as the sender's locale wrote it
+    AddVersion2Result(*raw, "B", 30, "0");      // measured nothing: no figure
   }
   {
     auto store = db.Open();
     EXPECT_EQ(store->Count(), 3);
     const Standing a = store->StandingOf(0, Scope::kSameCpu, "A", 20);
-    EXPECT_EQ(a.count, 3);
-    EXPECT_DOUBLE_EQ(a.median, 20);
+    EXPECT_EQ(a.count, 2);
+    EXPECT_DOUBLE_EQ(a.median, 15);
+    // The figures only the fields held are read back, and the score follows.
+    const auto second = store->Get(2, false);
+    ASSERT_TRUE(second);
+    EXPECT_EQ(second->submission.figures[8], 200.5);
+    EXPECT_EQ(second->submission.figures[11], std::nullopt);
+    EXPECT_EQ(store->Get(3, false)->submission.figures[8], std::nullopt);
+    const Standing icpu = store->StandingOf(8, Scope::kAll, "", 150);
+    EXPECT_EQ(icpu.count, 2);
+    EXPECT_DOUBLE_EQ(icpu.median, 150.25);
+    EXPECT_EQ(store->StandingOf(kScoreMeasure, Scope::kSameCpu, "B", 1).count, 1);
+    const auto names = store->Names(NameKind::kCpu);
+    ASSERT_EQ(names.size(), 2u);
+    EXPECT_EQ(names[0].name, "A");
+    EXPECT_EQ(names[0].count, 2);
     store->Add(SampleSubmission("A", "V", 40), "t");
     EXPECT_EQ(store->StandingOf(0, Scope::kAll, "", 40).count, 4);
+    EXPECT_EQ(store->Names(NameKind::kCpu)[0].count, 3);
     EXPECT_EQ(store->CheckIntegrity(), "");
   }
   // A server older than the database stops instead of writing a schema it does not know.
