@@ -17,24 +17,24 @@ const std::array<AreaInfo, kAreaCount> kAreas = {{
 
 // A typical machine of the program's day, in Figures() order.
 const std::array<double, kFigureCount> kReference = {
-    400,   // dhrys, MIPS
-    200,   // whets, MFLOPS
-    50,    // vidMPS, MPixels/s
-    20,    // DDMPS, MPixels/s
-    20,    // GLMPS, MPixels/s
-    500,   // MemAccessSpeed, MB/s
-    100,   // cachedSpeed, MB/s
-    20,    // uncachedSpeed, MB/s
-    100,   // icpu
-    100,   // ifpu
-    100,   // immx
-    100,   // ADDNullScore
-    100,   // ADDPrimaryScore
-    100,   // ADDSecondaryScore
+    400,  // dhrys, MIPS
+    200,  // whets, MFLOPS
+    50,   // vidMPS, MPixels/s
+    20,   // DDMPS, MPixels/s
+    20,   // GLMPS, MPixels/s
+    500,  // MemAccessSpeed, MB/s
+    100,  // cachedSpeed, MB/s
+    20,   // uncachedSpeed, MB/s
+    100,  // icpu
+    100,  // ifpu
+    100,  // immx
+    100,  // ADDNullScore
+    100,  // ADDPrimaryScore
+    100,  // ADDSecondaryScore
 };
 
-const std::array<int, kMeasureCount> kOrder = {kScoreMeasure, 0, 1, 8, 9, 10, 2, 4, 3,
-                                               11,            12, 13, 5, 6, 7};
+const std::array<int, kMeasureCount> kOrder = {
+    kScoreMeasure, 0, 1, 8, 9, 10, 2, 4, 3, 11, 12, 13, 5, 6, 7};
 
 }  // namespace
 

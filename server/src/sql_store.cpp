@@ -58,7 +58,8 @@ std::vector<std::string> BrowserSchema(const SqlDialect& d) {
                           " count BIGINT NOT NULL, PRIMARY KEY (kind, name))") +
               (d.clusteredTables ? " WITHOUT ROWID" : ""));
   v.push_back("INSERT INTO names SELECT 0, cpu_name, count(*) FROM results GROUP BY cpu_name");
-  v.push_back("INSERT INTO names SELECT 1, video_board, count(*) FROM results GROUP BY video_board");
+  v.push_back(
+      "INSERT INTO names SELECT 1, video_board, count(*) FROM results GROUP BY video_board");
   v.push_back("INSERT INTO names SELECT 2, os, count(*) FROM results GROUP BY os");
   v.push_back("DROP INDEX figures_all");
   v.push_back("DROP INDEX figures_cpu");
@@ -109,15 +110,15 @@ std::vector<Migration> Migrations(const SqlDialect& d) {
 }
 
 const char* const kFigureColumns[kFigureCount] = {
-    "dhrys",         "whets", "vid_mps", "dd_mps", "gl_mps",   "mem_speed",   "cached_speed",
-    "uncached_speed", "icpu", "ifpu",    "immx",   "add_null", "add_primary", "add_secondary"};
+    "dhrys",          "whets", "vid_mps", "dd_mps", "gl_mps",   "mem_speed",   "cached_speed",
+    "uncached_speed", "icpu",  "ifpu",    "immx",   "add_null", "add_primary", "add_secondary"};
 
 // The columns ResultOf reads, each name after `prefix` ("r." in joins).
 std::string ResultColumns(const std::string& prefix = std::string()) {
   std::string columns;
-  for (const char* c : {"id", "received_at", "checksum", "page_time", "cpu_name", "cpu_id",
-                        "video_board", "os", "bios", "clock_mhz", "cpus", "ram_mb", "video_width",
-                        "video_height", "video_bpp"}) {
+  for (const char* c :
+       {"id", "received_at", "checksum", "page_time", "cpu_name", "cpu_id", "video_board", "os",
+        "bios", "clock_mhz", "cpus", "ram_mb", "video_width", "video_height", "video_bpp"}) {
     columns += (columns.empty() ? "" : ", ") + prefix + c;
   }
   for (const char* c : kFigureColumns) columns += ", " + prefix + c;
@@ -385,9 +386,8 @@ class SqlStore final : public Store {
       const char* column;
       bool inFigures;  // the figures table carries the column too
     };
-    const Filter filters[] = {{&q.cpu, "cpu_name", true},
-                              {&q.video, "video_board", true},
-                              {&q.os, "os", false}};
+    const Filter filters[] = {
+        {&q.cpu, "cpu_name", true}, {&q.video, "video_board", true}, {&q.os, "os", false}};
     const bool byMeasure = q.sort >= 0 && q.sort < kMeasureCount;
     const Filter* driving = nullptr;
     for (const Filter& f : filters) {
@@ -517,10 +517,9 @@ class SqlStore final : public Store {
           }
           std::sort(list.begin(), list.end(),
                     [](const Candidate& a, const Candidate& b) { return a.lowBin > b.lowBin; });
-          const int threshold =
-              static_cast<int>(list.size()) > limit && limit > 0
-                  ? list[static_cast<std::size_t>(limit - 1)].lowBin
-                  : INT32_MIN;
+          const int threshold = static_cast<int>(list.size()) > limit && limit > 0
+                                    ? list[static_cast<std::size_t>(limit - 1)].lowBin
+                                    : INT32_MIN;
           auto& ranked = rankings[static_cast<std::size_t>(m)];
           for (const Candidate& g : list) {
             if (g.highBin < threshold) continue;
@@ -529,7 +528,8 @@ class SqlStore final : public Store {
           std::sort(ranked.begin(), ranked.end(), [](const GroupMedian& a, const GroupMedian& b) {
             return a.median != b.median ? a.median > b.median : a.key < b.key;
           });
-          if (static_cast<int>(ranked.size()) > limit) ranked.resize(static_cast<std::size_t>(limit));
+          if (static_cast<int>(ranked.size()) > limit)
+            ranked.resize(static_cast<std::size_t>(limit));
         }
         return rankings;
       });
@@ -677,7 +677,6 @@ class SqlStore final : public Store {
   }
 
  private:
-
   // The group's condition on figures, its key as parameter `index`; the
   // whole store has none, and the parameter list then goes without the key.
   static std::string GroupCondition(Scope scope, int index) {
@@ -764,7 +763,8 @@ class SqlStore final : public Store {
                        const std::vector<std::pair<int, int64_t>>& bins, int64_t count) {
     const int64_t middle = count / 2;
     double median = ValueAtRank(c, figure, scope, key, bins, middle);
-    if (count % 2 == 0) median = (median + ValueAtRank(c, figure, scope, key, bins, middle - 1)) / 2;
+    if (count % 2 == 0)
+      median = (median + ValueAtRank(c, figure, scope, key, bins, middle - 1)) / 2;
     return median;
   }
 
@@ -791,9 +791,9 @@ class SqlStore final : public Store {
 void FillNewFigures(SqlConnection& c) {
   const int first = 8;  // the figures versions 1 and 2 stored
   for (int64_t after = 0;;) {
-    const auto rows = c.Query("SELECT " + ResultColumns() +
-                                  " FROM results WHERE id > $1 ORDER BY id LIMIT 1000",
-                              {after});
+    const auto rows =
+        c.Query("SELECT " + ResultColumns() + " FROM results WHERE id > $1 ORDER BY id LIMIT 1000",
+                {after});
     if (rows.empty()) break;
     for (const auto& row : rows) {
       StoredResult r = ResultOf(row);

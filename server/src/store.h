@@ -60,7 +60,7 @@ struct NameFilter {
 };
 struct ResultQuery {
   std::optional<NameFilter> cpu, video, os;
-  int64_t total = 0;  // results stored, as the names count them
+  int64_t total = 0;     // results stored, as the names count them
   std::string from, to;  // time of receipt, "YYYY-MM-DDTHH:MM:SSZ": from <= t < to; empty: open
   int sort = -1;         // a measure, or -1: newest first
   bool ascending = false;
@@ -73,7 +73,7 @@ struct ResultQuery {
   int limit = 50;
 };
 struct FoundResult {
-  StoredResult result;  // no fields
+  StoredResult result;   // no fields
   double sortValue = 0;  // the sorted measure's value as stored (0 when newest first)
 };
 

@@ -57,7 +57,7 @@ TEST_F(Http, PostedPageIsStoredAndAnsweredWithItsComparison) {
   EXPECT_EQ(res->get_header_value("Content-Type"), "text/html; charset=utf-8");
   EXPECT_NE(res->body.find("Results Analysis"), std::string::npos);
   EXPECT_NE(res->body.find("<td class=num>245.5 MIPS</td>"), std::string::npos);
-  EXPECT_NE(res->body.find("<td>50th of 1</td>"), std::string::npos);  // alone in the store
+  EXPECT_NE(res->body.find("<td>the only result</td>"), std::string::npos);  // alone in the store
   const std::string link = res->get_header_value("Content-Location");
   ASSERT_EQ(link.rfind("/results/", 0), 0u);
   EXPECT_NE(res->body.find("href=\"" + link + "\""), std::string::npos);
@@ -147,7 +147,12 @@ TEST_F(Http, JsonListsPageByPageAndShowsOneResult) {
 
   const auto one = client_->Get(("/api/results/" + std::to_string(ids[0].id)).c_str());
   ASSERT_TRUE(one);
-  EXPECT_EQ(one->body,
+  // The list's members, then the link, score, standings and fields. The
+  // score by hand: CPU exp(mean ln(245.5/400, 120.25/200, .666, .555, .0725))
+  // = 397.2, video 666, memory 1625, disk sqrt(1.505 * 1.2625) = 1378.4;
+  // weighted .30 .10 .15 .15 over .70: 755.07.
+  const std::string port = std::to_string(port_);
+  EXPECT_EQ(one->body.substr(0, one->body.find(",\"score_detail\"")),
             "{\"id\":" + std::to_string(ids[0].id) +
                 ",\"received_at\":\"2026-12-18T20:00:00Z\",\"timestamp\":\"@DATE@\","
                 "\"facts\":{\"IDCPU\":\"Fake CPU 500\",\"CPUID\":\"GenuineFake\","
@@ -157,7 +162,19 @@ TEST_F(Http, JsonListsPageByPageAndShowsOneResult) {
                 "\"dhrys\":245.5,\"whets\":120.25,\"vidMPS\":33.3,\"DDMPS\":null,"
                 "\"GLMPS\":null,\"MemAccessSpeed\":812.5,\"cachedSpeed\":150.5,"
                 "\"uncachedSpeed\":25.25,\"icpu\":66.6,\"ifpu\":55.5,\"immx\":7.25,"
-                "\"ADDNullScore\":null,\"ADDPrimaryScore\":null,\"ADDSecondaryScore\":null}}");
+                "\"ADDNullScore\":null,\"ADDPrimaryScore\":null,\"ADDSecondaryScore\":null},"
+                "\"score\":755.072675,\"permalink\":\"http://127.0.0.1:" +
+                port + "/results/1\"");
+  for (const char* part :
+       {"\"areas_measured\":4,\"areas_total\":6,\"areas\":{\"CPU\":397.219319,\"Video(2D)\":666,"
+        "\"OpenGL\":null,",
+        "\"dhrys\":{\"all\":{\"count\":3,\"median\":245.5,\"percentile\":50},",
+        "\"cpuDescriptions\":[\"Integer loop\",\"Float loop\"]", "\"bHavePSNUM\":[\"False\"]"}) {
+    EXPECT_NE(one->body.find(part), std::string::npos) << part;
+  }
+  // Where the sender keeps the page and the processor's serial number stay private.
+  EXPECT_EQ(one->body.find("\"location\""), std::string::npos);
+  EXPECT_EQ(one->body.find("\"PSN\""), std::string::npos);
 
   for (const char* missing :
        {"/api/results/999999", "/api/results/x", "/results/999999", "/results/abc", "/nowhere"}) {

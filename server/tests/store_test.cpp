@@ -117,10 +117,11 @@ TEST(Store, ReopeningKeepsSchemaAndResults) {
 // figures in columns and figure rows, the rest only among the fields.
 void AddVersion2Result(SqlConnection& c, const std::string& cpu, double dhrys,
                        const std::string& icpuText) {
-  const int64_t id = AsInt(c.Query("INSERT INTO results (received_at, checksum, page_time, "
-                                   "cpu_name, cpu_id, video_board, os, bios, dhrys) VALUES ('t', "
-                                   "'0', '', $1, '', 'V', 'OS', '', $2) RETURNING id",
-                                   {cpu, dhrys})[0][0]);
+  const int64_t id =
+      AsInt(c.Query("INSERT INTO results (received_at, checksum, page_time, "
+                    "cpu_name, cpu_id, video_board, os, bios, dhrys) VALUES ('t', "
+                    "'0', '', $1, '', 'V', 'OS', '', $2) RETURNING id",
+                    {cpu, dhrys})[0][0]);
   const std::pair<const char*, std::string> fields[] = {
       {"dhrys", std::to_string(dhrys)}, {"icpu", icpuText}, {"ADDNullScore", "0"}};
   int64_t position = 0;
@@ -129,14 +130,16 @@ void AddVersion2Result(SqlConnection& c, const std::string& cpu, double dhrys,
             {id, position++, std::string(name), Blob{value}});
   }
   const int64_t bin = FigureBin(dhrys);
-  c.Query("INSERT INTO figures (result_id, figure, value, bin, cpu_name, video_board) VALUES ($1, "
-          "0, $2, $3, $4, 'V')",
-          {id, dhrys, bin, cpu});
+  c.Query(
+      "INSERT INTO figures (result_id, figure, value, bin, cpu_name, video_board) VALUES ($1, "
+      "0, $2, $3, $4, 'V')",
+      {id, dhrys, bin, cpu});
   for (const auto& [scope, key] : {std::pair<int64_t, std::string>{0, ""}, {1, cpu}, {2, "V"}}) {
-    c.Query("INSERT INTO figure_bins (scope, scope_key, figure, bin, count) VALUES ($1, $2, 0, $3, "
-            "1) ON CONFLICT (scope, scope_key, figure, bin) DO UPDATE SET count = "
-            "figure_bins.count + 1",
-            {scope, key, bin});
+    c.Query(
+        "INSERT INTO figure_bins (scope, scope_key, figure, bin, count) VALUES ($1, $2, 0, $3, "
+        "1) ON CONFLICT (scope, scope_key, figure, bin) DO UPDATE SET count = "
+        "figure_bins.count + 1",
+        {scope, key, bin});
   }
 }
 
