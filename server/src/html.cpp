@@ -107,7 +107,7 @@ std::string HtmlPage(std::string_view title, std::string_view body) {
       "nav{margin-bottom:.5em}nav a{margin-right:1em}"
       "form.search{display:flex;flex-wrap:wrap;gap:.5em 1em;align-items:flex-end;"
       "margin-bottom:1em}form.search label{display:flex;flex-direction:column;font-size:90%}"
-      "svg.chart{width:100%;max-width:360px;height:auto;display:block}"
+      "svg.chart{width:100%;max-width:360px;height:auto;display:block}td.chart{min-width:300px}"
       ".charts{display:grid;grid-template-columns:repeat(auto-fill,minmax(300px,1fr));gap:1em}"
       ".charts figure{margin:0}figcaption{font-weight:bold;margin-bottom:.2em}"
       ".note{color:#555}.problem{color:#B00000;font-weight:bold}</style></head>\n<body>\n"
