@@ -132,17 +132,16 @@ void InstallRoutes(Router& server, Store& store, const AppSettings& settings) {
     res.set_content(ResultListJson(store.List(after, limit), limit), kJson);
   });
 
-  server.Get(R"(/api/results/([^/]+))",
-             [&store](const Request& req, Response& res) {
-               const auto id = IdOf(req.matches[1]);
-               const auto result = id ? store.Get(*id, false) : std::nullopt;
-               if (!result) {
-                 res.status = 404;
-                 res.set_content(JsonError("no such result"), kJson);
-                 return;
-               }
-               res.set_content(ResultJson(*result), kJson);
-             });
+  server.Get(R"(/api/results/([^/]+))", [&store](const Request& req, Response& res) {
+    const auto id = IdOf(req.matches[1]);
+    const auto result = id ? store.Get(*id, false) : std::nullopt;
+    if (!result) {
+      res.status = 404;
+      res.set_content(JsonError("no such result"), kJson);
+      return;
+    }
+    res.set_content(ResultJson(*result), kJson);
+  });
 
   server.Get("/", [&store](const Request&, Response& res) {
     res.set_content(IndexPage(store.Count()), kHtml);
@@ -164,8 +163,8 @@ void InstallRoutes(Router& server, Store& store, const AppSettings& settings) {
         page("Not found", "Nothing is at " + ValidUtf8(req.path) + ".");
         break;
       case 405:
-        page("Method not allowed", ValidUtf8(req.path) + " answers only " +
-                                       res.get_header_value("Allow") + ".");
+        page("Method not allowed",
+             ValidUtf8(req.path) + " answers only " + res.get_header_value("Allow") + ".");
         break;
       case 414:
         page("Request line too long", "The request line is longer than this server reads.");
@@ -182,8 +181,7 @@ void InstallRoutes(Router& server, Store& store, const AppSettings& settings) {
         break;
     }
   });
-  server.set_exception_handler([](const Request&, Response& res,
-                                  std::exception_ptr error) {
+  server.set_exception_handler([](const Request&, Response& res, std::exception_ptr error) {
     std::string what = "unknown error";
     try {
       std::rethrow_exception(error);

@@ -13,12 +13,12 @@ namespace korvane_server {
 using HttpHeaders = std::vector<std::pair<std::string, std::string>>;
 
 struct Request {
-  std::string method;       // as sent: "GET", "POST", ...
-  std::string target;       // as sent, path and query
-  std::string path;         // the target's path, percent-escapes decoded
+  std::string method;                              // as sent: "GET", "POST", ...
+  std::string target;                              // as sent, path and query
+  std::string path;                                // the target's path, percent-escapes decoded
   std::multimap<std::string, std::string> params;  // the query, decoded, in order
-  HttpHeaders headers;      // as sent, in order
-  std::string body;         // whole; read under the body limit
+  HttpHeaders headers;                             // as sent, in order
+  std::string body;                                // whole; read under the body limit
   std::string remote_addr;  // the peer's address (the client's, behind a trusted proxy)
   std::smatch matches;      // the route pattern's groups over `path`
 

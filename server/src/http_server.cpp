@@ -126,8 +126,8 @@ std::string ForwardedFor(const std::string& header) {
 }
 
 std::string Serialize(const Response& res, bool head, bool keepAlive, bool http10) {
-  std::string out = "HTTP/1.1 " + std::to_string(res.status) + " " + StatusText(res.status) +
-                    "\r\n";
+  std::string out =
+      "HTTP/1.1 " + std::to_string(res.status) + " " + StatusText(res.status) + "\r\n";
   for (const auto& [name, value] : res.headers) {
     if (strcasecmp(name.c_str(), "Content-Length") == 0 ||
         strcasecmp(name.c_str(), "Connection") == 0) {
@@ -206,18 +206,22 @@ class Session : public std::enable_shared_from_this<Session> {
     phase_ = Phase::kWaiting;
     waitUntil_ = Clock::now() + (first ? Limits().headerTimeout : Limits().idleTimeout);
     continueSent_ = false;
-    Parse();
+    firstLine_.clear();
+    firstLineDone_ = false;
+    Parse(Buffered());  // what came after the last request, pipelined
   }
 
-  void Parse() {
+  // `arrived`: the bytes new in the buffer since the last call.
+  void Parse(std::string_view arrived) {
     if (phase_ == Phase::kWaiting && buffer_.size() > 0) {
       phase_ = Phase::kReading;
       const auto now = Clock::now();
       headDeadline_ = now + std::min(Limits().headerTimeout, Limits().requestTimeout);
       requestDeadline_ = now + Limits().requestTimeout;
     }
-    if (!parser_->is_header_done()) {
-      if (const int status = scan_->Feed(Buffered())) return RefuseRequest(status);
+    KeepFirstLine(arrived);
+    if (!scan_->Ended()) {
+      if (const int status = scan_->Feed(arrived)) return RefuseRequest(status);
     }
     while (!parser_->is_done() && buffer_.size() > 0) {
       const bool headBefore = parser_->is_header_done();
@@ -237,6 +241,17 @@ class Session : public std::enable_shared_from_this<Session> {
     }
     if (parser_->is_done()) return Handle();
     ReadMore();
+  }
+
+  // The request line as it came, for the log of a request whose head is
+  // never read whole (the parser takes the line out of the buffer).
+  void KeepFirstLine(std::string_view arrived) {
+    if (firstLineDone_) return;
+    const std::size_t end = arrived.find('\n');
+    const std::size_t room =
+        Limits().maxLineBytes + 1 - std::min(firstLine_.size(), Limits().maxLineBytes + 1);
+    firstLine_.append(arrived.substr(0, std::min(end, room)));
+    firstLineDone_ = end != std::string_view::npos || firstLine_.size() > Limits().maxLineBytes;
   }
 
   // What the parser lets through but a server must not guess at: Content-Length
@@ -259,8 +274,7 @@ class Session : public std::enable_shared_from_this<Session> {
   bool ExpectsContinue() const {
     const auto& head = parser_->get();
     const auto it = head.find(http::field::expect);
-    return it != head.end() && beast::iequals(it->value(), "100-continue") &&
-           head.version() >= 11;
+    return it != head.end() && beast::iequals(it->value(), "100-continue") && head.version() >= 11;
   }
 
   void SendContinue() {
@@ -270,33 +284,33 @@ class Session : public std::enable_shared_from_this<Session> {
     net::async_write(stream_, net::buffer(kContinue),
                      [self = shared_from_this()](beast::error_code ec, std::size_t) {
                        if (ec) return self->Close();
-                       self->Parse();
+                       self->Parse(std::string_view());
                      });
   }
 
   void ReadMore() {
     if (phase_ == Phase::kClosed) return;
     if (buffer_.size() + kReadChunk > buffer_.max_size()) return RefuseRequest(431);
-    const Clock::time_point deadline = phase_ == Phase::kWaiting ? waitUntil_
+    const Clock::time_point deadline = phase_ == Phase::kWaiting   ? waitUntil_
                                        : parser_->is_header_done() ? requestDeadline_
                                                                    : headDeadline_;
     stream_.expires_at(deadline);
-    stream_.async_read_some(buffer_.prepare(kReadChunk),
-                            [self = shared_from_this()](beast::error_code ec, std::size_t n) {
-                              self->OnRead(ec, n);
-                            });
+    stream_.async_read_some(
+        buffer_.prepare(kReadChunk),
+        [self = shared_from_this()](beast::error_code ec, std::size_t n) { self->OnRead(ec, n); });
   }
 
   void OnRead(beast::error_code ec, std::size_t n) {
     if (phase_ == Phase::kClosed) return;
     buffer_.commit(n);
+    const std::string_view arrived = Buffered().substr(buffer_.size() - n);
     if (ec) {
       // A request cut off by its deadline or by the client is logged as
       // unanswered; a connection that only waited closes quietly.
       if (phase_ == Phase::kReading) LogAbandoned(ec == beast::error::timeout ? 408 : 0);
       return Close();
     }
-    Parse();
+    Parse(arrived);
   }
 
   void Handle() {
@@ -375,13 +389,13 @@ class Session : public std::enable_shared_from_this<Session> {
       req.method = std::string(parser_->get().method_string());
       SplitTarget(std::string(parser_->get().target()), req.path, req.params);
     } else {
-      WordsOfFirstLine(Buffered(), req.method, req.path);
+      WordsOfFirstLine(firstLine_, req.method, req.path);
     }
     Response res;
     res.status = status;
     server_.router.ErrorPage(req, res);
-    server_.Log(AccessRecord{address_, std::string(), req.method, req.path, status,
-                             res.body.size()});
+    server_.Log(
+        AccessRecord{address_, std::string(), req.method, req.path, status, res.body.size()});
     out_ = Serialize(res, false, false, false);
     buffer_.consume(buffer_.size());
     lingerAfterWrite_ = true;
@@ -400,7 +414,7 @@ class Session : public std::enable_shared_from_this<Session> {
 
   void LogAbandoned(int status = 0) {
     std::string method, path;
-    WordsOfFirstLine(Buffered(), method, path);
+    WordsOfFirstLine(firstLine_, method, path);
     server_.Log(AccessRecord{address_, std::string(), method, path, status, 0});
   }
 
@@ -442,6 +456,8 @@ class Session : public std::enable_shared_from_this<Session> {
   std::optional<HeadScan> scan_;
   Clock::time_point waitUntil_, headDeadline_, requestDeadline_, lingerUntil_;
   bool continueSent_ = false;
+  std::string firstLine_;
+  bool firstLineDone_ = false;
   bool lingerAfterWrite_ = false;
   std::size_t lingered_ = 0;
   std::string out_;

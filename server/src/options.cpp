@@ -24,15 +24,15 @@ void SetCount(const std::string& name, const std::string& text, int64_t low, int
               std::size_t& target, std::string& error) {
   const auto n = ParseIntegerText(text);
   if (!n || *n < low || *n > high) {
-    error = name + " wants a whole number from " + std::to_string(low) + " to " +
-            std::to_string(high);
+    error =
+        name + " wants a whole number from " + std::to_string(low) + " to " + std::to_string(high);
     return;
   }
   target = static_cast<std::size_t>(*n);
 }
 
-void SetSeconds(const std::string& name, const std::string& text,
-                std::chrono::milliseconds& target, std::string& error) {
+void SetSeconds(const std::string& name, const std::string& text, std::chrono::milliseconds& target,
+                std::string& error) {
   const auto n = ParseDecimalText(text);
   if (!n || !(n->value >= 0.01) || n->value > 86400) {
     error = name + " wants seconds, from 0.01 to 86400";
