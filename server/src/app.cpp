@@ -3,9 +3,9 @@
 // the store as it was.
 #include "app.h"
 
-#include <httplib.h>
-
+#include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <ctime>
 #include <iostream>
 #include <memory>
@@ -18,6 +18,7 @@
 #include "json.h"
 #include "page_parts.h"
 #include "pages.h"
+#include "text_encoding.h"
 
 namespace korvane_server {
 namespace {
@@ -27,7 +28,7 @@ constexpr char kJson[] = "application/json";
 constexpr int kDefaultPage = 50;
 constexpr int kMaxPage = 500;
 
-void Refuse(httplib::Response& res, int status, const std::string& problem) {
+void Refuse(Response& res, int status, const std::string& problem) {
   res.status = status;
   res.set_content(ProblemPage(status, "Results not accepted", problem + " Nothing was stored."),
                   kHtml);
@@ -55,6 +56,7 @@ std::optional<int64_t> IdOf(const std::string& text) {
 constexpr int kRankingDepth = 50;  // groups kept per measure for the rankings pages
 constexpr int kFrontLatest = 20;
 constexpr int kMaxCompared = 4;
+constexpr int kCsvLines = 10000;  // results in one CSV answer
 
 // The rankings of CPU names and video boards, read at most every few
 // seconds: each read goes through every group's bins. One request reads
@@ -97,7 +99,7 @@ class RankingCache {
 };
 
 // Absolute links name the host the client asked for.
-std::string BaseUrl(const httplib::Request& req) {
+std::string BaseUrl(const Request& req) {
   std::string host = req.get_header_value("Host");
   for (const char c : host) {
     const bool ok = std::isalnum(static_cast<unsigned char>(c)) || c == '.' || c == '-' ||
@@ -107,12 +109,12 @@ std::string BaseUrl(const httplib::Request& req) {
   return "http://" + (host.empty() ? std::string("localhost") : host);
 }
 
-void NotFound(httplib::Response& res, const std::string& problem) {
+void NotFound(Response& res, const std::string& problem) {
   res.status = 404;
   res.set_content(ProblemPage(404, "Not found", problem), kHtml);
 }
 
-void BadRequest(httplib::Response& res, const std::string& problem) {
+void BadRequest(Response& res, const std::string& problem) {
   res.status = 400;
   res.set_content(ProblemPage(400, "Request not understood", problem), kHtml);
 }
@@ -155,7 +157,7 @@ std::string NextPageLink(const std::string& path, const ListRequest& request,
   return path + QueryString(p);
 }
 
-void GroupRoute(Store& store, Scope scope, const httplib::Request& req, httplib::Response& res) {
+void GroupRoute(Store& store, Scope scope, const Request& req, Response& res) {
   if (!req.has_param("name")) {
     BadRequest(res, std::string("Name the ") + (scope == Scope::kSameCpu ? "CPU" : "video board") +
                         " with ?name=.");
@@ -185,8 +187,8 @@ void GroupRoute(Store& store, Scope scope, const httplib::Request& req, httplib:
   res.set_content(GroupPage(scope, name, groups, request, page.results, page.more), kHtml);
 }
 
-void TopRoute(RankingCache& rankings, Scope scope, const httplib::Request& req,
-              httplib::Response& res) {
+void TopRoute(RankingCache& rankings, Scope scope, const Request& req,
+              Response& res) {
   int measure = kScoreMeasure;
   if (req.has_param("measure")) {
     const auto m = MeasureByKey(req.get_param_value("measure"));
@@ -202,9 +204,9 @@ void TopRoute(RankingCache& rankings, Scope scope, const httplib::Request& req,
 }
 
 // The ids of /compare: repeated ids= (the list's boxes) or one comma list.
-std::optional<std::vector<int64_t>> ComparedIds(const httplib::Request& req);
+std::optional<std::vector<int64_t>> ComparedIds(const Request& req);
 
-void CompareRoute(Store& store, const httplib::Request& req, httplib::Response& res) {
+void CompareRoute(Store& store, const Request& req, Response& res) {
   const auto ids = ComparedIds(req);
   const std::string with = req.has_param("with") ? req.get_param_value("with") : std::string();
   if (!ids || ids->empty() || ids->size() > kMaxCompared) {
@@ -251,7 +253,7 @@ void CompareRoute(Store& store, const httplib::Request& req, httplib::Response& 
   res.set_content(ComparePage(columns, store.GroupOf(Scope::kAll, std::string())), kHtml);
 }
 
-std::optional<std::vector<int64_t>> ComparedIds(const httplib::Request& req) {
+std::optional<std::vector<int64_t>> ComparedIds(const Request& req) {
   std::vector<int64_t> ids;
   const auto range = req.params.equal_range("ids");
   for (auto it = range.first; it != range.second; ++it) {
@@ -271,7 +273,7 @@ std::optional<std::vector<int64_t>> ComparedIds(const httplib::Request& req) {
   return ids;
 }
 
-void ShowResult(Store& store, int64_t id, httplib::Response& res) {
+void ShowResult(Store& store, int64_t id, Response& res) {
   const auto result = store.Get(id, true);
   if (!result) {
     res.status = 404;
@@ -283,8 +285,8 @@ void ShowResult(Store& store, int64_t id, httplib::Response& res) {
   res.set_content(ComparisonPage(*result, store.StandingsOf(result->submission)), kHtml);
 }
 
-void PostResults(Store& store, const AppSettings& settings, const httplib::Request& req,
-                 const std::string& body, httplib::Response& res) {
+void PostResults(Store& store, const AppSettings& settings, const Request& req,
+                 const std::string& body, Response& res) {
   if (!IsFormType(req.get_header_value("Content-Type"))) {
     Refuse(res, 415, "The results must be posted as a form (application/x-www-form-urlencoded).");
     return;
@@ -319,35 +321,12 @@ std::string UtcNow() {
   return buffer;
 }
 
-void InstallRoutes(httplib::Server& server, Store& store, const AppSettings& settings) {
-  server.set_payload_max_length(settings.maxBodyBytes);
+void InstallRoutes(Router& server, Store& store, const AppSettings& settings) {
+  server.Post("/Offline.asp", [&store, settings](const Request& req, Response& res) {
+    PostResults(store, settings, req, req.body, res);
+  });
 
-  // The body is read here rather than by the library, which refuses any
-  // form body over 8 KiB by itself; the size limit is ours.
-  server.Post(
-      "/Offline.asp", [&store, settings](const httplib::Request& req, httplib::Response& res,
-                                         const httplib::ContentReader& reader) {
-        std::string body;
-        bool tooLarge = false;
-        const bool read = reader([&](const char* data, std::size_t size) {
-          if (body.size() + size > settings.maxBodyBytes) {
-            tooLarge = true;
-            return false;
-          }
-          body.append(data, size);
-          return true;
-        });
-        if (tooLarge || res.status == 413) {
-          Refuse(res, 413,
-                 "The form is larger than " + std::to_string(settings.maxBodyBytes) + " bytes.");
-        } else if (!read) {
-          Refuse(res, 400, "The form could not be read to its end.");
-        } else {
-          PostResults(store, settings, req, body, res);
-        }
-      });
-
-  server.Get(R"(/results/([^/]+))", [&store](const httplib::Request& req, httplib::Response& res) {
+  server.Get(R"(/results/([^/]+))", [&store](const Request& req, Response& res) {
     const auto id = IdOf(req.matches[1]);
     if (!id) {
       res.status = 404;
@@ -358,7 +337,7 @@ void InstallRoutes(httplib::Server& server, Store& store, const AppSettings& set
     ShowResult(store, *id, res);
   });
 
-  server.Get("/api/results", [&store](const httplib::Request& req, httplib::Response& res) {
+  server.Get("/api/results", [&store](const Request& req, Response& res) {
     int64_t after = 0;
     int limit = kDefaultPage;
     if (req.has_param("after")) {
@@ -382,22 +361,21 @@ void InstallRoutes(httplib::Server& server, Store& store, const AppSettings& set
     res.set_content(ResultListJson(store.List(after, limit), limit), kJson);
   });
 
-  server.Get(
-      R"(/api/results/([^/]+))", [&store](const httplib::Request& req, httplib::Response& res) {
-        const auto id = IdOf(req.matches[1]);
-        const auto result = id ? store.Get(*id, true) : std::nullopt;
-        if (!result) {
-          res.status = 404;
-          res.set_content(JsonError("no such result"), kJson);
-          return;
-        }
-        res.set_content(
-            ResultDetailJson(*result, store.StandingsOf(result->submission), BaseUrl(req)), kJson);
-      });
+  server.Get(R"(/api/results/([^/]+))", [&store](const Request& req, Response& res) {
+    const auto id = IdOf(req.matches[1]);
+    const auto result = id ? store.Get(*id, true) : std::nullopt;
+    if (!result) {
+      res.status = 404;
+      res.set_content(JsonError("no such result"), kJson);
+      return;
+    }
+    res.set_content(
+        ResultDetailJson(*result, store.StandingsOf(result->submission), BaseUrl(req)), kJson);
+  });
 
   auto rankings = std::make_shared<RankingCache>(store, settings.rankingSeconds);
 
-  server.Get("/", [&store, rankings](const httplib::Request&, httplib::Response& res) {
+  server.Get("/", [&store, rankings](const Request&, Response& res) {
     FrontData data;
     data.count = store.Count();
     ListRequest latest;
@@ -411,7 +389,7 @@ void InstallRoutes(httplib::Server& server, Store& store, const AppSettings& set
     res.set_content(FrontPage(data), kHtml);
   });
 
-  server.Get("/search", [&store](const httplib::Request& req, httplib::Response& res) {
+  server.Get("/search", [&store](const Request& req, Response& res) {
     ListParse parse = ParseListRequest(req.params);
     if (!parse.problem.empty()) {
       res.status = 400;
@@ -422,7 +400,7 @@ void InstallRoutes(httplib::Server& server, Store& store, const AppSettings& set
     res.set_content(SearchPage(parse.request, page.results, page.more, page.problem), kHtml);
   });
 
-  server.Get("/api/search", [&store](const httplib::Request& req, httplib::Response& res) {
+  server.Get("/api/search", [&store](const Request& req, Response& res) {
     ListParse parse = ParseListRequest(req.params);
     ListPage page;
     if (parse.problem.empty()) page = ReadList(store, parse.request);
@@ -436,76 +414,97 @@ void InstallRoutes(httplib::Server& server, Store& store, const AppSettings& set
                     kJson);
   });
 
-  // The whole list, read a page at a time as the client takes it.
-  server.Get("/search.csv", [&store](const httplib::Request& req, httplib::Response& res) {
+  // A CSV of up to kCsvLines results, each answer whole with its head line;
+  // a longer list names its next part in a Link header.
+  server.Get("/search.csv", [&store](const Request& req, Response& res) {
     ListParse parse = ParseListRequest(req.params);
-    if (parse.problem.empty()) {
-      const ResolvedQuery resolved = ResolveQuery(store, parse.request);
-      parse.problem = resolved.problem;
-    }
     if (!parse.problem.empty()) {
       res.status = 400;
       res.set_content(parse.problem + "\n", "text/plain; charset=utf-8");
       return;
     }
-    res.set_header("Content-Disposition", "attachment; filename=\"korvane-results.csv\"");
     const std::string base = BaseUrl(req);
-    auto request = std::make_shared<ListRequest>(parse.request);
-    request->limit = kMaxListLimit;
-    auto done = std::make_shared<bool>(false);
-    res.set_chunked_content_provider(
-        "text/csv; charset=utf-8",
-        [&store, request, base, done](std::size_t, httplib::DataSink& sink) {
-          if (*done) {
-            sink.done();
-            return true;
-          }
-          std::string chunk = request->after ? std::string() : CsvHead();
-          const ListPage page = ReadList(store, *request);
-          for (const FoundResult& r : page.results) chunk += CsvLine(r.result, base);
-          if (!chunk.empty() && !sink.write(chunk.data(), chunk.size())) return false;
-          if (!page.more) {
-            *done = true;
-          } else {
-            request->after =
-                ResultQuery::Cursor{page.results.back().result.id, page.results.back().sortValue};
-          }
-          return true;
-        });
+    ListRequest request = parse.request;
+    request.limit = kMaxListLimit;
+    std::string csv = CsvHead();
+    ListPage page;
+    for (int lines = 0; lines < kCsvLines;) {
+      page = ReadList(store, request);
+      if (!page.problem.empty()) {
+        res.status = 400;
+        res.set_content(page.problem + "\n", "text/plain; charset=utf-8");
+        return;
+      }
+      for (const FoundResult& r : page.results) csv += CsvLine(r.result, base);
+      lines += static_cast<int>(page.results.size());
+      if (!page.more) break;
+      request.after =
+          ResultQuery::Cursor{page.results.back().result.id, page.results.back().sortValue};
+    }
+    if (page.more) {
+      ListRequest next = parse.request;
+      next.limit = 50;
+      ListPage last;
+      last.results = {page.results.back()};
+      last.more = true;
+      res.set_header("Link", "<" + NextPageLink("/search.csv", next, last) + ">; rel=\"next\"");
+    }
+    res.set_header("Content-Disposition", "attachment; filename=\"korvane-results.csv\"");
+    res.set_content(std::move(csv), "text/csv; charset=utf-8");
   });
 
-  server.Get("/cpu", [&store](const httplib::Request& req, httplib::Response& res) {
+  server.Get("/cpu", [&store](const Request& req, Response& res) {
     GroupRoute(store, Scope::kSameCpu, req, res);
   });
-  server.Get("/board", [&store](const httplib::Request& req, httplib::Response& res) {
+  server.Get("/board", [&store](const Request& req, Response& res) {
     GroupRoute(store, Scope::kSameVideo, req, res);
   });
-  server.Get("/top/cpu", [rankings](const httplib::Request& req, httplib::Response& res) {
+  server.Get("/top/cpu", [rankings](const Request& req, Response& res) {
     TopRoute(*rankings, Scope::kSameCpu, req, res);
   });
-  server.Get("/top/board", [rankings](const httplib::Request& req, httplib::Response& res) {
+  server.Get("/top/board", [rankings](const Request& req, Response& res) {
     TopRoute(*rankings, Scope::kSameVideo, req, res);
   });
-  server.Get("/compare", [&store](const httplib::Request& req, httplib::Response& res) {
+  server.Get("/compare", [&store](const Request& req, Response& res) {
     CompareRoute(store, req, res);
   });
 
-  // Pages for the statuses the library answers by itself (413 for a body
-  // over the limit, 404, 400 for a broken request), and for a store failure.
-  server.set_error_handler([settings](const httplib::Request& req, httplib::Response& res) {
+
+  // Pages for the statuses the HTTP layer answers by itself (413 for a body
+  // over the limit, 404, 405, 400 for a broken request), and for a store failure.
+  server.set_error_handler([settings](const Request& req, Response& res) {
     if (!res.body.empty()) return;
-    if (res.status == 413) {
-      Refuse(res, 413,
-             "The form is larger than " + std::to_string(settings.maxBodyBytes) + " bytes.");
-    } else if (res.status == 404) {
-      res.set_content(ProblemPage(404, "Not found", "Nothing is at " + req.path + "."), kHtml);
-    } else {
-      res.set_content(ProblemPage(res.status, "Request failed", "The request could not be served."),
-                      kHtml);
+    const auto page = [&res](const std::string& title, const std::string& problem) {
+      res.set_content(ProblemPage(res.status, title, problem), kHtml);
+    };
+    switch (res.status) {
+      case 413:
+        Refuse(res, 413,
+               "The form is larger than " + std::to_string(settings.maxBodyBytes) + " bytes.");
+        break;
+      case 404:
+        page("Not found", "Nothing is at " + ValidUtf8(req.path) + ".");
+        break;
+      case 405:
+        page("Method not allowed",
+             ValidUtf8(req.path) + " answers only " + res.get_header_value("Allow") + ".");
+        break;
+      case 414:
+        page("Request line too long", "The request line is longer than this server reads.");
+        break;
+      case 431:
+        page("Request headers too large",
+             "The request's headers are longer or more than this server reads.");
+        break;
+      case 503:
+        page("Server busy", "The server has too many connections open. Try again shortly.");
+        break;
+      default:
+        page("Request failed", "The request could not be served.");
+        break;
     }
   });
-  server.set_exception_handler([](const httplib::Request&, httplib::Response& res,
-                                  std::exception_ptr error) {
+  server.set_exception_handler([](const Request&, Response& res, std::exception_ptr error) {
     std::string what = "unknown error";
     try {
       std::rethrow_exception(error);
