@@ -374,12 +374,14 @@ int RunBrowse(const std::string& program, const std::string& db, int size, int r
   const Page pages[] = {
       {"front page", [] { return std::string("/"); }},
       {"CPU page", [&] { return "/cpu?name=" + cpuName() + "&sort=" + sortKey(); }},
-      {"search", [&] {
+      {"search",
+       [&] {
          // A part of a CPU name (one name, or ten names: "CPU 1" is also 10 .. 19), a sort.
          return "/search?cpu=cpu%20" + std::to_string(cpu(random) % 10 + (coin(random) ? 40 : 0)) +
                 (coin(random) ? "&os=98" : "") + "&sort=" + sortKey();
        }},
-      {"comparison", [&] {
+      {"comparison",
+       [&] {
          return "/compare?ids=" + std::to_string(id(random)) + "," + std::to_string(id(random)) +
                 "," + std::to_string(id(random));
        }},

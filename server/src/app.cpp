@@ -187,8 +187,7 @@ void GroupRoute(Store& store, Scope scope, const Request& req, Response& res) {
   res.set_content(GroupPage(scope, name, groups, request, page.results, page.more), kHtml);
 }
 
-void TopRoute(RankingCache& rankings, Scope scope, const Request& req,
-              Response& res) {
+void TopRoute(RankingCache& rankings, Scope scope, const Request& req, Response& res) {
   int measure = kScoreMeasure;
   if (req.has_param("measure")) {
     const auto m = MeasureByKey(req.get_param_value("measure"));
@@ -369,8 +368,8 @@ void InstallRoutes(Router& server, Store& store, const AppSettings& settings) {
       res.set_content(JsonError("no such result"), kJson);
       return;
     }
-    res.set_content(
-        ResultDetailJson(*result, store.StandingsOf(result->submission), BaseUrl(req)), kJson);
+    res.set_content(ResultDetailJson(*result, store.StandingsOf(result->submission), BaseUrl(req)),
+                    kJson);
   });
 
   auto rankings = std::make_shared<RankingCache>(store, settings.rankingSeconds);
@@ -465,10 +464,8 @@ void InstallRoutes(Router& server, Store& store, const AppSettings& settings) {
   server.Get("/top/board", [rankings](const Request& req, Response& res) {
     TopRoute(*rankings, Scope::kSameVideo, req, res);
   });
-  server.Get("/compare", [&store](const Request& req, Response& res) {
-    CompareRoute(store, req, res);
-  });
-
+  server.Get("/compare",
+             [&store](const Request& req, Response& res) { CompareRoute(store, req, res); });
 
   // Pages for the statuses the HTTP layer answers by itself (413 for a body
   // over the limit, 404, 405, 400 for a broken request), and for a store failure.

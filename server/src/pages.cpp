@@ -79,7 +79,8 @@ std::string ScoreSection(const Submission& s) {
   const Score score = ScoreOf(s.figures);
   std::string out = "<section class=score><h3>Korvane score</h3>";
   if (!score.overall) return out + "<p>No area measured anything: no score.</p></section>\n";
-  out += "<p class=overall>Korvane score <strong id=score>" + HtmlEscape(FigureText(*score.overall)) +
+  out += "<p class=overall>Korvane score <strong id=score>" +
+         HtmlEscape(FigureText(*score.overall)) +
          "</strong> <span class=note>(the reference machine scores " +
          CountText(static_cast<int64_t>(kReferenceScore)) + ")</span></p>\n";
   if (score.areasMeasured < kAreaCount) {

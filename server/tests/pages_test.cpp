@@ -2,6 +2,7 @@
 // chart's marker where the value falls, code page bytes read as Windows-1252.
 #include <gtest/gtest.h>
 
+#include "csv.h"
 #include "pages.h"
 #include "store.h"
 #include "svg_chart.h"
@@ -103,6 +104,21 @@ TEST(DistributionSvg, OneExtremeValueDoesNotFlattenTheChart) {
 
 TEST(DistributionSvg, NoResultsSaysSo) {
   EXPECT_NE(DistributionSvg({}, {5}, "MB/s").find("no results"), std::string::npos);
+}
+
+TEST(Csv, QuotesOnlyWhatMustBeQuoted) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"Plain name 500", "Plain name 500"},
+      {"Intel, Pentium", "\"Intel, Pentium\""},
+      {"Riva \"TNT2\"", "\"Riva \"\"TNT2\"\"\""},
+      {"two\r\nlines", "\"two\r\nlines\""},
+      {"line\nfeed", "\"line\nfeed\""},
+      {"", ""},
+  };
+  for (const auto& [in, out] : cases) {
+    SCOPED_TRACE(in);
+    EXPECT_EQ(CsvValue(in), out);
+  }
 }
 
 TEST(TextEncoding, ReadsBytesAsWindows1252) {
