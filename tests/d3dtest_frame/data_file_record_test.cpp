@@ -93,7 +93,7 @@ class HolderProcess {
     std::wstring exe = self;
     exe = exe.substr(0, exe.find_last_of(L'\\') + 1) + L"data_file_holder.exe";
     const std::wstring eventName = L"kv98_holder_" + std::to_wstring(GetCurrentProcessId());
-    testcommon::UniqueKernelHandle held(CreateEventW(nullptr, TRUE, FALSE, eventName.c_str()));
+    korvane::UniqueKernelHandle held(CreateEventW(nullptr, TRUE, FALSE, eventName.c_str()));
     if (!held) return;
     std::wstring command =
         L"\"" + exe + L"\" " + kDataFilePath + L" " + std::to_wstring(holdMs) + L" " + eventName;
@@ -123,7 +123,7 @@ class HolderProcess {
   }
 
  private:
-  testcommon::UniqueKernelHandle process_;
+  korvane::UniqueKernelHandle process_;
   bool holding_ = false;
 };
 
@@ -163,8 +163,8 @@ TEST_F(DataFileRecord, AnotherProcessHoldingTheFileIsWaitedForUpToTheLimit) {
 }
 
 bool OpensForWriting(const wchar_t* path) {
-  return testcommon::UniqueFile(CreateFileW(path, GENERIC_WRITE, 0, nullptr, OPEN_EXISTING,
-                                            FILE_ATTRIBUTE_NORMAL, nullptr))
+  return korvane::UniqueFile(CreateFileW(path, GENERIC_WRITE, 0, nullptr, OPEN_EXISTING,
+                                         FILE_ATTRIBUTE_NORMAL, nullptr))
       .valid();
 }
 
@@ -239,8 +239,8 @@ TEST_F(DataFileRecord, AFileThatCannotBeWrittenLosesTheRecordAndSaysSo) {
 
   // An unwritable file: its content stays as it was.
   {
-    testcommon::UniqueFile file(CreateFileW(kDataFilePath, GENERIC_WRITE, 0, nullptr, CREATE_NEW,
-                                            FILE_ATTRIBUTE_NORMAL, nullptr));
+    korvane::UniqueFile file(CreateFileW(kDataFilePath, GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                                         FILE_ATTRIBUTE_NORMAL, nullptr));
     ASSERT_TRUE(file.valid());
     DWORD written = 0;
     ASSERT_TRUE(WriteFile(file.get(), "old\r\n", 5, &written, nullptr));
