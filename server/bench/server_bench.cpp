@@ -331,11 +331,57 @@ std::vector<double> TimeGets(httplib::Client& client, int count,
   return ms;
 }
 
+// A result of one of 50 CPUs and 20 boards for the browsing benchmark: the
+// golden page's fields (without the detail lists) and facts, figures drawn
+// around the CPU's level; not a page whose checksum matches.
+Submission BrowseMachine(const Submission& golden, std::mt19937& random) {
+  std::uniform_int_distribution<int> cpu(0, 49), board(0, 19), os(0, 3);
+  std::normal_distribution<double> spread(1.0, 0.15);
+  static const char* const kOs[] = {"Windows 95 4.0", "Windows 98 4.10", "Windows NT 4.0",
+                                    "Windows 2000 5.0"};
+  Submission s = golden;
+  const int k = cpu(random);
+  const int b = board(random);
+  s.facts.cpuName = "Bench CPU " + std::to_string(k);
+  s.facts.videoBoard = "Bench Board " + std::to_string(b);
+  s.facts.os = kOs[os(random)];
+  const double levels[kFigureCount] = {200.0 + 40 * k,
+                                       100.0 + 20 * k,
+                                       30.0 + k,
+                                       12.0 + b,
+                                       10.0 + b,
+                                       800.0 + 30 * k,
+                                       150,
+                                       25,
+                                       60.0 + 3 * k,
+                                       50.0 + 3 * k,
+                                       10.0 + k,
+                                       150,
+                                       90.0 + 2 * k,
+                                       0};
+  for (std::size_t i = 0; i < kFigureCount; ++i) {
+    if (levels[i] > 0)
+      s.figures[i] = std::max(0.1, std::round(levels[i] * spread(random) * 10) / 10);
+  }
+  return s;
+}
+
 // The browsing pages' times on a store of `size` results: the front page,
 // a CPU's page, a search and a comparison, each with varying parameters.
 int RunBrowse(const std::string& program, const std::string& db, int size, int requests,
               const std::string& golden) {
-  const auto page = Golden(golden);
+  // The golden page read once; a million pages read through ReadSubmission
+  // would take most of the fill.
+  auto read = ReadSubmission(Golden(golden), kDefaultChecksumMask);
+  Submission template_ = std::get<Submission>(std::move(read));
+  std::vector<FormField> kept;
+  for (FormField& f : template_.fields) {
+    if (f.name.find("Detail") == std::string::npos &&
+        f.name.find("Description") == std::string::npos) {
+      kept.push_back(std::move(f));
+    }
+  }
+  template_.fields = std::move(kept);
   auto store = OpenStore(db, 1);
   std::mt19937 random(5);
   int64_t have = store->Count();
@@ -343,9 +389,7 @@ int RunBrowse(const std::string& program, const std::string& db, int size, int r
   while (have < size) {
     std::vector<Submission> batch;
     for (int i = 0; i < 1000 && have + static_cast<int64_t>(batch.size()) < size; ++i) {
-      auto read = ReadSubmission(MachinePage(page, "browse " + std::to_string(have + i), random),
-                                 kDefaultChecksumMask);
-      batch.push_back(std::get<Submission>(std::move(read)));
+      batch.push_back(BrowseMachine(template_, random));
     }
     // A day of receipts every 10,000 results, from 2026-01-01 on.
     const int day = static_cast<int>(have / 10000);
