@@ -270,10 +270,10 @@ TEST_F(Http, SearchFindsByPartOfANameAndTheCsvKeepsHostileNamesWhole) {
     const char* path;
     const char* problem;
   };
-  for (const Bad& bad : {Bad{"/search?sort=fastest", "no figure"},
-                         Bad{"/search?from=2026-02-30", "YYYY-MM-DD"},
-                         Bad{"/search?sort=dhrys&after=5", "not one this server wrote"},
-                         Bad{"/api/search?limit=501", "limit"}}) {
+  for (const Bad& bad :
+       {Bad{"/search?sort=fastest", "no figure"}, Bad{"/search?from=2026-02-30", "YYYY-MM-DD"},
+        Bad{"/search?sort=dhrys&after=5", "not one this server wrote"},
+        Bad{"/api/search?limit=501", "limit"}}) {
     SCOPED_TRACE(bad.path);
     const auto res = client_->Get(bad.path);
     ASSERT_TRUE(res);
@@ -320,9 +320,10 @@ TEST_F(Http, GroupPagesRankingsAndComparisons) {
   EXPECT_NE(figure.find("<title>result 1: 100 MIPS</title>"), std::string::npos);
   EXPECT_NE(figure.find("<title>result 2: 300 MIPS</title>"), std::string::npos);
   // The boxes of a list post repeated ids; a result against its CPU's median.
-  EXPECT_EQ(client_->Get(("/compare?ids=" + std::to_string(a) + "&ids=" + std::to_string(c)).c_str())
-                ->status,
-            200);
+  EXPECT_EQ(
+      client_->Get(("/compare?ids=" + std::to_string(a) + "&ids=" + std::to_string(c)).c_str())
+          ->status,
+      200);
   const auto median = client_->Get(("/compare?ids=" + std::to_string(c) + "&with=cpu").c_str());
   ASSERT_TRUE(median);
   EXPECT_NE(median->body.find("Median of <a href=\"/cpu?name=CPU%20B\">"), std::string::npos);

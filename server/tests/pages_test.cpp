@@ -108,12 +108,9 @@ TEST(DistributionSvg, NoResultsSaysSo) {
 
 TEST(Csv, QuotesOnlyWhatMustBeQuoted) {
   const std::pair<const char*, const char*> cases[] = {
-      {"Plain name 500", "Plain name 500"},
-      {"Intel, Pentium", "\"Intel, Pentium\""},
-      {"Riva \"TNT2\"", "\"Riva \"\"TNT2\"\"\""},
-      {"two\r\nlines", "\"two\r\nlines\""},
-      {"line\nfeed", "\"line\nfeed\""},
-      {"", ""},
+      {"Plain name 500", "Plain name 500"},       {"Intel, Pentium", "\"Intel, Pentium\""},
+      {"Riva \"TNT2\"", "\"Riva \"\"TNT2\"\"\""}, {"two\r\nlines", "\"two\r\nlines\""},
+      {"line\nfeed", "\"line\nfeed\""},           {"", ""},
   };
   for (const auto& [in, out] : cases) {
     SCOPED_TRACE(in);
