@@ -153,9 +153,8 @@ TEST(Store, UpgradeDropsStoredUserNamesAndSerialNumbersAndKeepsTheRest) {
   std::vector<Submission> old;
   for (int i = 0; i < kResults; ++i) {
     Submission s = SampleSubmission(i % 2 ? "A" : "B", "V", 10 + i);
-    s.fields.insert(s.fields.begin() + 1,
-                    {"location", "C:\\Users\\" + name + std::to_string(i) +
-                                     "\\Desktop\\Korvane Results.html"});
+    s.fields.insert(s.fields.begin() + 1, {"location", "C:\\Users\\" + name + std::to_string(i) +
+                                                           "\\Desktop\\Korvane Results.html"});
     s.fields.push_back({"PSN", i % 3 == 0 ? serial + std::to_string(i) : ""});
     old.push_back(std::move(s));
   }
