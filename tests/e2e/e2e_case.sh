@@ -133,7 +133,7 @@ case "$case_name" in
     ;;
   opengl_go)
     drive wait-splash-gone boxes 4 repeat 1 go \
-      screenshot-window "Korvane OpenGL Test" 60 500 "$o\\gl-window.bmp" \
+      screenshot-window "Korvane OpenGL Test" 60 "$o\\gl-window.bmp" \
       wait-done report "$o\\report.txt" close wait-exit || fail "driver"
     [ -s "$out/gl-window.bmp" ] || fail "no capture of the test window"
     positive() { awk -v v="$1" 'BEGIN { exit !(v + 0 > 0) }'; }

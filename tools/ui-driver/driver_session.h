@@ -46,6 +46,14 @@ class DriverSession {
   HANDLE process() const { return pi_.hProcess; }
   DWORD pid() const { return pi_.dwProcessId; }
 
+  // Captures korvane's test window titled title into file (a BMP) once it
+  // shows a drawn frame: with the hook at the latest when korvane is about to
+  // hide it, else by looking again at every poll while it is up.
+  void CaptureTestWindow(std::wstring title, std::wstring file);
+  bool captureDone() const { return capture_.done; }
+  // Whether the capture has shown a drawn frame so far.
+  bool captureDrawn() const { return capture_.drawn; }
+
   void SetStatusLog(const std::wstring& path);
   const std::vector<std::wstring>& statuses() const { return statuses_; }
   // Texts set on the status line so far, repeats included (hook only).
@@ -54,6 +62,8 @@ class DriverSession {
 
  private:
   void HandleBoxes();
+  // One look at the test window: answers whether the capture is settled.
+  bool TryCapture(HWND window, bool lastChance);
   void RecordStatus();
   void AddStatus(const std::wstring& text);
   bool InstallStatusHook();
@@ -73,6 +83,12 @@ class DriverSession {
   HWND sink_ = nullptr;
   HMODULE hookDll_ = nullptr;
   HHOOK hook_ = nullptr;
+  struct Capture {
+    std::wstring title, file;
+    bool wanted = false;
+    bool done = false;
+    bool drawn = false;
+  } capture_;
 };
 
 }  // namespace uidriver

@@ -21,10 +21,10 @@
 //   report FILE           write the report box's text to FILE (UTF-8)
 //   state FILE            write the boxes, spinner, Go, status and display mode to FILE
 //   screenshot main|splash FILE.bmp
-//   screenshot-window TITLE SECONDS DELAYMS FILE.bmp
-//                         wait up to SECONDS for korvane's test window (class
-//                         KorvaneDD) titled TITLE, let it
-//                         draw for DELAYMS, then capture it
+//   screenshot-window TITLE SECONDS FILE.bmp
+//                         capture korvane's test window (class KorvaneDD)
+//                         titled TITLE with a drawn frame in it, waiting up
+//                         to SECONDS; fails when it went without one
 //   close                 close the main window
 //   wait-exit [SECONDS]   wait for korvane to end
 //   sleep MS
@@ -256,21 +256,15 @@ int wmain(int argc, wchar_t** argv) {
       }
       if (w) SendTimed(w, WM_NULL, 0, 0);
       if (!w || !SaveWindowBitmap(w, argv[++i])) s.Fail("cannot capture " + ToUtf8(which));
-    } else if (cmd == L"screenshot-window" && need(i, 4)) {
+    } else if (cmd == L"screenshot-window" && need(i, 3)) {
       const std::wstring title = argv[++i];
       const DWORD seconds = static_cast<DWORD>(_wtoi(argv[++i]));
-      const DWORD delayMs = static_cast<DWORD>(_wtoi(argv[++i]));
-      const std::wstring file = argv[++i];
-      HWND w = nullptr;
       // The test window's owner is busy drawing: look only, send it nothing.
-      s.WaitFor(
-          [&] {
-            w = FindTopWindow(GetProcessId(s.process()), L"KorvaneDD", title.c_str());
-            return w && IsWindowVisible(w);
-          },
-          seconds * 1000, "the test window");
-      Sleep(delayMs);
-      if (!w || !SaveWindowBitmap(w, file)) s.Fail("cannot capture " + ToUtf8(title));
+      s.CaptureTestWindow(title, argv[++i]);
+      if (s.WaitFor([&] { return s.captureDone(); }, seconds * 1000, "the test window") &&
+          !s.captureDrawn()) {
+        s.Fail("the test window " + ToUtf8(title) + " went without a drawn frame");
+      }
     } else if (cmd == L"close") {
       if (HWND m = s.MainWindow()) PostMessageW(m, WM_CLOSE, 0, 0);
     } else if (cmd == L"wait-exit") {
