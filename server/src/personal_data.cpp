@@ -6,15 +6,10 @@
 
 #include <cctype>
 
+#include "number_text.h"
+
 namespace korvane_server {
 namespace {
-
-int HexDigit(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return -1;
-}
 
 // Percent-escapes decoded (a broken one kept as it stands), ASCII letters in
 // lower case.
@@ -22,9 +17,9 @@ std::string FolderKey(std::string_view folder) {
   std::string key;
   for (std::size_t i = 0; i < folder.size(); ++i) {
     char c = folder[i];
-    if (c == '%' && i + 2 < folder.size() && HexDigit(folder[i + 1]) >= 0 &&
-        HexDigit(folder[i + 2]) >= 0) {
-      c = static_cast<char>(HexDigit(folder[i + 1]) * 16 + HexDigit(folder[i + 2]));
+    if (c == '%' && i + 2 < folder.size() && HexDigitValue(folder[i + 1]) >= 0 &&
+        HexDigitValue(folder[i + 2]) >= 0) {
+      c = static_cast<char>(HexDigitValue(folder[i + 1]) * 16 + HexDigitValue(folder[i + 2]));
       i += 2;
     }
     key += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
