@@ -39,6 +39,7 @@ BOOL CALLBACK CollectBoxes(HWND hwnd, LPARAM lParam) {
 
 DriverSession::~DriverSession() {
   if (hook_) UnhookWindowsHookEx(hook_);
+  if (inputHook_) UnhookWindowsHookEx(inputHook_);
   if (sink_) DestroyWindow(sink_);
   if (hookDll_) FreeLibrary(hookDll_);
   if (statusLog_) fclose(statusLog_);
@@ -82,6 +83,10 @@ LRESULT CALLBACK DriverSession::SinkProc(HWND hwnd, UINT msg, WPARAM wParam, LPA
           std::wstring(static_cast<const wchar_t*>(data->lpData), data->cbData / sizeof(wchar_t)));
       return TRUE;
     }
+    if (self && data->dwData == kInputTakenId) {
+      ++self->inputsTaken_;
+      return TRUE;
+    }
     if (self && data->dwData == kTestWindowHidingId) {
       // korvane waits in its hook until this returns: the window still shows
       // its last frame.
@@ -113,7 +118,24 @@ bool DriverSession::InstallStatusHook() {
       reinterpret_cast<void*>(GetProcAddress(hookDll_, kStatusHookProc)));
   if (!proc) return false;
   hook_ = SetWindowsHookExW(WH_CALLWNDPROC, proc, hookDll_, pi_.dwThreadId);
+  if (auto input = reinterpret_cast<HOOKPROC>(
+          reinterpret_cast<void*>(GetProcAddress(hookDll_, kInputHookProc)))) {
+    inputHook_ = SetWindowsHookExW(WH_GETMESSAGE, input, hookDll_, pi_.dwThreadId);
+  }
+  if (!inputHook_) printf("ui-driver: no input hook; giving typed keys a moment instead\n");
   return hook_ != nullptr;
+}
+
+void DriverSession::WaitInputTaken(unsigned long before) {
+  if (!inputHook_) {
+    const ULONGLONG end = GetTickCount64() + 200;
+    while (GetTickCount64() < end) {
+      Poll();
+      Sleep(5);
+    }
+    return;
+  }
+  WaitFor([&] { return inputsTaken_ > before; }, 30000, "korvane to take the input");
 }
 
 void DriverSession::Fail(const std::string& why) {

@@ -59,6 +59,12 @@ class DriverSession {
   // Texts set on the status line so far, repeats included (hook only).
   unsigned long statusSets() const { return statusSets_; }
   bool hooked() const { return hook_ != nullptr; }
+  // Releases of keys and mouse buttons korvane has taken from its queue.
+  unsigned long inputsTaken() const { return inputsTaken_; }
+  bool inputHooked() const { return inputHook_ != nullptr; }
+  // After typing or clicking: waits until korvane has handled it (with the
+  // input hook), else gives it a moment.
+  void WaitInputTaken(unsigned long before);
 
  private:
   void HandleBoxes();
@@ -83,6 +89,8 @@ class DriverSession {
   HWND sink_ = nullptr;
   HMODULE hookDll_ = nullptr;
   HHOOK hook_ = nullptr;
+  HHOOK inputHook_ = nullptr;
+  unsigned long inputsTaken_ = 0;
   struct Capture {
     std::wstring title, file;
     bool wanted = false;

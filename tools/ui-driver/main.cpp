@@ -13,9 +13,12 @@
 //   boxes LIST|none       areas 1..7: the listed ones checked, the others not
 //   click-check N         click Check1(N)
 //   key NAME              type a key (space, a, left, enter) into the foreground
+//                         and wait until korvane has handled it
 //   click-splash          click the splash screen's frame
 //   repeat N              set the repeat spinner
 //   go                    press Go
+//   wait-running          wait until Go is disabled (a Go has started)
+//   wait-status TEXT      wait until the status line has shown TEXT
 //   wait-done [SECONDS]   wait for "Tests complete" with Go enabled again
 //   status-log FILE       write every status text seen to FILE, one a line
 //   report FILE           write the report box's text to FILE (UTF-8)
@@ -26,12 +29,14 @@
 //                         titled TITLE with a drawn frame in it, waiting up
 //                         to SECONDS; fails when it went without one
 //   close                 close the main window
+//   wait-main-gone        wait until the main window has gone
 //   wait-exit [SECONDS]   wait for korvane to end
 //   sleep MS
 // Exit code 0 when every command worked and no unexpected box came.
 #include <windows.h>
 #include <commctrl.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cwchar>
 #include <string>
@@ -165,11 +170,11 @@ int wmain(int argc, wchar_t** argv) {
     } else if (cmd == L"wait-splash") {
       s.WaitFor(
           [&] {
+            // Keys typed next go to the foreground window.
             HWND w = s.SplashWindow();
-            return w && IsWindowVisible(w);
+            return w && IsWindowVisible(w) && GetForegroundWindow() == w;
           },
-          60000, "the splash screen");
-      Sleep(100);
+          60000, "the splash screen in front");
     } else if (cmd == L"wait-splash-gone") {
       s.WaitFor(
           [&] {
@@ -209,17 +214,22 @@ int wmain(int argc, wchar_t** argv) {
       PostClick(s.MainControl(ui::kCheck1Id + k));
       s.WaitFor([&] { return CheckOf(s, k) != before; }, 5000, "the box to change");
     } else if (cmd == L"key" && need(i, 1)) {
-      if (!TypeKey(argv[++i])) s.Fail("cannot type key " + ToUtf8(argv[i]));
-      s.WaitFor([] { return true; }, 0, "");
-      Sleep(200);
+      const unsigned long before = s.inputsTaken();
+      if (!TypeKey(argv[++i])) {
+        s.Fail("cannot type key " + ToUtf8(argv[i]));
+        break;
+      }
+      s.WaitInputTaken(before);
     } else if (cmd == L"click-splash") {
+      const unsigned long before = s.inputsTaken();
       HWND splash = s.SplashWindow();
       RECT r;
       if (!splash || !GetWindowRect(splash, &r) ||
           !ClickAt(POINT{(r.left + r.right) / 2, (r.top + r.bottom) / 2})) {
         s.Fail("cannot click the splash screen");
+        break;
       }
-      Sleep(200);
+      s.WaitInputTaken(before);
     } else if (cmd == L"repeat" && need(i, 1)) {
       SendTimed(s.MainControl(ui::kUpDown1Id), UDM_SETPOS32, 0, _wtoi(argv[++i]));
     } else if (cmd == L"go") {
@@ -238,6 +248,23 @@ int wmain(int argc, wchar_t** argv) {
       if (!s.hooked()) Sleep(200);
       s.WaitFor([&] { return GoIdle(s) && (!s.hooked() || s.statusSets() > setsAtGo); },
                 seconds * 1000, "Tests complete with Go enabled");
+    } else if (cmd == L"wait-running") {
+      s.WaitFor(
+          [&] {
+            HWND go = s.MainControl(ui::kGoId);
+            return go && !IsWindowEnabled(go);
+          },
+          60000, "the Go to start");
+    } else if (cmd == L"wait-status" && need(i, 1)) {
+      const std::wstring text = argv[++i];
+      s.WaitFor(
+          [&] {
+            const auto& seen = s.statuses();
+            return std::find(seen.begin(), seen.end(), text) != seen.end();
+          },
+          600000, "a status text");
+    } else if (cmd == L"wait-main-gone") {
+      s.WaitFor([&] { return !s.MainWindow(); }, 30000, "the main window to go");
     } else if (cmd == L"status-log" && need(i, 1)) {
       s.SetStatusLog(argv[++i]);
     } else if (cmd == L"report" && need(i, 1)) {

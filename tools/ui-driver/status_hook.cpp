@@ -1,6 +1,7 @@
 // status_hook.dll: loaded into korvane by the system for the driver's
 // WH_CALLWNDPROC hook; forwards WM_SETTEXT of Form1's Label2 to the driver,
-// and says when a test window is about to be hidden.
+// and says when a test window is about to be hidden; and for its
+// WH_GETMESSAGE hook, when a typed key or click has been taken.
 #include "status_hook.h"
 
 #include <cwchar>
@@ -49,6 +50,17 @@ extern "C" __declspec(dllexport) LRESULT CALLBACK
                  text ? static_cast<DWORD>(wcslen(text) * sizeof(wchar_t)) : 0);
     } else if (AboutToHide(*call) && HasClass(call->hwnd, uidriver::kTestWindowClass)) {
       SendToSink(call->hwnd, uidriver::kTestWindowHidingId, nullptr, 0);
+    }
+  }
+  return CallNextHookEx(nullptr, code, wParam, lParam);
+}
+
+extern "C" __declspec(dllexport) LRESULT CALLBACK
+    InputHookProc(int code, WPARAM wParam, LPARAM lParam) {
+  if (code == HC_ACTION && wParam == PM_REMOVE) {
+    const auto* msg = reinterpret_cast<const MSG*>(lParam);
+    if (msg->message == WM_KEYUP || msg->message == WM_LBUTTONUP) {
+      SendToSink(msg->hwnd, uidriver::kInputTakenId, nullptr, 0);
     }
   }
   return CallNextHookEx(nullptr, code, wParam, lParam);
