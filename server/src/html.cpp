@@ -110,7 +110,8 @@ std::string HtmlPage(std::string_view title, std::string_view body) {
       "svg.chart{width:100%;max-width:360px;height:auto;display:block}td.chart{min-width:300px}"
       ".charts{display:grid;grid-template-columns:repeat(auto-fill,minmax(300px,1fr));gap:1em}"
       ".charts figure{margin:0}figcaption{font-weight:bold;margin-bottom:.2em}"
-      ".note{color:#555}.problem{color:#B00000;font-weight:bold}</style></head>\n<body>\n"
+      ".note{color:#555}.problem{color:#B00000;font-weight:bold}.kept{color:#555;font-size:90%}"
+      "</style></head>\n<body>\n"
       "<nav><a href=\"/\">Korvane results</a><a href=\"/search\">Search</a>"
       "<a href=\"/top/cpu\">Top CPUs</a><a href=\"/top/board\">Top video boards</a></nav>\n";
   page += body;

@@ -17,10 +17,25 @@
 #include <tuple>
 
 #include "number_text.h"
+#include "personal_data.h"
 #include "sql_connection.h"
 
 namespace korvane_server {
 namespace {
+
+// Runs f inside a transaction, rolled back when f throws.
+template <class F>
+auto InTransaction(SqlConnection& c, bool write, F f) {
+  c.Begin(write);
+  try {
+    auto result = f();
+    c.Commit();
+    return result;
+  } catch (...) {
+    c.Rollback();
+    throw;
+  }
+}
 
 // Version 2: the bins kept in key order where the database can, since every
 // page reads them as key ranges (with SQLite's rowid tables each bin's count
@@ -37,16 +52,59 @@ std::vector<std::string> FigureBinsClustered(const SqlDialect& d) {
   };
 }
 
-// A schema step: statements, then what SQL alone cannot do (reading
-// numbers back from the stored fields).
+// Version 3: whether a processor serial number came with a result, now that
+// the number itself is not kept.
+std::vector<std::string> SerialSentFlag() {
+  return {"ALTER TABLE results ADD COLUMN psn_sent INTEGER NOT NULL DEFAULT 0"};
+}
+
+// Version 4: results stored before ingest dropped what names the sender
+// lose it the same way (DropPersonalData): each location without its user
+// name, each serial number emptied and flagged in psn_sent. A batch of
+// results a transaction, so a large store is not locked for the whole
+// rewrite; a rewrite cut short is begun again at the next start, and
+// rewriting a row a second time changes nothing.
+void DropStoredPersonalData(SqlConnection& c) {
+  constexpr int64_t kBatch = 500;
+  const std::string location(kLocationField), serial(kSerialField);
+  for (int64_t after = 0;;) {
+    const bool more = InTransaction(c, true, [&] {
+      const auto ids =
+          c.Query("SELECT id FROM results WHERE id > $1 ORDER BY id LIMIT $2", {after, kBatch});
+      if (ids.empty()) return false;
+      const int64_t last = AsInt(ids.back()[0]);
+      for (const auto& row :
+           c.Query("SELECT result_id, position, name, value FROM result_fields WHERE result_id > "
+                   "$1 AND result_id <= $2 AND name IN ($3, $4)",
+                   {after, last, location, serial})) {
+        const std::string name = AsText(row[2]);
+        const std::string value = AsBytes(row[3]);
+        const std::string kept = KeptValue(name, value);
+        if (kept != value) {
+          c.Query("UPDATE result_fields SET value = $1 WHERE result_id = $2 AND position = $3",
+                  {Blob{kept}, AsInt(row[0]), AsInt(row[1])});
+        }
+        if (name == serial && !value.empty()) {
+          c.Query("UPDATE results SET psn_sent = 1 WHERE id = $1", {AsInt(row[0])});
+        }
+      }
+      after = last;
+      return true;
+    });
+    if (!more) break;
+  }
+}
+
+// One step of the schema: statements run in one transaction, or a rewrite of
+// stored rows that runs its own transactions.
 struct Migration {
   std::vector<std::string> statements;
-  std::function<void(SqlConnection&)> after;
+  void (*rewrite)(SqlConnection&) = nullptr;
 };
 
 void FillNewFigures(SqlConnection& c);
 
-// Version 3: the six further headline figures and the score as measures,
+// Version 5: the six further headline figures and the score as measures,
 // the distinct names results are searched by, and the figures' indexes
 // ending with the result, so lists sorted by a measure page by key.
 std::vector<std::string> BrowserSchema(const SqlDialect& d) {
@@ -78,53 +136,71 @@ std::vector<Migration> Migrations(const SqlDialect& d) {
   const std::string real = d.real;
   return {
       {{
-           std::string("CREATE TABLE results (id ") + d.idColumn +
-               ", received_at TEXT NOT NULL, checksum TEXT NOT NULL, page_time TEXT NOT NULL,"
-               " cpu_name TEXT NOT NULL, cpu_id TEXT NOT NULL, video_board TEXT NOT NULL,"
-               " os TEXT NOT NULL, bios TEXT NOT NULL, clock_mhz BIGINT, cpus BIGINT, ram_mb "
-               "BIGINT,"
-               " video_width BIGINT, video_height BIGINT, video_bpp BIGINT, dhrys " +
-               real + ", whets " + real + ", vid_mps " + real + ", dd_mps " + real + ", gl_mps " +
-               real + ", mem_speed " + real + ", cached_speed " + real + ", uncached_speed " +
-               real + ")",
-           std::string(
-               "CREATE TABLE result_fields (result_id BIGINT NOT NULL REFERENCES results(id),"
-               " position INTEGER NOT NULL, name TEXT NOT NULL, value ") +
-               d.blob + " NOT NULL, PRIMARY KEY (result_id, position))",
-           "CREATE TABLE figures (result_id BIGINT NOT NULL REFERENCES results(id),"
-           " figure INTEGER NOT NULL, value " +
-               real +
-               " NOT NULL, bin INTEGER NOT NULL, cpu_name TEXT NOT NULL, video_board TEXT NOT "
-               "NULL)",
-           "CREATE INDEX figures_all ON figures (figure, bin, value)",
-           "CREATE INDEX figures_cpu ON figures (figure, cpu_name, bin, value)",
-           "CREATE INDEX figures_video ON figures (figure, video_board, bin, value)",
-           "CREATE TABLE figure_bins (scope INTEGER NOT NULL, scope_key TEXT NOT NULL,"
-           " figure INTEGER NOT NULL, bin INTEGER NOT NULL, count BIGINT NOT NULL,"
-           " PRIMARY KEY (scope, scope_key, figure, bin))",
-       },
-       nullptr},
-      {FigureBinsClustered(d), nullptr},
-      {BrowserSchema(d), FillNewFigures},
+          std::string("CREATE TABLE results (id ") + d.idColumn +
+              ", received_at TEXT NOT NULL, checksum TEXT NOT NULL, page_time TEXT NOT NULL,"
+              " cpu_name TEXT NOT NULL, cpu_id TEXT NOT NULL, video_board TEXT NOT NULL,"
+              " os TEXT NOT NULL, bios TEXT NOT NULL, clock_mhz BIGINT, cpus BIGINT, ram_mb BIGINT,"
+              " video_width BIGINT, video_height BIGINT, video_bpp BIGINT, dhrys " +
+              real + ", whets " + real + ", vid_mps " + real + ", dd_mps " + real + ", gl_mps " +
+              real + ", mem_speed " + real + ", cached_speed " + real + ", uncached_speed " + real +
+              ")",
+          std::string(
+              "CREATE TABLE result_fields (result_id BIGINT NOT NULL REFERENCES results(id),"
+              " position INTEGER NOT NULL, name TEXT NOT NULL, value ") +
+              d.blob + " NOT NULL, PRIMARY KEY (result_id, position))",
+          "CREATE TABLE figures (result_id BIGINT NOT NULL REFERENCES results(id),"
+          " figure INTEGER NOT NULL, value " +
+              real +
+              " NOT NULL, bin INTEGER NOT NULL, cpu_name TEXT NOT NULL, video_board TEXT NOT NULL)",
+          "CREATE INDEX figures_all ON figures (figure, bin, value)",
+          "CREATE INDEX figures_cpu ON figures (figure, cpu_name, bin, value)",
+          "CREATE INDEX figures_video ON figures (figure, video_board, bin, value)",
+          "CREATE TABLE figure_bins (scope INTEGER NOT NULL, scope_key TEXT NOT NULL,"
+          " figure INTEGER NOT NULL, bin INTEGER NOT NULL, count BIGINT NOT NULL,"
+          " PRIMARY KEY (scope, scope_key, figure, bin))",
+      }},
+      {FigureBinsClustered(d)},
+      {SerialSentFlag()},
+      {{}, DropStoredPersonalData},
+      {BrowserSchema(d)},
+      {{}, FillNewFigures},
   };
 }
+
+// The first version whose results carry psn_sent.
+constexpr int kSerialSentVersion = 3;
 
 const char* const kFigureColumns[kFigureCount] = {
     "dhrys",          "whets", "vid_mps", "dd_mps", "gl_mps",   "mem_speed",   "cached_speed",
     "uncached_speed", "icpu",  "ifpu",    "immx",   "add_null", "add_primary", "add_secondary"};
 
-// The columns ResultOf reads, each name after `prefix` ("r." in joins).
-std::string ResultColumns(const std::string& prefix = std::string()) {
+// The first version whose results carry psn_sent, and the one with all
+// fourteen figures, the score and the names.
+constexpr int kAllMeasuresVersion = 5;
+
+// Which columns results have: tests write stores of older versions.
+struct Columns {
+  bool serialSent = true;      // psn_sent
+  int figures = kFigureCount;  // figure columns, in Figures() order
+  bool allMeasures() const { return figures == kFigureCount; }
+  std::size_t Count() const {
+    return 15 + static_cast<std::size_t>(figures) + (serialSent ? 1 : 0);
+  }
+};
+
+// The columns of results in the order ResultOf reads them, each name after
+// `prefix` ("r." in joins).
+std::string ResultColumns(const Columns& set, const std::string& prefix = std::string()) {
   std::string columns;
   for (const char* c :
        {"id", "received_at", "checksum", "page_time", "cpu_name", "cpu_id", "video_board", "os",
         "bios", "clock_mhz", "cpus", "ram_mb", "video_width", "video_height", "video_bpp"}) {
     columns += (columns.empty() ? "" : ", ") + prefix + c;
   }
-  for (const char* c : kFigureColumns) columns += ", " + prefix + c;
+  for (int i = 0; i < set.figures; ++i) columns += ", " + prefix + kFigureColumns[i];
+  if (set.serialSent) columns += ", " + prefix + "psn_sent";
   return columns;
 }
-constexpr std::size_t kResultColumnCount = 15 + kFigureCount;
 
 SqlValue Optional(const std::optional<int64_t>& v) {
   return v ? SqlValue(*v) : SqlValue(std::monostate{});
@@ -133,7 +209,7 @@ SqlValue Optional(const std::optional<double>& v) {
   return v ? SqlValue(*v) : SqlValue(std::monostate{});
 }
 
-StoredResult ResultOf(const SqlRow& row) {
+StoredResult ResultOf(const SqlRow& row, const Columns& set) {
   StoredResult r;
   r.id = AsInt(row[0]);
   r.receivedAt = AsText(row[1]);
@@ -152,7 +228,9 @@ StoredResult ResultOf(const SqlRow& row) {
   f.videoWidth = AsOptionalInt(row[12]);
   f.videoHeight = AsOptionalInt(row[13]);
   f.videoBpp = AsOptionalInt(row[14]);
-  for (std::size_t i = 0; i < kFigureCount; ++i) s.figures[i] = AsOptionalDouble(row[15 + i]);
+  const auto figures = static_cast<std::size_t>(set.figures);
+  for (std::size_t i = 0; i < figures; ++i) s.figures[i] = AsOptionalDouble(row[15 + i]);
+  f.psnSent = set.serialSent && AsInt(row[15 + figures]) != 0;
   return r;
 }
 
@@ -226,20 +304,6 @@ class ConnectionPool {
   std::vector<std::unique_ptr<SqlConnection>> idle_;
 };
 
-// Runs f inside a transaction, rolled back when f throws.
-template <class F>
-auto InTransaction(SqlConnection& c, bool write, F f) {
-  c.Begin(write);
-  try {
-    auto result = f();
-    c.Commit();
-    return result;
-  } catch (...) {
-    c.Rollback();
-    throw;
-  }
-}
-
 class SqlStore final : public Store {
  public:
   SqlStore(ConnectionPool::Factory factory, int connections, int schemaVersion)
@@ -247,23 +311,35 @@ class SqlStore final : public Store {
     pool_.With([this, schemaVersion](SqlConnection& c) {
       singleWriter_ = c.Dialect().singleWriter;
       c.Query("CREATE TABLE IF NOT EXISTS schema_version (version INTEGER NOT NULL)", {});
-      return InTransaction(c, true, [&] {
+      int64_t version = InTransaction(c, true, [&] {
         auto rows = c.Query("SELECT version FROM schema_version", {});
-        int64_t version = rows.empty() ? 0 : AsInt(rows[0][0]);
         if (rows.empty()) c.Query("INSERT INTO schema_version (version) VALUES (0)", {});
-        const auto migrations = Migrations(c.Dialect());
-        if (version > kSchemaVersion) {
-          throw StoreError("the database has schema version " + std::to_string(version) +
-                           ", newer than this server's " + std::to_string(kSchemaVersion));
-        }
-        const auto target = std::min(migrations.size(), static_cast<std::size_t>(schemaVersion));
-        for (auto v = static_cast<std::size_t>(version); v < target; ++v) {
-          for (const std::string& statement : migrations[v].statements) c.Query(statement, {});
-          if (migrations[v].after) migrations[v].after(c);
-          c.Query("UPDATE schema_version SET version = $1", {static_cast<int64_t>(v + 1)});
-        }
-        return 0;
+        return rows.empty() ? int64_t{0} : AsInt(rows[0][0]);
       });
+      if (version > kSchemaVersion) {
+        throw StoreError("the database has schema version " + std::to_string(version) +
+                         ", newer than this server's " + std::to_string(kSchemaVersion));
+      }
+      const auto migrations = Migrations(c.Dialect());
+      const auto target = std::min(migrations.size(), static_cast<std::size_t>(schemaVersion));
+      bool rewritten = false;
+      for (auto v = static_cast<std::size_t>(version); v < target; ++v) {
+        const Migration& m = migrations[v];
+        if (m.rewrite != nullptr) {
+          m.rewrite(c);
+          rewritten = true;
+        }
+        InTransaction(c, true, [&] {
+          for (const std::string& statement : m.statements) c.Query(statement, {});
+          c.Query("UPDATE schema_version SET version = $1", {static_cast<int64_t>(v + 1)});
+          return 0;
+        });
+        version = static_cast<int64_t>(v + 1);
+      }
+      if (rewritten && c.Dialect().afterRewrite != nullptr) c.Query(c.Dialect().afterRewrite, {});
+      columns_.serialSent = version >= kSerialSentVersion;
+      columns_.figures = version >= kAllMeasuresVersion ? kFigureCount : 8;
+      return 0;
     });
   }
 
@@ -292,9 +368,9 @@ class SqlStore final : public Store {
     return pool_.With([&](SqlConnection& c) {
       return InTransaction(c, false, [&]() -> std::optional<StoredResult> {
         const auto rows =
-            c.Query("SELECT " + ResultColumns() + " FROM results WHERE id = $1", {id});
+            c.Query("SELECT " + ResultColumns(columns_) + " FROM results WHERE id = $1", {id});
         if (rows.empty()) return std::nullopt;
-        StoredResult r = ResultOf(rows[0]);
+        StoredResult r = ResultOf(rows[0], columns_);
         if (withFields) {
           for (const auto& row : c.Query("SELECT name, value FROM result_fields WHERE result_id = "
                                          "$1 ORDER BY position",
@@ -310,10 +386,10 @@ class SqlStore final : public Store {
   std::vector<StoredResult> List(int64_t afterId, int limit) override {
     return pool_.With([&](SqlConnection& c) {
       std::vector<StoredResult> list;
-      for (const auto& row :
-           c.Query("SELECT " + ResultColumns() + " FROM results WHERE id > $1 ORDER BY id LIMIT $2",
-                   {afterId, static_cast<int64_t>(limit)})) {
-        list.push_back(ResultOf(row));
+      for (const auto& row : c.Query("SELECT " + ResultColumns(columns_) +
+                                         " FROM results WHERE id > $1 ORDER BY id LIMIT $2",
+                                     {afterId, static_cast<int64_t>(limit)})) {
+        list.push_back(ResultOf(row, columns_));
       }
       return list;
     });
@@ -407,7 +483,7 @@ class SqlStore final : public Store {
     const char* beyond = q.ascending ? " > " : " < ";
     if (byMeasure) {
       p.push_back(int64_t{q.sort});
-      sql = "SELECT " + ResultColumns("r.") +
+      sql = "SELECT " + ResultColumns(columns_, "r.") +
             ", f.value FROM figures f JOIN results r ON r.id = f.result_id WHERE f.figure = $1";
       if (q.after) {
         p.push_back(int64_t{FigureBin(q.after->value)});
@@ -416,7 +492,7 @@ class SqlStore final : public Store {
         where += std::string(" AND (f.bin, f.value, f.result_id)") + beyond + "($2, $3, $4)";
       }
     } else {
-      sql = "SELECT " + ResultColumns("r.") + ", 0 FROM results r WHERE 1 = 1";
+      sql = "SELECT " + ResultColumns(columns_, "r.") + ", 0 FROM results r WHERE 1 = 1";
       if (q.after) {
         p.push_back(q.after->id);
         where += std::string(" AND r.id") + beyond + "$1";
@@ -452,8 +528,8 @@ class SqlStore final : public Store {
       std::vector<FoundResult> found;
       for (const auto& row : c.Query(sql, p)) {
         FoundResult r;
-        r.result = ResultOf(row);
-        r.sortValue = AsDouble(row[kResultColumnCount]);
+        r.result = ResultOf(row, columns_);
+        r.sortValue = AsDouble(row[columns_.Count()]);
         found.push_back(std::move(r));
       }
       return found;
@@ -589,7 +665,7 @@ class SqlStore final : public Store {
     return mine.id;
   }
 
-  static int64_t Insert(SqlConnection& c, const Submission& s, const std::string& receivedAt) {
+  int64_t Insert(SqlConnection& c, const Submission& s, const std::string& receivedAt) const {
     const Facts& f = s.facts;
     std::vector<SqlValue> p = {receivedAt,
                                s.checksum,
@@ -605,8 +681,11 @@ class SqlStore final : public Store {
                                Optional(f.videoWidth),
                                Optional(f.videoHeight),
                                Optional(f.videoBpp)};
-    for (const auto& figure : s.figures) p.push_back(Optional(figure));
-    std::string columns = ResultColumns().substr(4);  // without "id, "
+    for (int i = 0; i < columns_.figures; ++i) {
+      p.push_back(Optional(s.figures[static_cast<std::size_t>(i)]));
+    }
+    if (columns_.serialSent) p.push_back(int64_t{f.psnSent ? 1 : 0});
+    std::string columns = ResultColumns(columns_).substr(4);  // without "id, "
     std::string placeholders;
     for (std::size_t i = 1; i <= p.size(); ++i) {
       placeholders += (i > 1 ? ", $" : "$") + std::to_string(i);
@@ -635,6 +714,13 @@ class SqlStore final : public Store {
 
     // Figures and their bins; the bins in one fixed order, so concurrent
     // PostgreSQL transactions lock the shared rows in the same order.
+    if (!columns_.allMeasures()) {
+      // An older schema: its eight figures only, as its server stored them.
+      Measures eight{};
+      for (std::size_t i = 0; i < 8; ++i) eight[i] = s.figures[i];
+      InsertMeasures(c, id, f.cpuName, f.videoBoard, eight, 0);
+      return id;
+    }
     InsertMeasures(c, id, f.cpuName, f.videoBoard, MeasuresOf(s), 0);
     // Names in one fixed order too, for the same reason.
     const std::pair<NameKind, const std::string*> names[] = {
@@ -778,6 +864,7 @@ class SqlStore final : public Store {
 
   ConnectionPool pool_;
   bool singleWriter_ = false;
+  Columns columns_;  // what results hold at this schema version
   std::mutex writeMutex_;
   std::mutex groupMutex_;
   std::condition_variable groupDone_;
@@ -785,45 +872,49 @@ class SqlStore final : public Store {
   bool writing_ = false;
 };
 
-// Reads the six figures version 3 added out of each stored result's fields,
+// Reads the six figures version 5 added out of each stored result's fields,
 // then adds their measures and the score with their bins, a thousand
-// results at a time.
+// results a query, all in one transaction: a fill cut short leaves nothing
+// and runs again at the next start.
 void FillNewFigures(SqlConnection& c) {
-  const int first = 8;  // the figures versions 1 and 2 stored
-  for (int64_t after = 0;;) {
-    const auto rows =
-        c.Query("SELECT " + ResultColumns() + " FROM results WHERE id > $1 ORDER BY id LIMIT 1000",
-                {after});
-    if (rows.empty()) break;
-    for (const auto& row : rows) {
-      StoredResult r = ResultOf(row);
-      after = r.id;
-      std::map<std::string, std::string> values;
-      for (const auto& f : c.Query("SELECT name, value FROM result_fields WHERE result_id = $1 "
-                                   "ORDER BY position",
-                                   {r.id})) {
-        values.emplace(AsText(f[0]), AsBytes(f[1]));
-      }
-      std::vector<SqlValue> p;
-      std::string set;
-      for (int i = first; i < kFigureCount; ++i) {
-        const auto it = values.find(std::string(Figures()[static_cast<std::size_t>(i)].field));
-        std::optional<double> v;
-        if (it != values.end()) {
-          const auto d = ParseDecimalText(it->second);
-          if (d && d->value > 0) v = d->value;
+  InTransaction(c, true, [&] {
+    const int first = 8;  // the figures versions 1 and 2 stored
+    for (int64_t after = 0;;) {
+      const auto rows = c.Query("SELECT " + ResultColumns(Columns{}) +
+                                    " FROM results WHERE id > $1 ORDER BY id LIMIT 1000",
+                                {after});
+      if (rows.empty()) break;
+      for (const auto& row : rows) {
+        StoredResult r = ResultOf(row, Columns{});
+        after = r.id;
+        std::map<std::string, std::string> values;
+        for (const auto& f : c.Query("SELECT name, value FROM result_fields WHERE result_id = $1 "
+                                     "ORDER BY position",
+                                     {r.id})) {
+          values.emplace(AsText(f[0]), AsBytes(f[1]));
         }
-        r.submission.figures[static_cast<std::size_t>(i)] = v;
-        p.push_back(Optional(v));
-        set += std::string(set.empty() ? "" : ", ") + kFigureColumns[i] + " = $" +
-               std::to_string(p.size());
+        std::vector<SqlValue> p;
+        std::string set;
+        for (int i = first; i < kFigureCount; ++i) {
+          const auto it = values.find(std::string(Figures()[static_cast<std::size_t>(i)].field));
+          std::optional<double> v;
+          if (it != values.end()) {
+            const auto d = ParseDecimalText(it->second);
+            if (d && d->value > 0) v = d->value;
+          }
+          r.submission.figures[static_cast<std::size_t>(i)] = v;
+          p.push_back(Optional(v));
+          set += std::string(set.empty() ? "" : ", ") + kFigureColumns[i] + " = $" +
+                 std::to_string(p.size());
+        }
+        p.push_back(r.id);
+        c.Query("UPDATE results SET " + set + " WHERE id = $" + std::to_string(p.size()), p);
+        SqlStore::InsertMeasures(c, r.id, r.submission.facts.cpuName, r.submission.facts.videoBoard,
+                                 MeasuresOf(r.submission), first);
       }
-      p.push_back(r.id);
-      c.Query("UPDATE results SET " + set + " WHERE id = $" + std::to_string(p.size()), p);
-      SqlStore::InsertMeasures(c, r.id, r.submission.facts.cpuName, r.submission.facts.videoBoard,
-                               MeasuresOf(r.submission), first);
     }
-  }
+    return 0;
+  });
 }
 
 bool IsPostgresUrl(const std::string& db) {
