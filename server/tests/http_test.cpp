@@ -3,10 +3,13 @@
 #include <gtest/gtest.h>
 #include <httplib.h>
 
+#include <signal.h>
+
 #include <thread>
 
 #include "app.h"
 #include "checksum.h"
+#include "http_server.h"
 #include "page_fields.h"
 #include "test_store.h"
 
@@ -18,18 +21,20 @@ constexpr char kForm[] = "application/x-www-form-urlencoded";
 class Http : public ::testing::Test {
  protected:
   void SetUp() override {
+    signal(SIGPIPE, SIG_IGN);  // a refused body may be cut off while the client still sends
     store_ = db_.Open();
-    InstallRoutes(server_, *store_, AppSettings{kDefaultChecksumMask, 1 << 20, [] {
+    InstallRoutes(router_, *store_, AppSettings{kDefaultChecksumMask, 1 << 20, [] {
                                                   return std::string("2026-12-18T20:00:00Z");
                                                 }});
-    port_ = server_.bind_to_any_port("127.0.0.1");
+    server_ = std::make_unique<HttpServer>(router_, HttpLimits{}, 4);
+    port_ = server_->Listen("127.0.0.1", 0);
     ASSERT_GT(port_, 0);
-    thread_ = std::thread([this] { server_.listen_after_bind(); });
+    thread_ = std::thread([this] { server_->Run(); });
     client_ = std::make_unique<httplib::Client>("127.0.0.1", port_);
     client_->set_read_timeout(30, 0);
   }
   void TearDown() override {
-    server_.stop();
+    server_->Stop();
     if (thread_.joinable()) thread_.join();
   }
 
@@ -43,7 +48,8 @@ class Http : public ::testing::Test {
 
   TestDatabase db_;
   std::unique_ptr<Store> store_;
-  httplib::Server server_;
+  Router router_;
+  std::unique_ptr<HttpServer> server_;
   int port_ = 0;
   std::thread thread_;
   std::unique_ptr<httplib::Client> client_;
