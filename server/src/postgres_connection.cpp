@@ -11,8 +11,14 @@
 namespace korvane_server {
 namespace {
 
-const SqlDialect kPostgres = {"BIGINT GENERATED ALWAYS AS IDENTITY PRIMARY KEY", "BYTEA",
-                              "DOUBLE PRECISION", false, false};
+// An UPDATE leaves the old row versions in the table's files until they are
+// rewritten: after a migration rewrote fields, the table is, whole.
+const SqlDialect kPostgres = {"BIGINT GENERATED ALWAYS AS IDENTITY PRIMARY KEY",
+                              "BYTEA",
+                              "DOUBLE PRECISION",
+                              false,
+                              false,
+                              "VACUUM FULL result_fields"};
 
 std::string HexOf(const std::string& bytes) {
   static constexpr char kDigits[] = "0123456789abcdef";

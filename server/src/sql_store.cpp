@@ -15,10 +15,25 @@
 #include <mutex>
 #include <tuple>
 
+#include "personal_data.h"
 #include "sql_connection.h"
 
 namespace korvane_server {
 namespace {
+
+// Runs f inside a transaction, rolled back when f throws.
+template <class F>
+auto InTransaction(SqlConnection& c, bool write, F f) {
+  c.Begin(write);
+  try {
+    auto result = f();
+    c.Commit();
+    return result;
+  } catch (...) {
+    c.Rollback();
+    throw;
+  }
+}
 
 // Version 2: the bins kept in key order where the database can, since every
 // page reads them as key ranges (with SQLite's rowid tables each bin's count
@@ -35,11 +50,61 @@ std::vector<std::string> FigureBinsClustered(const SqlDialect& d) {
   };
 }
 
-// Schema versions in order; a database at version n runs the scripts after n.
-std::vector<std::vector<std::string>> Migrations(const SqlDialect& d) {
+// Version 3: whether a processor serial number came with a result, now that
+// the number itself is not kept.
+std::vector<std::string> SerialSentFlag() {
+  return {"ALTER TABLE results ADD COLUMN psn_sent INTEGER NOT NULL DEFAULT 0"};
+}
+
+// Version 4: results stored before ingest dropped what names the sender
+// lose it the same way (DropPersonalData): each location without its user
+// name, each serial number emptied and flagged in psn_sent. A batch of
+// results a transaction, so a large store is not locked for the whole
+// rewrite; a rewrite cut short is begun again at the next start, and
+// rewriting a row a second time changes nothing.
+void DropStoredPersonalData(SqlConnection& c) {
+  constexpr int64_t kBatch = 500;
+  const std::string location(kLocationField), serial(kSerialField);
+  for (int64_t after = 0;;) {
+    const bool more = InTransaction(c, true, [&] {
+      const auto ids =
+          c.Query("SELECT id FROM results WHERE id > $1 ORDER BY id LIMIT $2", {after, kBatch});
+      if (ids.empty()) return false;
+      const int64_t last = AsInt(ids.back()[0]);
+      for (const auto& row :
+           c.Query("SELECT result_id, position, name, value FROM result_fields WHERE result_id > "
+                   "$1 AND result_id <= $2 AND name IN ($3, $4)",
+                   {after, last, location, serial})) {
+        const std::string name = AsText(row[2]);
+        const std::string value = AsBytes(row[3]);
+        const std::string kept = KeptValue(name, value);
+        if (kept != value) {
+          c.Query("UPDATE result_fields SET value = $1 WHERE result_id = $2 AND position = $3",
+                  {Blob{kept}, AsInt(row[0]), AsInt(row[1])});
+        }
+        if (name == serial && !value.empty()) {
+          c.Query("UPDATE results SET psn_sent = 1 WHERE id = $1", {AsInt(row[0])});
+        }
+      }
+      after = last;
+      return true;
+    });
+    if (!more) break;
+  }
+}
+
+// One step of the schema: statements run in one transaction, or a rewrite of
+// stored rows that runs its own transactions.
+struct Migration {
+  std::vector<std::string> statements;
+  void (*rewrite)(SqlConnection&) = nullptr;
+};
+
+// Schema versions in order; a database at version n runs the steps after n.
+std::vector<Migration> Migrations(const SqlDialect& d) {
   const std::string real = d.real;
   return {
-      {
+      {{
           std::string("CREATE TABLE results (id ") + d.idColumn +
               ", received_at TEXT NOT NULL, checksum TEXT NOT NULL, page_time TEXT NOT NULL,"
               " cpu_name TEXT NOT NULL, cpu_id TEXT NOT NULL, video_board TEXT NOT NULL,"
@@ -62,18 +127,27 @@ std::vector<std::vector<std::string>> Migrations(const SqlDialect& d) {
           "CREATE TABLE figure_bins (scope INTEGER NOT NULL, scope_key TEXT NOT NULL,"
           " figure INTEGER NOT NULL, bin INTEGER NOT NULL, count BIGINT NOT NULL,"
           " PRIMARY KEY (scope, scope_key, figure, bin))",
-      },
-      FigureBinsClustered(d)};
+      }},
+      {FigureBinsClustered(d)},
+      {SerialSentFlag()},
+      {{}, DropStoredPersonalData},
+  };
 }
+
+// The first version whose results carry psn_sent.
+constexpr int kSerialSentVersion = 3;
 
 const char* const kFigureColumns[kFigureCount] = {
     "dhrys", "whets", "vid_mps", "dd_mps", "gl_mps", "mem_speed", "cached_speed", "uncached_speed"};
 
-std::string ResultColumns() {
+// The columns of results in the order ResultOf reads them; psn_sent where
+// the schema has it (tests write stores of older versions).
+std::string ResultColumns(bool serialSent) {
   std::string columns =
       "id, received_at, checksum, page_time, cpu_name, cpu_id, video_board, os, bios, clock_mhz,"
       " cpus, ram_mb, video_width, video_height, video_bpp";
   for (const char* c : kFigureColumns) columns += std::string(", ") + c;
+  if (serialSent) columns += ", psn_sent";
   return columns;
 }
 
@@ -104,6 +178,8 @@ StoredResult ResultOf(const SqlRow& row) {
   f.videoHeight = AsOptionalInt(row[13]);
   f.videoBpp = AsOptionalInt(row[14]);
   for (int i = 0; i < kFigureCount; ++i) s.figures[i] = AsOptionalDouble(row[15 + i]);
+  const std::size_t serialSent = 15 + kFigureCount;
+  f.psnSent = row.size() > serialSent && AsInt(row[serialSent]) != 0;
   return r;
 }
 
@@ -164,20 +240,6 @@ class ConnectionPool {
   std::vector<std::unique_ptr<SqlConnection>> idle_;
 };
 
-// Runs f inside a transaction, rolled back when f throws.
-template <class F>
-auto InTransaction(SqlConnection& c, bool write, F f) {
-  c.Begin(write);
-  try {
-    auto result = f();
-    c.Commit();
-    return result;
-  } catch (...) {
-    c.Rollback();
-    throw;
-  }
-}
-
 class SqlStore final : public Store {
  public:
   SqlStore(ConnectionPool::Factory factory, int connections, int schemaVersion)
@@ -185,22 +247,34 @@ class SqlStore final : public Store {
     pool_.With([this, schemaVersion](SqlConnection& c) {
       singleWriter_ = c.Dialect().singleWriter;
       c.Query("CREATE TABLE IF NOT EXISTS schema_version (version INTEGER NOT NULL)", {});
-      return InTransaction(c, true, [&] {
+      int64_t version = InTransaction(c, true, [&] {
         auto rows = c.Query("SELECT version FROM schema_version", {});
-        int64_t version = rows.empty() ? 0 : AsInt(rows[0][0]);
         if (rows.empty()) c.Query("INSERT INTO schema_version (version) VALUES (0)", {});
-        const auto migrations = Migrations(c.Dialect());
-        if (version > kSchemaVersion) {
-          throw StoreError("the database has schema version " + std::to_string(version) +
-                           ", newer than this server's " + std::to_string(kSchemaVersion));
-        }
-        const auto target = std::min(migrations.size(), static_cast<std::size_t>(schemaVersion));
-        for (auto v = static_cast<std::size_t>(version); v < target; ++v) {
-          for (const std::string& statement : migrations[v]) c.Query(statement, {});
-          c.Query("UPDATE schema_version SET version = $1", {static_cast<int64_t>(v + 1)});
-        }
-        return 0;
+        return rows.empty() ? int64_t{0} : AsInt(rows[0][0]);
       });
+      if (version > kSchemaVersion) {
+        throw StoreError("the database has schema version " + std::to_string(version) +
+                         ", newer than this server's " + std::to_string(kSchemaVersion));
+      }
+      const auto migrations = Migrations(c.Dialect());
+      const auto target = std::min(migrations.size(), static_cast<std::size_t>(schemaVersion));
+      bool rewritten = false;
+      for (auto v = static_cast<std::size_t>(version); v < target; ++v) {
+        const Migration& m = migrations[v];
+        if (m.rewrite != nullptr) {
+          m.rewrite(c);
+          rewritten = true;
+        }
+        InTransaction(c, true, [&] {
+          for (const std::string& statement : m.statements) c.Query(statement, {});
+          c.Query("UPDATE schema_version SET version = $1", {static_cast<int64_t>(v + 1)});
+          return 0;
+        });
+        version = static_cast<int64_t>(v + 1);
+      }
+      if (rewritten && c.Dialect().afterRewrite != nullptr) c.Query(c.Dialect().afterRewrite, {});
+      serialSent_ = version >= kSerialSentVersion;
+      return 0;
     });
   }
 
@@ -229,7 +303,7 @@ class SqlStore final : public Store {
     return pool_.With([&](SqlConnection& c) {
       return InTransaction(c, false, [&]() -> std::optional<StoredResult> {
         const auto rows =
-            c.Query("SELECT " + ResultColumns() + " FROM results WHERE id = $1", {id});
+            c.Query("SELECT " + ResultColumns(serialSent_) + " FROM results WHERE id = $1", {id});
         if (rows.empty()) return std::nullopt;
         StoredResult r = ResultOf(rows[0]);
         if (withFields) {
@@ -247,9 +321,9 @@ class SqlStore final : public Store {
   std::vector<StoredResult> List(int64_t afterId, int limit) override {
     return pool_.With([&](SqlConnection& c) {
       std::vector<StoredResult> list;
-      for (const auto& row :
-           c.Query("SELECT " + ResultColumns() + " FROM results WHERE id > $1 ORDER BY id LIMIT $2",
-                   {afterId, static_cast<int64_t>(limit)})) {
+      for (const auto& row : c.Query("SELECT " + ResultColumns(serialSent_) +
+                                         " FROM results WHERE id > $1 ORDER BY id LIMIT $2",
+                                     {afterId, static_cast<int64_t>(limit)})) {
         list.push_back(ResultOf(row));
       }
       return list;
@@ -353,7 +427,7 @@ class SqlStore final : public Store {
     return mine.id;
   }
 
-  static int64_t Insert(SqlConnection& c, const Submission& s, const std::string& receivedAt) {
+  int64_t Insert(SqlConnection& c, const Submission& s, const std::string& receivedAt) const {
     const Facts& f = s.facts;
     std::vector<SqlValue> p = {receivedAt,
                                s.checksum,
@@ -370,7 +444,8 @@ class SqlStore final : public Store {
                                Optional(f.videoHeight),
                                Optional(f.videoBpp)};
     for (const auto& figure : s.figures) p.push_back(Optional(figure));
-    std::string columns = ResultColumns().substr(4);  // without "id, "
+    if (serialSent_) p.push_back(int64_t{f.psnSent ? 1 : 0});
+    std::string columns = ResultColumns(serialSent_).substr(4);  // without "id, "
     std::string placeholders;
     for (std::size_t i = 1; i <= p.size(); ++i) {
       placeholders += (i > 1 ? ", $" : "$") + std::to_string(i);
@@ -511,6 +586,7 @@ class SqlStore final : public Store {
 
   ConnectionPool pool_;
   bool singleWriter_ = false;
+  bool serialSent_ = false;  // results have psn_sent
   std::mutex writeMutex_;
   std::mutex groupMutex_;
   std::condition_variable groupDone_;

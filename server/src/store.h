@@ -62,7 +62,7 @@ class Store {
 };
 
 // The schema version this server writes.
-constexpr int kSchemaVersion = 2;
+constexpr int kSchemaVersion = 4;
 
 // "postgresql://..." (or "postgres://...") opens PostgreSQL; anything else is
 // the path of a SQLite file. Creates or migrates the schema up to

@@ -9,6 +9,7 @@
 #include "checksum.h"
 #include "field_table.h"
 #include "number_text.h"
+#include "personal_data.h"
 #include "text_encoding.h"
 
 namespace korvane_server {
@@ -191,6 +192,8 @@ std::variant<Submission, Refusal> ReadSubmission(std::vector<FormField> fields, 
   s.facts.videoBpp = IntegerOf(first, "vidbpp");
   s.checksum = checksum;
   s.fields = std::move(fields);
+  // Only now: the checksum was verified on the fields as they were posted.
+  DropPersonalData(s);
   return s;
 }
 
