@@ -13,6 +13,7 @@
 #include <exception>
 #include <functional>
 #include <mutex>
+#include <set>
 #include <tuple>
 
 #include "sql_connection.h"
@@ -63,7 +64,35 @@ std::vector<std::vector<std::string>> Migrations(const SqlDialect& d) {
           " figure INTEGER NOT NULL, bin INTEGER NOT NULL, count BIGINT NOT NULL,"
           " PRIMARY KEY (scope, scope_key, figure, bin))",
       },
-      FigureBinsClustered(d)};
+      FigureBinsClustered(d),
+      // Version 3: the digest of a submission's fields, so the same page posted
+      // again (a reload, a retry after a lost answer) is stored once.
+      {"ALTER TABLE results ADD COLUMN digest TEXT",
+       "CREATE UNIQUE INDEX results_digest ON results (digest)"}};
+}
+
+// Work a migration does beyond its statements, after them: version 3 gives
+// the stored results their digests, the first of any repeats keeping it.
+void AfterMigration(std::size_t version, SqlConnection& c) {
+  if (version != 3) return;
+  std::set<std::string> seen;
+  for (int64_t after = 0;;) {
+    const auto ids = c.Query("SELECT id FROM results WHERE id > $1 ORDER BY id LIMIT 500", {after});
+    if (ids.empty()) break;
+    for (const auto& row : ids) {
+      after = AsInt(row[0]);
+      std::vector<FormField> fields;
+      for (const auto& f :
+           c.Query("SELECT name, value FROM result_fields WHERE result_id = $1 ORDER BY position",
+                   {after})) {
+        fields.push_back({AsText(f[0]), AsBytes(f[1])});
+      }
+      const std::string digest = SubmissionDigest(fields);
+      if (seen.insert(digest).second) {
+        c.Query("UPDATE results SET digest = $1 WHERE id = $2", {digest, after});
+      }
+    }
+  }
 }
 
 const char* const kFigureColumns[kFigureCount] = {
@@ -104,6 +133,10 @@ StoredResult ResultOf(const SqlRow& row) {
   f.videoHeight = AsOptionalInt(row[13]);
   f.videoBpp = AsOptionalInt(row[14]);
   for (int i = 0; i < kFigureCount; ++i) s.figures[i] = AsOptionalDouble(row[15 + i]);
+  if (row.size() > 15 + kFigureCount &&
+      !std::holds_alternative<std::monostate>(row[15 + kFigureCount])) {
+    s.digest = AsText(row[15 + kFigureCount]);
+  }
   return r;
 }
 
@@ -195,8 +228,12 @@ class SqlStore final : public Store {
                            ", newer than this server's " + std::to_string(kSchemaVersion));
         }
         const auto target = std::min(migrations.size(), static_cast<std::size_t>(schemaVersion));
+        schema_ =
+            static_cast<int>(std::max<std::size_t>(target, static_cast<std::size_t>(version)));
+        columns_ = ResultColumns() + (schema_ >= 3 ? ", digest" : "");
         for (auto v = static_cast<std::size_t>(version); v < target; ++v) {
           for (const std::string& statement : migrations[v]) c.Query(statement, {});
+          AfterMigration(v + 1, c);
           c.Query("UPDATE schema_version SET version = $1", {static_cast<int64_t>(v + 1)});
         }
         return 0;
@@ -205,9 +242,13 @@ class SqlStore final : public Store {
   }
 
   int64_t Add(const Submission& s, const std::string& receivedAt) override {
+    // (A store opened at an older schema, as tests make them, writes that schema.)
     if (!singleWriter_) {
       return pool_.With([&](SqlConnection& c) {
-        return InTransaction(c, true, [&] { return Insert(c, s, receivedAt); });
+        return InTransaction(c, true, [&] {
+          PassWriteGate(c);
+          return Insert(c, s, receivedAt);
+        });
       });
     }
     return AddInGroup(s, receivedAt);
@@ -218,6 +259,7 @@ class SqlStore final : public Store {
     return pool_.With([&](SqlConnection& c) {
       const auto lock = WriteLock(c);
       return InTransaction(c, true, [&] {
+        PassWriteGate(c);
         std::vector<int64_t> ids;
         for (const Submission& s : submissions) ids.push_back(Insert(c, s, receivedAt));
         return ids;
@@ -228,8 +270,7 @@ class SqlStore final : public Store {
   std::optional<StoredResult> Get(int64_t id, bool withFields) override {
     return pool_.With([&](SqlConnection& c) {
       return InTransaction(c, false, [&]() -> std::optional<StoredResult> {
-        const auto rows =
-            c.Query("SELECT " + ResultColumns() + " FROM results WHERE id = $1", {id});
+        const auto rows = c.Query("SELECT " + columns_ + " FROM results WHERE id = $1", {id});
         if (rows.empty()) return std::nullopt;
         StoredResult r = ResultOf(rows[0]);
         if (withFields) {
@@ -246,10 +287,20 @@ class SqlStore final : public Store {
 
   std::vector<StoredResult> List(int64_t afterId, int limit) override {
     return pool_.With([&](SqlConnection& c) {
+      std::string below;
+      std::vector<SqlValue> params = {afterId, static_cast<int64_t>(limit)};
+      if (c.Dialect().listGate != nullptr) {
+        const int64_t highest = InTransaction(c, true, [&] {
+          c.Query(c.Dialect().listGate, {});
+          return AsInt(c.Query("SELECT coalesce(max(id), 0) FROM results", {})[0][0]);
+        });
+        below = " AND id <= $3";
+        params.push_back(highest);
+      }
       std::vector<StoredResult> list;
-      for (const auto& row :
-           c.Query("SELECT " + ResultColumns() + " FROM results WHERE id > $1 ORDER BY id LIMIT $2",
-                   {afterId, static_cast<int64_t>(limit)})) {
+      for (const auto& row : c.Query("SELECT " + columns_ + " FROM results WHERE id > $1" + below +
+                                         " ORDER BY id LIMIT $2",
+                                     params)) {
         list.push_back(ResultOf(row));
       }
       return list;
@@ -337,6 +388,7 @@ class SqlStore final : public Store {
         pool_.With([&](SqlConnection& c) {
           const auto write = WriteLock(c);
           return InTransaction(c, true, [&] {
+            PassWriteGate(c);
             for (Pending* p : group) p->id = Insert(c, *p->submission, *p->receivedAt);
             return 0;
           });
@@ -353,7 +405,12 @@ class SqlStore final : public Store {
     return mine.id;
   }
 
-  static int64_t Insert(SqlConnection& c, const Submission& s, const std::string& receivedAt) {
+  // In a write transaction, before the first insert.
+  static void PassWriteGate(SqlConnection& c) {
+    if (c.Dialect().writeGate != nullptr) c.Query(c.Dialect().writeGate, {});
+  }
+
+  int64_t Insert(SqlConnection& c, const Submission& s, const std::string& receivedAt) const {
     const Facts& f = s.facts;
     std::vector<SqlValue> p = {receivedAt,
                                s.checksum,
@@ -370,14 +427,25 @@ class SqlStore final : public Store {
                                Optional(f.videoHeight),
                                Optional(f.videoBpp)};
     for (const auto& figure : s.figures) p.push_back(Optional(figure));
-    std::string columns = ResultColumns().substr(4);  // without "id, "
+    if (schema_ >= 3)
+      p.push_back(s.digest.empty() ? SqlValue(std::monostate{}) : SqlValue(s.digest));
+    const std::string columns = columns_.substr(4);  // without "id, "
     std::string placeholders;
     for (std::size_t i = 1; i <= p.size(); ++i) {
       placeholders += (i > 1 ? ", $" : "$") + std::to_string(i);
     }
-    const int64_t id = AsInt(
-        c.Query("INSERT INTO results (" + columns + ") VALUES (" + placeholders + ") RETURNING id",
-                p)[0][0]);
+    // A submission already stored (its digest taken, perhaps by a transaction
+    // that committed meanwhile) answers the stored one's id and adds nothing.
+    const auto inserted =
+        c.Query("INSERT INTO results (" + columns + ") VALUES (" + placeholders +
+                    (schema_ >= 3 ? ") ON CONFLICT (digest) DO NOTHING" : ")") + " RETURNING id",
+                p);
+    if (inserted.empty()) {
+      const auto stored = c.Query("SELECT id FROM results WHERE digest = $1", {s.digest});
+      if (stored.empty()) throw StoreError("a submission's digest is taken by no result");
+      return AsInt(stored[0][0]);
+    }
+    const int64_t id = AsInt(inserted[0][0]);
 
     // The fields in batches of rows per statement.
     constexpr std::size_t kBatch = 100;
@@ -510,6 +578,8 @@ class SqlStore final : public Store {
   }
 
   ConnectionPool pool_;
+  int schema_ = 0;       // the schema version this store writes
+  std::string columns_;  // of results, as this schema has them
   bool singleWriter_ = false;
   std::mutex writeMutex_;
   std::mutex groupMutex_;

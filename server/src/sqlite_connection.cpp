@@ -11,7 +11,8 @@
 namespace korvane_server {
 namespace {
 
-const SqlDialect kSqlite = {"INTEGER PRIMARY KEY", "BLOB", "REAL", true, true};
+// One writer at a time: ids commit in the order they are taken.
+const SqlDialect kSqlite = {"INTEGER PRIMARY KEY", "BLOB", "REAL", true, true, nullptr, nullptr};
 
 class SqliteConnection final : public SqlConnection {
  public:
