@@ -10,7 +10,7 @@
 #include <cstdint>
 #include <memory>
 
-#include "gl_handles.h"
+#include "unique_handle.h"
 
 namespace korvangl {
 
@@ -24,9 +24,9 @@ using FrameObserver = void (*)(int32_t frameNumber, void* context);
 
 struct KorvanGLState {
   // The logical-palette record: a LOGPALETTE header and its entries.
-  std::unique_ptr<BYTE[]> paletteRecord;  // null when there is none
-  UniquePalette palette;                  // made from paletteRecord
-  UniqueGlContext renderingContext;       // the current run's; null between runs
+  std::unique_ptr<BYTE[]> paletteRecord;      // null when there is none
+  korvane::UniquePalette palette;             // made from paletteRecord
+  korvane::UniqueGlContext renderingContext;  // the current run's; null between runs
 
   // Scene state, set at every AllTests and carried from frame to frame.
   float angleX = 1.0f;

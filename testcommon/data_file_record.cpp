@@ -11,10 +11,10 @@ namespace {
 constexpr DWORD kRetryStepMs = 50;
 }
 
-UniqueFile OpenDataFile(const wchar_t* path, DWORD waitMs) {
+korvane::UniqueFile OpenDataFile(const wchar_t* path, DWORD waitMs) {
   const ULONGLONG start = GetTickCount64();
   for (;;) {
-    UniqueFile file(
+    korvane::UniqueFile file(
         CreateFileW(path, GENERIC_WRITE, 0, nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
     if (file) return file;
     // Another writer holds the file for the few milliseconds of its record:
@@ -27,7 +27,7 @@ UniqueFile OpenDataFile(const wchar_t* path, DWORD waitMs) {
 
 bool AppendDataRecord(const DataRecord& record, DetailReader readDetail, void* context,
                       const wchar_t* path, DWORD waitMs) {
-  UniqueFile file = OpenDataFile(path, waitMs);
+  korvane::UniqueFile file = OpenDataFile(path, waitMs);
   if (!file) return false;
   LARGE_INTEGER zero = {}, end = {};
   if (!SetFilePointerEx(file.get(), zero, &end, FILE_END)) return false;

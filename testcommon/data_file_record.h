@@ -16,7 +16,7 @@ inline constexpr DWORD kDataFileWaitMs = 2000;
 // Opens path for writing with no sharing, creating it when missing and
 // keeping its content. While another opener holds it (sharing violation) the
 // open is tried again until waitMs have passed; any other failure ends at once.
-UniqueFile OpenDataFile(const wchar_t* path, DWORD waitMs);
+korvane::UniqueFile OpenDataFile(const wchar_t* path, DWORD waitMs);
 
 struct DataRecord {
   const wchar_t* label;         // line 1

@@ -9,6 +9,7 @@
 #include "checksum.h"
 #include "field_table.h"
 #include "number_text.h"
+#include "personal_data.h"
 #include "sha256.h"
 #include "text_encoding.h"
 
@@ -202,8 +203,11 @@ std::variant<Submission, Refusal> ReadSubmission(std::vector<FormField> fields, 
   s.facts.videoHeight = IntegerOf(first, "vidh");
   s.facts.videoBpp = IntegerOf(first, "vidbpp");
   s.checksum = checksum;
-  s.digest = SubmissionDigest(fields);
   s.fields = std::move(fields);
+  // Only now: the checksum was verified on the fields as they were posted.
+  DropPersonalData(s);
+  // Of the fields as they are kept, so stored results get the same digest.
+  s.digest = SubmissionDigest(s.fields);
   return s;
 }
 

@@ -32,6 +32,7 @@ struct Facts {
   std::string bios;        // BIOS
   std::string timestamp;   // the page's own time stamp, as the sender's locale wrote it
   std::optional<int64_t> clockMhz, cpus, ramMb, videoWidth, videoHeight, videoBpp;
+  bool psnSent = false;  // a processor serial number came with the page (it is not kept)
 };
 
 struct Submission {
@@ -60,7 +61,8 @@ std::string SubmissionDigest(const std::vector<FormField>& fields);
 ChecksumInputs ChecksumInputsOf(const std::vector<FormField>& fields);
 
 // Checks every field's name, count and form, that each group the page wrote
-// is whole, and the checksum against `mask`.
+// is whole, and the checksum against `mask`; then drops what names the
+// sender (DropPersonalData), so an accepted submission holds none of it.
 std::variant<Submission, Refusal> ReadSubmission(std::vector<FormField> fields, uint32_t mask);
 
 }  // namespace korvane_server

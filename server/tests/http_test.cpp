@@ -73,7 +73,10 @@ TEST_F(Http, PostedPageIsStoredAndSentToItsOwnAddress) {
   ASSERT_EQ(stored->submission.fields.size(), fields.size());
   for (std::size_t i = 0; i < fields.size(); ++i) {
     EXPECT_EQ(stored->submission.fields[i].name, fields[i].name);
-    EXPECT_EQ(stored->submission.fields[i].value, fields[i].value);
+    // Every field as posted but the location, kept without the user name.
+    EXPECT_EQ(stored->submission.fields[i].value,
+              fields[i].name == "location" ? "C:\\users\\[user]\\desktop\\Korvane Results.html"
+                                           : fields[i].value);
   }
 
   const auto page = client_->Get(link.c_str());

@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <fstream>
+#include <iterator>
 #include <thread>
 
 #include "test_store.h"
@@ -196,6 +198,76 @@ TEST(Store, PagingUnderConcurrentWritesMissesNoResult) {
   for (const auto& r : store->List(0, kWriters * kEach + 1)) all.push_back(r.id);
   ASSERT_EQ(all.size(), static_cast<std::size_t>(kWriters * kEach));
   EXPECT_EQ(seen, all);
+}
+
+// Whether the bytes of the SQLite file or its write-ahead log hold `text`.
+bool SqliteFilesHold(const TestDatabase& db, const std::string& text) {
+  for (const std::string& path : {db.Name(), db.Name() + "-wal"}) {
+    std::ifstream in(path, std::ios::binary);
+    const std::string bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    if (bytes.find(text) != std::string::npos) return true;
+  }
+  return false;
+}
+
+TEST(Store, UpgradeDropsStoredUserNamesAndSerialNumbersAndKeepsTheRest) {
+  TestDatabase db;
+  const std::string name = "Zorbinthia", serial = "7C3A-91F0-55DE-A1B2-0C4E-9D68";
+  // More results than one batch of the rewrite, stored raw as version 2 kept them.
+  constexpr int kResults = 1100;
+  std::vector<Submission> old;
+  for (int i = 0; i < kResults; ++i) {
+    Submission s = SampleSubmission(i % 2 ? "A" : "B", "V", 10 + i);
+    s.fields.insert(s.fields.begin() + 1, {"location", "C:\\Users\\" + name + std::to_string(i) +
+                                                           "\\Desktop\\Korvane Results.html"});
+    s.fields.push_back({"PSN", i % 3 == 0 ? serial + std::to_string(i) : ""});
+    old.push_back(std::move(s));
+  }
+  std::vector<int64_t> ids;
+  {
+    auto v2 = db.Open(1, 2);
+    ids = v2->AddMany(old, "t");
+  }
+  if (db.IsSqlite()) {
+    ASSERT_TRUE(SqliteFilesHold(db, name));
+    ASSERT_TRUE(SqliteFilesHold(db, serial));
+  }
+
+  auto store = db.Open();
+  for (int i = 0; i < kResults; ++i) {
+    SCOPED_TRACE(i);
+    const auto back = store->Get(ids[static_cast<std::size_t>(i)], true);
+    ASSERT_TRUE(back);
+    const auto& fields = back->submission.fields;
+    const auto& sent = old[static_cast<std::size_t>(i)].fields;
+    ASSERT_EQ(fields.size(), sent.size());
+    for (std::size_t f = 0; f < fields.size(); ++f) {
+      EXPECT_EQ(fields[f].name, sent[f].name);
+      if (sent[f].name == "location") {
+        EXPECT_EQ(fields[f].value, "C:\\Users\\[user]\\Desktop\\Korvane Results.html");
+      } else if (sent[f].name == "PSN") {
+        EXPECT_EQ(fields[f].value, "");
+      } else {
+        EXPECT_EQ(fields[f].value, sent[f].value);
+      }
+    }
+    EXPECT_EQ(back->submission.facts.psnSent, i % 3 == 0);
+    EXPECT_EQ(back->submission.figures[0], 10 + i);
+  }
+  EXPECT_EQ(store->StandingOf(0, Scope::kSameCpu, "A", 11).count, kResults / 2);
+  EXPECT_EQ(store->CheckIntegrity(), "");
+
+  // The flag of a result stored after the upgrade.
+  Submission later = SampleSubmission("A", "V", 5);
+  later.facts.psnSent = true;
+  EXPECT_TRUE(store->Get(store->Add(later, "t"), false)->submission.facts.psnSent);
+
+  store.reset();
+  if (db.IsSqlite()) {
+    // Gone from the file itself, not only from what the store reads back.
+    EXPECT_FALSE(SqliteFilesHold(db, name));
+    EXPECT_FALSE(SqliteFilesHold(db, serial));
+  }
 }
 
 TEST(Store, ConcurrentWritersLoseNothing) {

@@ -35,7 +35,7 @@ bool WriteAll(HANDLE file, const std::string& bytes) {
 
 // Fills the file system with a file of whole pages until no page is left.
 bool FillDisk(const std::wstring& path) {
-  testcommon::UniqueFile filler(
+  korvane::UniqueFile filler(
       CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr));
   if (!filler) return false;
   const std::string page(kPageBytes, 'f');
@@ -75,7 +75,7 @@ TEST(DataFileFullDisk, ARecordThatDoesNotFitLeavesTheFileAsItWas) {
   const std::string wholeRecord = before;
   ASSERT_EQ(wholeRecord, "Direct3D\r\n123.5\r\n32\r\n1024\r\n768\r\nboard\r\naccel\r\n0.5\r\n");
   {
-    testcommon::UniqueFile file(
+    korvane::UniqueFile file(
         CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr));
     ASSERT_TRUE(file.valid());
     SetFilePointer(file.get(), 0, nullptr, FILE_END);

@@ -94,8 +94,7 @@ class HolderProcess {
     std::wstring exe = self;
     exe = exe.substr(0, exe.find_last_of(L'\\') + 1) + L"data_file_holder.exe";
     const std::wstring name = L"kv98_holder_" + std::to_wstring(GetCurrentProcessId());
-    testcommon::UniqueKernelHandle held(
-        CreateEventW(nullptr, TRUE, FALSE, (name + L"_held").c_str()));
+    korvane::UniqueKernelHandle held(CreateEventW(nullptr, TRUE, FALSE, (name + L"_held").c_str()));
     release_.reset(CreateEventW(nullptr, TRUE, FALSE, (name + L"_release").c_str()));
     if (!held || !release_) return;
     std::wstring command =
@@ -130,8 +129,8 @@ class HolderProcess {
   }
 
  private:
-  testcommon::UniqueKernelHandle process_;
-  testcommon::UniqueKernelHandle release_;
+  korvane::UniqueKernelHandle process_;
+  korvane::UniqueKernelHandle release_;
   bool holding_ = false;
 };
 
@@ -180,8 +179,8 @@ TEST_F(DataFileRecord, AnotherProcessHoldingTheFileIsWaitedForUpToTheLimit) {
 }
 
 bool OpensForWriting(const wchar_t* path) {
-  return testcommon::UniqueFile(CreateFileW(path, GENERIC_WRITE, 0, nullptr, OPEN_EXISTING,
-                                            FILE_ATTRIBUTE_NORMAL, nullptr))
+  return korvane::UniqueFile(CreateFileW(path, GENERIC_WRITE, 0, nullptr, OPEN_EXISTING,
+                                         FILE_ATTRIBUTE_NORMAL, nullptr))
       .valid();
 }
 
@@ -256,8 +255,8 @@ TEST_F(DataFileRecord, AFileThatCannotBeWrittenLosesTheRecordAndSaysSo) {
 
   // An unwritable file: its content stays as it was.
   {
-    testcommon::UniqueFile file(CreateFileW(kDataFilePath, GENERIC_WRITE, 0, nullptr, CREATE_NEW,
-                                            FILE_ATTRIBUTE_NORMAL, nullptr));
+    korvane::UniqueFile file(CreateFileW(kDataFilePath, GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                                         FILE_ATTRIBUTE_NORMAL, nullptr));
     ASSERT_TRUE(file.valid());
     DWORD written = 0;
     ASSERT_TRUE(WriteFile(file.get(), "old\r\n", 5, &written, nullptr));
