@@ -199,6 +199,15 @@ case "$case_name" in
     drive wait-splash-gone boxes 2 repeat 1 go wait-running sleep 500 close wait-exit 4 ||
       fail "korvane did not end promptly after the close"
     ;;
+  close_in_device_box)
+    # The real engine and KorvanDD: the null device's message ("no compatible
+    # devices" here) is up when the main window is closed. No full-screen
+    # device score comes after it, and the program ends once the box is
+    # answered.
+    drive wait-splash-gone boxes 5 repeat 1 forbid-window "Korvane Direct3D Primary Driver Test" \
+      forbid-window "Korvane Direct3D Secondary Driver Test" go \
+      close-at-box "Could not find any compatible devices." wait-exit 60 || fail "driver"
+    ;;
   *) fail "unknown case $case_name" ;;
 esac
 echo "PASS $case_name"

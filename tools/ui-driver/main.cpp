@@ -7,6 +7,9 @@
 //   expect-box TEXT       the next message box must read TEXT (answered OK)
 //   expect-box-prefix T   the next message box must begin with T
 //   expect-box-held MS T  as expect-box, answered only after MS milliseconds
+//   close-at-box TEXT     as expect-box-prefix, with the main window closed while it shows
+//   forbid-window TITLE   fail should a test window (class KorvaneDD) titled
+//                         TITLE come up from now on
 //   answer-caption CAP    answer every box captioned CAP with OK, however often it comes
 //   assert-splash         fail unless the splash screen is still there
 //   assert-no-splash      fail while the splash screen is still there
@@ -184,6 +187,12 @@ int wmain(int argc, wchar_t** argv) {
           60000, "the splash screen to go");
     } else if ((cmd == L"expect-box" || cmd == L"expect-box-prefix") && need(i, 1)) {
       s.Expect(ExpectedBox{argv[++i], cmd == L"expect-box-prefix", IDOK});
+    } else if (cmd == L"close-at-box" && need(i, 1)) {
+      ExpectedBox box{argv[++i], true, IDOK};
+      box.closeMainFirst = true;
+      s.Expect(box);
+    } else if (cmd == L"forbid-window" && need(i, 1)) {
+      s.ForbidTestWindow(argv[++i]);
     } else if (cmd == L"answer-caption" && need(i, 1)) {
       s.AnswerCaption(argv[++i]);
     } else if (cmd == L"expect-box-held" && need(i, 2)) {
