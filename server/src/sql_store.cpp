@@ -14,6 +14,7 @@
 #include <functional>
 #include <map>
 #include <mutex>
+#include <set>
 #include <tuple>
 
 #include "number_text.h"
@@ -95,6 +96,43 @@ void DropStoredPersonalData(SqlConnection& c) {
   }
 }
 
+// Version 5: the digest of a submission's fields as stored, so the same page
+// posted again (a reload, a retry after a lost answer) is stored once.
+std::vector<std::string> SubmissionDigests() {
+  return {"ALTER TABLE results ADD COLUMN digest TEXT",
+          "CREATE UNIQUE INDEX results_digest ON results (digest)"};
+}
+
+// Version 6: the results stored before version 5 get their digests, the
+// first of any repeats keeping it (repeats stay without one). A batch a
+// transaction; a rewrite cut short begins again and skips what it did.
+void DigestStoredResults(SqlConnection& c) {
+  constexpr int64_t kBatch = 500;
+  for (int64_t after = 0;;) {
+    const bool more = InTransaction(c, true, [&] {
+      const auto ids =
+          c.Query("SELECT id FROM results WHERE id > $1 AND digest IS NULL ORDER BY id LIMIT $2",
+                  {after, kBatch});
+      if (ids.empty()) return false;
+      for (const auto& row : ids) {
+        after = AsInt(row[0]);
+        std::vector<FormField> fields;
+        for (const auto& f :
+             c.Query("SELECT name, value FROM result_fields WHERE result_id = $1 ORDER BY position",
+                     {after})) {
+          fields.push_back({AsText(f[0]), AsBytes(f[1])});
+        }
+        const std::string digest = SubmissionDigest(fields);
+        if (c.Query("SELECT 1 FROM results WHERE digest = $1", {digest}).empty()) {
+          c.Query("UPDATE results SET digest = $1 WHERE id = $2", {digest, after});
+        }
+      }
+      return true;
+    });
+    if (!more) break;
+  }
+}
+
 // One step of the schema: statements run in one transaction, or a rewrite of
 // stored rows that runs its own transactions.
 struct Migration {
@@ -104,7 +142,7 @@ struct Migration {
 
 void FillNewFigures(SqlConnection& c);
 
-// Version 5: the six further headline figures and the score as measures,
+// Version 7: the six further headline figures and the score as measures,
 // the distinct names results are searched by, and the figures' indexes
 // ending with the result, so lists sorted by a measure page by key.
 std::vector<std::string> BrowserSchema(const SqlDialect& d) {
@@ -162,29 +200,32 @@ std::vector<Migration> Migrations(const SqlDialect& d) {
       {FigureBinsClustered(d)},
       {SerialSentFlag()},
       {{}, DropStoredPersonalData},
+      {SubmissionDigests()},
+      {{}, DigestStoredResults},
       {BrowserSchema(d)},
       {{}, FillNewFigures},
   };
 }
 
-// The first version whose results carry psn_sent.
+// The first versions whose results carry psn_sent, and digest.
 constexpr int kSerialSentVersion = 3;
+constexpr int kDigestVersion = 5;
 
 const char* const kFigureColumns[kFigureCount] = {
     "dhrys",          "whets", "vid_mps", "dd_mps", "gl_mps",   "mem_speed",   "cached_speed",
     "uncached_speed", "icpu",  "ifpu",    "immx",   "add_null", "add_primary", "add_secondary"};
 
-// The first version whose results carry psn_sent, and the one with all
-// fourteen figures, the score and the names.
-constexpr int kAllMeasuresVersion = 5;
+// The one with all fourteen figures, the score and the names.
+constexpr int kAllMeasuresVersion = 7;
 
 // Which columns results have: tests write stores of older versions.
 struct Columns {
   bool serialSent = true;      // psn_sent
+  bool digest = true;          // digest
   int figures = kFigureCount;  // figure columns, in Figures() order
   bool allMeasures() const { return figures == kFigureCount; }
   std::size_t Count() const {
-    return 15 + static_cast<std::size_t>(figures) + (serialSent ? 1 : 0);
+    return 15 + static_cast<std::size_t>(figures) + (serialSent ? 1 : 0) + (digest ? 1 : 0);
   }
 };
 
@@ -199,6 +240,7 @@ std::string ResultColumns(const Columns& set, const std::string& prefix = std::s
   }
   for (int i = 0; i < set.figures; ++i) columns += ", " + prefix + kFigureColumns[i];
   if (set.serialSent) columns += ", " + prefix + "psn_sent";
+  if (set.digest) columns += ", " + prefix + "digest";
   return columns;
 }
 
@@ -230,7 +272,11 @@ StoredResult ResultOf(const SqlRow& row, const Columns& set) {
   f.videoBpp = AsOptionalInt(row[14]);
   const auto figures = static_cast<std::size_t>(set.figures);
   for (std::size_t i = 0; i < figures; ++i) s.figures[i] = AsOptionalDouble(row[15 + i]);
-  f.psnSent = set.serialSent && AsInt(row[15 + figures]) != 0;
+  std::size_t next = 15 + figures;
+  if (set.serialSent) f.psnSent = AsInt(row[next++]) != 0;
+  if (set.digest && !std::holds_alternative<std::monostate>(row[next])) {
+    s.digest = AsText(row[next]);
+  }
   return r;
 }
 
@@ -338,6 +384,7 @@ class SqlStore final : public Store {
       }
       if (rewritten && c.Dialect().afterRewrite != nullptr) c.Query(c.Dialect().afterRewrite, {});
       columns_.serialSent = version >= kSerialSentVersion;
+      columns_.digest = version >= kDigestVersion;
       columns_.figures = version >= kAllMeasuresVersion ? kFigureCount : 8;
       return 0;
     });
@@ -346,7 +393,10 @@ class SqlStore final : public Store {
   int64_t Add(const Submission& s, const std::string& receivedAt) override {
     if (!singleWriter_) {
       return pool_.With([&](SqlConnection& c) {
-        return InTransaction(c, true, [&] { return Insert(c, s, receivedAt); });
+        return InTransaction(c, true, [&] {
+          PassWriteGate(c);
+          return Insert(c, s, receivedAt);
+        });
       });
     }
     return AddInGroup(s, receivedAt);
@@ -357,6 +407,7 @@ class SqlStore final : public Store {
     return pool_.With([&](SqlConnection& c) {
       const auto lock = WriteLock(c);
       return InTransaction(c, true, [&] {
+        PassWriteGate(c);
         std::vector<int64_t> ids;
         for (const Submission& s : submissions) ids.push_back(Insert(c, s, receivedAt));
         return ids;
@@ -385,10 +436,21 @@ class SqlStore final : public Store {
 
   std::vector<StoredResult> List(int64_t afterId, int limit) override {
     return pool_.With([&](SqlConnection& c) {
+      std::string below;
+      std::vector<SqlValue> params = {afterId, static_cast<int64_t>(limit)};
+      if (c.Dialect().listGate != nullptr) {
+        const int64_t highest = InTransaction(c, true, [&] {
+          c.Query(c.Dialect().listGate, {});
+          return AsInt(c.Query("SELECT coalesce(max(id), 0) FROM results", {})[0][0]);
+        });
+        below = " AND id <= $3";
+        params.push_back(highest);
+      }
       std::vector<StoredResult> list;
-      for (const auto& row : c.Query("SELECT " + ResultColumns(columns_) +
-                                         " FROM results WHERE id > $1 ORDER BY id LIMIT $2",
-                                     {afterId, static_cast<int64_t>(limit)})) {
+      for (const auto& row :
+           c.Query("SELECT " + ResultColumns(columns_) + " FROM results WHERE id > $1" + below +
+                       " ORDER BY id LIMIT $2",
+                   params)) {
         list.push_back(ResultOf(row, columns_));
       }
       return list;
@@ -649,6 +711,7 @@ class SqlStore final : public Store {
         pool_.With([&](SqlConnection& c) {
           const auto write = WriteLock(c);
           return InTransaction(c, true, [&] {
+            PassWriteGate(c);
             for (Pending* p : group) p->id = Insert(c, *p->submission, *p->receivedAt);
             return 0;
           });
@@ -663,6 +726,11 @@ class SqlStore final : public Store {
     }
     if (mine.error) std::rethrow_exception(mine.error);
     return mine.id;
+  }
+
+  // In a write transaction, before the first insert.
+  static void PassWriteGate(SqlConnection& c) {
+    if (c.Dialect().writeGate != nullptr) c.Query(c.Dialect().writeGate, {});
   }
 
   int64_t Insert(SqlConnection& c, const Submission& s, const std::string& receivedAt) const {
@@ -685,14 +753,26 @@ class SqlStore final : public Store {
       p.push_back(Optional(s.figures[static_cast<std::size_t>(i)]));
     }
     if (columns_.serialSent) p.push_back(int64_t{f.psnSent ? 1 : 0});
+    if (columns_.digest) {
+      p.push_back(s.digest.empty() ? SqlValue(std::monostate{}) : SqlValue(s.digest));
+    }
     std::string columns = ResultColumns(columns_).substr(4);  // without "id, "
     std::string placeholders;
     for (std::size_t i = 1; i <= p.size(); ++i) {
       placeholders += (i > 1 ? ", $" : "$") + std::to_string(i);
     }
-    const int64_t id = AsInt(
-        c.Query("INSERT INTO results (" + columns + ") VALUES (" + placeholders + ") RETURNING id",
-                p)[0][0]);
+    // A submission already stored (its digest taken, perhaps by a transaction
+    // that committed meanwhile) answers the stored one's id and adds nothing.
+    const auto inserted =
+        c.Query("INSERT INTO results (" + columns + ") VALUES (" + placeholders +
+                    (columns_.digest ? ") ON CONFLICT (digest) DO NOTHING" : ")") + " RETURNING id",
+                p);
+    if (inserted.empty()) {
+      const auto stored = c.Query("SELECT id FROM results WHERE digest = $1", {s.digest});
+      if (stored.empty()) throw StoreError("a submission's digest is taken by no result");
+      return AsInt(stored[0][0]);
+    }
+    const int64_t id = AsInt(inserted[0][0]);
 
     // The fields in batches of rows per statement.
     constexpr std::size_t kBatch = 100;
@@ -872,7 +952,7 @@ class SqlStore final : public Store {
   bool writing_ = false;
 };
 
-// Reads the six figures version 5 added out of each stored result's fields,
+// Reads the six figures version 7 added out of each stored result's fields,
 // then adds their measures and the score with their bins, a thousand
 // results a query, all in one transaction: a fill cut short leaves nothing
 // and runs again at the next start.
