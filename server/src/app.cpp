@@ -72,13 +72,14 @@ void PostResults(Store& store, const AppSettings& settings, const Request& req,
     Refuse(res, refusal->status, refusal->problem);
     return;
   }
-  const Submission& s = std::get<Submission>(read);
-  StoredResult stored;
-  stored.receivedAt = settings.now();
-  stored.id = store.Add(s, stored.receivedAt);
-  stored.submission = s;
-  res.set_header("Content-Location", "/results/" + std::to_string(stored.id));
-  res.set_content(ComparisonPage(stored, store.StandingsOf(s)), kHtml);
+  // Post/Redirect/Get: the answer sends the browser to the result's own
+  // address, so a reload is a plain GET; the same page posted again is
+  // stored once and sent to the same address.
+  const int64_t id = store.Add(std::get<Submission>(read), settings.now());
+  const std::string link = "/results/" + std::to_string(id);
+  res.status = 303;
+  res.set_header("Location", link);
+  res.set_content(StoredPage(link), kHtml);
 }
 
 }  // namespace

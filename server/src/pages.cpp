@@ -139,6 +139,12 @@ std::string ComparisonPage(const StoredResult& result, const Standings& standing
   return HtmlPage("Korvane Results Analysis", body);
 }
 
+std::string StoredPage(const std::string& link) {
+  return HtmlPage("Korvane: results stored",
+                  "<h1>Korvane</h1><h2>Results stored</h2>\n<p>See <a href=\"" + link + "\">" +
+                      link + "</a>.</p>\n");
+}
+
 std::string ProblemPage(int status, const std::string& title, const std::string& problem) {
   const std::string body = "<h1>Korvane</h1><h2>" + HtmlEscape(title) + "</h2>\n<p class=problem>" +
                            HtmlEscape(problem) + "</p>\n<p>Status " + std::to_string(status) +

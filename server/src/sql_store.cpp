@@ -13,6 +13,7 @@
 #include <exception>
 #include <functional>
 #include <mutex>
+#include <set>
 #include <tuple>
 
 #include "personal_data.h"
@@ -93,6 +94,43 @@ void DropStoredPersonalData(SqlConnection& c) {
   }
 }
 
+// Version 5: the digest of a submission's fields as stored, so the same page
+// posted again (a reload, a retry after a lost answer) is stored once.
+std::vector<std::string> SubmissionDigests() {
+  return {"ALTER TABLE results ADD COLUMN digest TEXT",
+          "CREATE UNIQUE INDEX results_digest ON results (digest)"};
+}
+
+// Version 6: the results stored before version 5 get their digests, the
+// first of any repeats keeping it (repeats stay without one). A batch a
+// transaction; a rewrite cut short begins again and skips what it did.
+void DigestStoredResults(SqlConnection& c) {
+  constexpr int64_t kBatch = 500;
+  for (int64_t after = 0;;) {
+    const bool more = InTransaction(c, true, [&] {
+      const auto ids =
+          c.Query("SELECT id FROM results WHERE id > $1 AND digest IS NULL ORDER BY id LIMIT $2",
+                  {after, kBatch});
+      if (ids.empty()) return false;
+      for (const auto& row : ids) {
+        after = AsInt(row[0]);
+        std::vector<FormField> fields;
+        for (const auto& f :
+             c.Query("SELECT name, value FROM result_fields WHERE result_id = $1 ORDER BY position",
+                     {after})) {
+          fields.push_back({AsText(f[0]), AsBytes(f[1])});
+        }
+        const std::string digest = SubmissionDigest(fields);
+        if (c.Query("SELECT 1 FROM results WHERE digest = $1", {digest}).empty()) {
+          c.Query("UPDATE results SET digest = $1 WHERE id = $2", {digest, after});
+        }
+      }
+      return true;
+    });
+    if (!more) break;
+  }
+}
+
 // One step of the schema: statements run in one transaction, or a rewrite of
 // stored rows that runs its own transactions.
 struct Migration {
@@ -131,23 +169,27 @@ std::vector<Migration> Migrations(const SqlDialect& d) {
       {FigureBinsClustered(d)},
       {SerialSentFlag()},
       {{}, DropStoredPersonalData},
+      {SubmissionDigests()},
+      {{}, DigestStoredResults},
   };
 }
 
-// The first version whose results carry psn_sent.
+// The first versions whose results carry psn_sent, and digest.
 constexpr int kSerialSentVersion = 3;
+constexpr int kDigestVersion = 5;
 
 const char* const kFigureColumns[kFigureCount] = {
     "dhrys", "whets", "vid_mps", "dd_mps", "gl_mps", "mem_speed", "cached_speed", "uncached_speed"};
 
-// The columns of results in the order ResultOf reads them; psn_sent where
-// the schema has it (tests write stores of older versions).
-std::string ResultColumns(bool serialSent) {
+// The columns of results in the order ResultOf reads them; psn_sent and
+// digest where the schema has them (tests write stores of older versions).
+std::string ResultColumns(bool serialSent, bool digest) {
   std::string columns =
       "id, received_at, checksum, page_time, cpu_name, cpu_id, video_board, os, bios, clock_mhz,"
       " cpus, ram_mb, video_width, video_height, video_bpp";
   for (const char* c : kFigureColumns) columns += std::string(", ") + c;
   if (serialSent) columns += ", psn_sent";
+  if (digest) columns += ", digest";
   return columns;
 }
 
@@ -180,6 +222,10 @@ StoredResult ResultOf(const SqlRow& row) {
   for (int i = 0; i < kFigureCount; ++i) s.figures[i] = AsOptionalDouble(row[15 + i]);
   const std::size_t serialSent = 15 + kFigureCount;
   f.psnSent = row.size() > serialSent && AsInt(row[serialSent]) != 0;
+  const std::size_t digest = serialSent + 1;
+  if (row.size() > digest && !std::holds_alternative<std::monostate>(row[digest])) {
+    s.digest = AsText(row[digest]);
+  }
   return r;
 }
 
@@ -274,6 +320,7 @@ class SqlStore final : public Store {
       }
       if (rewritten && c.Dialect().afterRewrite != nullptr) c.Query(c.Dialect().afterRewrite, {});
       serialSent_ = version >= kSerialSentVersion;
+      digests_ = version >= kDigestVersion;
       return 0;
     });
   }
@@ -281,7 +328,10 @@ class SqlStore final : public Store {
   int64_t Add(const Submission& s, const std::string& receivedAt) override {
     if (!singleWriter_) {
       return pool_.With([&](SqlConnection& c) {
-        return InTransaction(c, true, [&] { return Insert(c, s, receivedAt); });
+        return InTransaction(c, true, [&] {
+          PassWriteGate(c);
+          return Insert(c, s, receivedAt);
+        });
       });
     }
     return AddInGroup(s, receivedAt);
@@ -292,6 +342,7 @@ class SqlStore final : public Store {
     return pool_.With([&](SqlConnection& c) {
       const auto lock = WriteLock(c);
       return InTransaction(c, true, [&] {
+        PassWriteGate(c);
         std::vector<int64_t> ids;
         for (const Submission& s : submissions) ids.push_back(Insert(c, s, receivedAt));
         return ids;
@@ -302,8 +353,8 @@ class SqlStore final : public Store {
   std::optional<StoredResult> Get(int64_t id, bool withFields) override {
     return pool_.With([&](SqlConnection& c) {
       return InTransaction(c, false, [&]() -> std::optional<StoredResult> {
-        const auto rows =
-            c.Query("SELECT " + ResultColumns(serialSent_) + " FROM results WHERE id = $1", {id});
+        const auto rows = c.Query(
+            "SELECT " + ResultColumns(serialSent_, digests_) + " FROM results WHERE id = $1", {id});
         if (rows.empty()) return std::nullopt;
         StoredResult r = ResultOf(rows[0]);
         if (withFields) {
@@ -320,10 +371,21 @@ class SqlStore final : public Store {
 
   std::vector<StoredResult> List(int64_t afterId, int limit) override {
     return pool_.With([&](SqlConnection& c) {
+      std::string below;
+      std::vector<SqlValue> params = {afterId, static_cast<int64_t>(limit)};
+      if (c.Dialect().listGate != nullptr) {
+        const int64_t highest = InTransaction(c, true, [&] {
+          c.Query(c.Dialect().listGate, {});
+          return AsInt(c.Query("SELECT coalesce(max(id), 0) FROM results", {})[0][0]);
+        });
+        below = " AND id <= $3";
+        params.push_back(highest);
+      }
       std::vector<StoredResult> list;
-      for (const auto& row : c.Query("SELECT " + ResultColumns(serialSent_) +
-                                         " FROM results WHERE id > $1 ORDER BY id LIMIT $2",
-                                     {afterId, static_cast<int64_t>(limit)})) {
+      for (const auto& row :
+           c.Query("SELECT " + ResultColumns(serialSent_, digests_) +
+                       " FROM results WHERE id > $1" + below + " ORDER BY id LIMIT $2",
+                   params)) {
         list.push_back(ResultOf(row));
       }
       return list;
@@ -411,6 +473,7 @@ class SqlStore final : public Store {
         pool_.With([&](SqlConnection& c) {
           const auto write = WriteLock(c);
           return InTransaction(c, true, [&] {
+            PassWriteGate(c);
             for (Pending* p : group) p->id = Insert(c, *p->submission, *p->receivedAt);
             return 0;
           });
@@ -425,6 +488,11 @@ class SqlStore final : public Store {
     }
     if (mine.error) std::rethrow_exception(mine.error);
     return mine.id;
+  }
+
+  // In a write transaction, before the first insert.
+  static void PassWriteGate(SqlConnection& c) {
+    if (c.Dialect().writeGate != nullptr) c.Query(c.Dialect().writeGate, {});
   }
 
   int64_t Insert(SqlConnection& c, const Submission& s, const std::string& receivedAt) const {
@@ -445,14 +513,24 @@ class SqlStore final : public Store {
                                Optional(f.videoBpp)};
     for (const auto& figure : s.figures) p.push_back(Optional(figure));
     if (serialSent_) p.push_back(int64_t{f.psnSent ? 1 : 0});
-    std::string columns = ResultColumns(serialSent_).substr(4);  // without "id, "
+    if (digests_) p.push_back(s.digest.empty() ? SqlValue(std::monostate{}) : SqlValue(s.digest));
+    std::string columns = ResultColumns(serialSent_, digests_).substr(4);  // without "id, "
     std::string placeholders;
     for (std::size_t i = 1; i <= p.size(); ++i) {
       placeholders += (i > 1 ? ", $" : "$") + std::to_string(i);
     }
-    const int64_t id = AsInt(
-        c.Query("INSERT INTO results (" + columns + ") VALUES (" + placeholders + ") RETURNING id",
-                p)[0][0]);
+    // A submission already stored (its digest taken, perhaps by a transaction
+    // that committed meanwhile) answers the stored one's id and adds nothing.
+    const auto inserted =
+        c.Query("INSERT INTO results (" + columns + ") VALUES (" + placeholders +
+                    (digests_ ? ") ON CONFLICT (digest) DO NOTHING" : ")") + " RETURNING id",
+                p);
+    if (inserted.empty()) {
+      const auto stored = c.Query("SELECT id FROM results WHERE digest = $1", {s.digest});
+      if (stored.empty()) throw StoreError("a submission's digest is taken by no result");
+      return AsInt(stored[0][0]);
+    }
+    const int64_t id = AsInt(inserted[0][0]);
 
     // The fields in batches of rows per statement.
     constexpr std::size_t kBatch = 100;
@@ -587,6 +665,7 @@ class SqlStore final : public Store {
   ConnectionPool pool_;
   bool singleWriter_ = false;
   bool serialSent_ = false;  // results have psn_sent
+  bool digests_ = false;     // results have digest
   std::mutex writeMutex_;
   std::mutex groupMutex_;
   std::condition_variable groupDone_;

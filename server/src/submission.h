@@ -42,12 +42,19 @@ struct Submission {
   std::array<std::optional<double>, kFigureCount> figures;
   Facts facts;  // texts as UTF-8
   std::string checksum;
+  // SubmissionDigest of the fields: the same page posted again is stored
+  // once. Empty (imports, tests): never taken for another.
+  std::string digest;
 };
 
 struct Refusal {
   int status;           // HTTP status
   std::string problem;  // one sentence naming what is wrong (UTF-8)
 };
+
+// SHA-256 over every field's name and value, length-prefixed, in order: two
+// posts have the same digest only when their fields are the same byte for byte.
+std::string SubmissionDigest(const std::vector<FormField>& fields);
 
 // What the checksum reads of a form: the first value of each field, empty
 // texts and zeros for fields it lacks.
