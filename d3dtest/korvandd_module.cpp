@@ -4,9 +4,9 @@
 #include <olectl.h>
 
 #include "korvandd.h"
+#include "device_scores/kvdisco2.h"
 #include "korvandd_resources.h"
-#include "kvdd.h"
-#include "kvdisco2.h"
+#include "rendering_rate/kvdd.h"
 #include "server_entry_points.h"
 
 namespace {

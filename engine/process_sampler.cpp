@@ -7,9 +7,9 @@
 #include <cwchar>
 #include <map>
 
-#include "handle.h"
 #include "measure/stopwatch.h"
 #include "os_version.h"
+#include "unique_handle.h"
 
 namespace kv98 {
 namespace {
@@ -20,7 +20,7 @@ unsigned long long Ticks(const FILETIME& ft) {
 
 std::map<DWORD, std::wstring> ProcessNames() {
   std::map<DWORD, std::wstring> names;
-  SnapshotHandle snapshot(CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0));
+  korvane::UniqueSnapshot snapshot(CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0));
   if (!snapshot) return names;
   PROCESSENTRY32W entry{};
   entry.dwSize = sizeof(entry);
@@ -34,13 +34,14 @@ std::map<DWORD, std::wstring> ProcessNames() {
 // Kernel + user time of the live threads of every process.
 std::map<DWORD, unsigned long long> ThreadTimesByProcess() {
   std::map<DWORD, unsigned long long> times;
-  SnapshotHandle snapshot(CreateToolhelp32Snapshot(TH32CS_SNAPTHREAD, 0));
+  korvane::UniqueSnapshot snapshot(CreateToolhelp32Snapshot(TH32CS_SNAPTHREAD, 0));
   if (!snapshot) return times;
   THREADENTRY32 entry{};
   entry.dwSize = sizeof(entry);
   for (BOOL ok = Thread32First(snapshot.get(), &entry); ok;
        ok = Thread32Next(snapshot.get(), &entry)) {
-    Handle thread(OpenThread(THREAD_QUERY_LIMITED_INFORMATION, FALSE, entry.th32ThreadID));
+    korvane::UniqueKernelHandle thread(
+        OpenThread(THREAD_QUERY_LIMITED_INFORMATION, FALSE, entry.th32ThreadID));
     if (!thread) continue;
     FILETIME created, exited, kernel, user;
     if (!GetThreadTimes(thread.get(), &created, &exited, &kernel, &user)) continue;
@@ -50,7 +51,7 @@ std::map<DWORD, unsigned long long> ThreadTimesByProcess() {
 }
 
 bool ReadProcessTimes(DWORD pid, unsigned long long* cpu) {
-  Handle process(OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, pid));
+  korvane::UniqueKernelHandle process(OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, pid));
   if (!process) return false;
   FILETIME created, exited, kernel, user;
   if (!GetProcessTimes(process.get(), &created, &exited, &kernel, &user)) return false;

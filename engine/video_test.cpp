@@ -14,9 +14,9 @@
 #include "draw_window.h"
 #include "engine_settings.h"
 #include "gdi_draw_kinds.h"
-#include "gdi_handles.h"
 #include "kv98_engine.h"
 #include "saturate.h"
+#include "unique_handle.h"
 
 namespace kv98 {
 namespace {
@@ -82,12 +82,12 @@ class VideoTest final : public DispatchObject<IVideoTest> {
     const int height = std::min(kWindowHeight, format.height);
     DrawWindow window(width, height);
     if (!window.hwnd()) return HRESULT_FROM_WIN32(GetLastError());
-    WindowDc dc(window.hwnd());
+    const korvane::UniqueWindowDc dc = korvane::GetWindowDc(window.hwnd());
     if (!dc.get()) return E_FAIL;
-    MemoryDc source(dc.get());
-    GdiObject<HBITMAP> bitmap(CreateCompatibleBitmap(dc.get(), kSourceSide, kSourceSide));
+    const korvane::UniqueMemoryDc source(CreateCompatibleDC(dc.get()));
+    const korvane::UniqueBitmap bitmap(CreateCompatibleBitmap(dc.get(), kSourceSide, kSourceSide));
     if (!source.get() || !bitmap) return E_OUTOFMEMORY;
-    SelectedObject selected(source.get(), bitmap.get());
+    korvane::SelectedObject selected(source.get(), bitmap.get());
     PaintSource(source.get());
 
     const DrawTarget target{dc.get(), source.get(), width, height};

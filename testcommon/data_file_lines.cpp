@@ -76,15 +76,11 @@ void TrimDecimals(char* out, size_t* at, size_t pointAt) {
   while (*at > pointAt + 1 && out[*at - 1] == '0') --*at;
 }
 
-bool WriteLine(HANDLE file, const char* text, size_t length) {
-  char line[kDataLineBuffer];
+std::string Line(const char* text, size_t length) {
   if (length > kDataLineMaxText) length = kDataLineMaxText;
-  std::memcpy(line, text, length);
-  line[length] = '\r';
-  line[length + 1] = '\n';
-  DWORD written = 0;
-  DWORD size = static_cast<DWORD>(length + 2);
-  return WriteFile(file, line, size, &written, nullptr) && written == size;
+  std::string line(text, length);
+  line += "\r\n";
+  return line;
 }
 
 // Bytes of the first units UTF-16 units of text in the ANSI code page.
@@ -144,7 +140,7 @@ size_t FormatRealText(double value, char (&out)[kDataLineBuffer]) {
   return at;
 }
 
-bool WriteTextLine(HANDLE file, const wchar_t* text) {
+std::string TextLine(const wchar_t* text) {
   // Only the first characters can reach the line: every UTF-16 unit gives at
   // least one byte unless it is half of a pair, so 2 x 77 units are plenty.
   const size_t maxUnits = 2 * kDataLineMaxText;
@@ -171,19 +167,29 @@ bool WriteTextLine(HANDLE file, const wchar_t* text) {
     length = WideCharToMultiByte(CP_ACP, 0, text, units, ansi, static_cast<int>(kDataLineMaxText),
                                  nullptr, nullptr);
   }
-  return WriteLine(file, ansi, static_cast<size_t>(length));
+  return Line(ansi, static_cast<size_t>(length));
 }
 
-bool WriteRealLine(HANDLE file, double value) {
+std::string RealLine(double value) {
   char text[kDataLineBuffer];
   size_t length = FormatRealText(value, text);
-  return WriteLine(file, text, length);
+  return Line(text, length);
 }
 
-bool WriteIntLine(HANDLE file, int32_t value) {
+std::string IntLine(int32_t value) {
   char text[16];
   std::to_chars_result r = std::to_chars(text, text + sizeof(text), value);
-  return WriteLine(file, text, static_cast<size_t>(r.ptr - text));
+  return Line(text, static_cast<size_t>(r.ptr - text));
 }
+
+bool WriteBytes(HANDLE file, const std::string& bytes) {
+  DWORD written = 0;
+  const DWORD size = static_cast<DWORD>(bytes.size());
+  return WriteFile(file, bytes.data(), size, &written, nullptr) && written == size;
+}
+
+bool WriteTextLine(HANDLE file, const wchar_t* text) { return WriteBytes(file, TextLine(text)); }
+bool WriteRealLine(HANDLE file, double value) { return WriteBytes(file, RealLine(value)); }
+bool WriteIntLine(HANDLE file, int32_t value) { return WriteBytes(file, IntLine(value)); }
 
 }  // namespace testcommon

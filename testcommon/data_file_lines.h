@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 
 namespace testcommon {
 
@@ -20,10 +21,20 @@ inline constexpr size_t kDataLineMaxText = kDataLineBuffer - 3;
 // Answers the length written into out (which holds kDataLineBuffer bytes).
 size_t FormatRealText(double value, char (&out)[kDataLineBuffer]);
 
+// The lines with their CR LF, for a record assembled before it is written.
 // The wide text in the ANSI code page, cut to 77 characters; null gives "".
+std::string TextLine(const wchar_t* text);
+std::string RealLine(double value);
+// Signed decimal, "-" when negative, no padding.
+std::string IntLine(int32_t value);
+
+// Writes bytes at the file's current position in one write; false unless
+// all of them were written.
+bool WriteBytes(HANDLE file, const std::string& bytes);
+
+// One line each, in one write.
 bool WriteTextLine(HANDLE file, const wchar_t* text);
 bool WriteRealLine(HANDLE file, double value);
-// Signed decimal, "-" when negative, no padding.
 bool WriteIntLine(HANDLE file, int32_t value);
 
 }  // namespace testcommon

@@ -1,6 +1,8 @@
 // Appending a record to the results data file.
 #include "data_file_record.h"
 
+#include <string>
+
 #include "data_file_lines.h"
 
 namespace testcommon {
@@ -9,10 +11,10 @@ namespace {
 constexpr DWORD kRetryStepMs = 50;
 }
 
-UniqueFile OpenDataFile(const wchar_t* path, DWORD waitMs) {
+korvane::UniqueFile OpenDataFile(const wchar_t* path, DWORD waitMs) {
   const ULONGLONG start = GetTickCount64();
   for (;;) {
-    UniqueFile file(
+    korvane::UniqueFile file(
         CreateFileW(path, GENERIC_WRITE, 0, nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
     if (file) return file;
     // Another writer holds the file for the few milliseconds of its record:
@@ -25,20 +27,19 @@ UniqueFile OpenDataFile(const wchar_t* path, DWORD waitMs) {
 
 bool AppendDataRecord(const DataRecord& record, DetailReader readDetail, void* context,
                       const wchar_t* path, DWORD waitMs) {
-  UniqueFile file = OpenDataFile(path, waitMs);
+  korvane::UniqueFile file = OpenDataFile(path, waitMs);
   if (!file) return false;
-  LARGE_INTEGER zero = {};
-  if (!SetFilePointerEx(file.get(), zero, nullptr, FILE_END)) return false;
-  HANDLE f = file.get();
-  if (!WriteTextLine(f, record.label)) return false;
-  if (!WriteRealLine(f, record.rate)) return false;
-  if (!WriteIntLine(f, record.bpp)) return false;
-  if (!WriteIntLine(f, record.w)) return false;
-  if (!WriteIntLine(f, record.h)) return false;
-  if (!WriteTextLine(f, record.videoBoard)) return false;
-  if (!WriteTextLine(f, record.accelOptions)) return false;
+  LARGE_INTEGER zero = {}, end = {};
+  if (!SetFilePointerEx(file.get(), zero, &end, FILE_END)) return false;
   // The record holds one detail value, whatever the test's detail count.
-  return WriteRealLine(f, readDetail(context));
+  const std::string bytes = TextLine(record.label) + RealLine(record.rate) + IntLine(record.bpp) +
+                            IntLine(record.w) + IntLine(record.h) + TextLine(record.videoBoard) +
+                            TextLine(record.accelOptions) + RealLine(readDetail(context));
+  if (WriteBytes(file.get(), bytes)) return true;
+  // A write that stopped part-way (a full disk) would leave a torn record that
+  // the next one is glued to: the file goes back to where it ended.
+  if (SetFilePointerEx(file.get(), end, nullptr, FILE_BEGIN)) SetEndOfFile(file.get());
+  return false;
 }
 
 }  // namespace testcommon

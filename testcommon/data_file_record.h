@@ -16,7 +16,7 @@ inline constexpr DWORD kDataFileWaitMs = 2000;
 // Opens path for writing with no sharing, creating it when missing and
 // keeping its content. While another opener holds it (sharing violation) the
 // open is tried again until waitMs have passed; any other failure ends at once.
-UniqueFile OpenDataFile(const wchar_t* path, DWORD waitMs);
+korvane::UniqueFile OpenDataFile(const wchar_t* path, DWORD waitMs);
 
 struct DataRecord {
   const wchar_t* label;         // line 1
@@ -28,12 +28,14 @@ struct DataRecord {
   const wchar_t* accelOptions;  // line 7; null gives an empty line
 };
 
-// Reads the detail value of line 8 once lines 1 to 7 are written.
+// Reads the detail value of line 8, before the record is written.
 using DetailReader = float (*)(void* context);
 
-// Appends the eight lines at the end of the file; answers whether all eight
-// were written. Nothing is appended when the file cannot be opened (held
-// beyond the wait, unwritable, a folder); a failed write ends the record there.
+// Appends the eight lines at the end of the file in one write; answers
+// whether they were written. A record is whole or absent: nothing is appended
+// when the file cannot be opened (held beyond the wait, unwritable, a folder),
+// and a write that fails part-way (a full disk) is cut off again, so the file
+// is as it was and the next record starts on a line of its own.
 bool AppendDataRecord(const DataRecord& record, DetailReader readDetail, void* context,
                       const wchar_t* path = kDataFilePath, DWORD waitMs = kDataFileWaitMs);
 

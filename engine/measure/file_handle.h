@@ -5,12 +5,12 @@
 
 #include <cstdint>
 
-#include "handle.h"
+#include "unique_handle.h"
 
 namespace kv98::measure {
 
-// Files use the kernel-handle owner; a failed CreateFile gives INVALID_HANDLE_VALUE.
-using FileHandle = UniqueHandle<FileHandleTraits>;
+// Files use the shared handle owner; a failed CreateFile gives INVALID_HANDLE_VALUE.
+using FileHandle = korvane::UniqueFile;
 
 // Positioned synchronous transfers on a handle opened without
 // FILE_FLAG_OVERLAPPED, through the file pointer: it moves only when the

@@ -149,8 +149,8 @@ LoadResult Load(const ServerProcess& server,
             client.Post("/Offline.asp", bodies[i].second, "application/x-www-form-urlencoded");
         const double ms = std::chrono::duration<double, std::milli>(Clock::now() - t0).count();
         std::lock_guard<std::mutex> lock(mutex);
-        if (res && res->status == 200) {
-          const std::string link = res->get_header_value("Content-Location");
+        if (res && res->status == 303) {
+          const std::string link = res->get_header_value("Location");
           result.acknowledged[bodies[i].first] = std::stoll(link.substr(std::strlen("/results/")));
           result.latencyMs.push_back(ms);
         } else {

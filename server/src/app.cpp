@@ -3,14 +3,13 @@
 // the store as it was.
 #include "app.h"
 
-#include <httplib.h>
-
 #include <ctime>
 #include <iostream>
 
 #include "field_table.h"
 #include "json.h"
 #include "pages.h"
+#include "text_encoding.h"
 
 namespace korvane_server {
 namespace {
@@ -20,7 +19,7 @@ constexpr char kJson[] = "application/json";
 constexpr int kDefaultPage = 50;
 constexpr int kMaxPage = 500;
 
-void Refuse(httplib::Response& res, int status, const std::string& problem) {
+void Refuse(Response& res, int status, const std::string& problem) {
   res.status = status;
   res.set_content(ProblemPage(status, "Results not accepted", problem + " Nothing was stored."),
                   kHtml);
@@ -45,7 +44,7 @@ std::optional<int64_t> IdOf(const std::string& text) {
   return id;
 }
 
-void ShowResult(Store& store, int64_t id, httplib::Response& res) {
+void ShowResult(Store& store, int64_t id, Response& res) {
   const auto result = store.Get(id, true);
   if (!result) {
     res.status = 404;
@@ -57,8 +56,8 @@ void ShowResult(Store& store, int64_t id, httplib::Response& res) {
   res.set_content(ComparisonPage(*result, store.StandingsOf(result->submission)), kHtml);
 }
 
-void PostResults(Store& store, const AppSettings& settings, const httplib::Request& req,
-                 const std::string& body, httplib::Response& res) {
+void PostResults(Store& store, const AppSettings& settings, const Request& req,
+                 const std::string& body, Response& res) {
   if (!IsFormType(req.get_header_value("Content-Type"))) {
     Refuse(res, 415, "The results must be posted as a form (application/x-www-form-urlencoded).");
     return;
@@ -73,13 +72,14 @@ void PostResults(Store& store, const AppSettings& settings, const httplib::Reque
     Refuse(res, refusal->status, refusal->problem);
     return;
   }
-  const Submission& s = std::get<Submission>(read);
-  StoredResult stored;
-  stored.receivedAt = settings.now();
-  stored.id = store.Add(s, stored.receivedAt);
-  stored.submission = s;
-  res.set_header("Content-Location", "/results/" + std::to_string(stored.id));
-  res.set_content(ComparisonPage(stored, store.StandingsOf(s)), kHtml);
+  // Post/Redirect/Get: the answer sends the browser to the result's own
+  // address, so a reload is a plain GET; the same page posted again is
+  // stored once and sent to the same address.
+  const int64_t id = store.Add(std::get<Submission>(read), settings.now());
+  const std::string link = "/results/" + std::to_string(id);
+  res.status = 303;
+  res.set_header("Location", link);
+  res.set_content(StoredPage(link), kHtml);
 }
 
 }  // namespace
@@ -93,35 +93,12 @@ std::string UtcNow() {
   return buffer;
 }
 
-void InstallRoutes(httplib::Server& server, Store& store, const AppSettings& settings) {
-  server.set_payload_max_length(settings.maxBodyBytes);
+void InstallRoutes(Router& server, Store& store, const AppSettings& settings) {
+  server.Post("/Offline.asp", [&store, settings](const Request& req, Response& res) {
+    PostResults(store, settings, req, req.body, res);
+  });
 
-  // The body is read here rather than by the library, which refuses any
-  // form body over 8 KiB by itself; the size limit is ours.
-  server.Post(
-      "/Offline.asp", [&store, settings](const httplib::Request& req, httplib::Response& res,
-                                         const httplib::ContentReader& reader) {
-        std::string body;
-        bool tooLarge = false;
-        const bool read = reader([&](const char* data, std::size_t size) {
-          if (body.size() + size > settings.maxBodyBytes) {
-            tooLarge = true;
-            return false;
-          }
-          body.append(data, size);
-          return true;
-        });
-        if (tooLarge || res.status == 413) {
-          Refuse(res, 413,
-                 "The form is larger than " + std::to_string(settings.maxBodyBytes) + " bytes.");
-        } else if (!read) {
-          Refuse(res, 400, "The form could not be read to its end.");
-        } else {
-          PostResults(store, settings, req, body, res);
-        }
-      });
-
-  server.Get(R"(/results/([^/]+))", [&store](const httplib::Request& req, httplib::Response& res) {
+  server.Get(R"(/results/([^/]+))", [&store](const Request& req, Response& res) {
     const auto id = IdOf(req.matches[1]);
     if (!id) {
       res.status = 404;
@@ -132,7 +109,7 @@ void InstallRoutes(httplib::Server& server, Store& store, const AppSettings& set
     ShowResult(store, *id, res);
   });
 
-  server.Get("/api/results", [&store](const httplib::Request& req, httplib::Response& res) {
+  server.Get("/api/results", [&store](const Request& req, Response& res) {
     int64_t after = 0;
     int limit = kDefaultPage;
     if (req.has_param("after")) {
@@ -156,38 +133,56 @@ void InstallRoutes(httplib::Server& server, Store& store, const AppSettings& set
     res.set_content(ResultListJson(store.List(after, limit), limit), kJson);
   });
 
-  server.Get(R"(/api/results/([^/]+))",
-             [&store](const httplib::Request& req, httplib::Response& res) {
-               const auto id = IdOf(req.matches[1]);
-               const auto result = id ? store.Get(*id, false) : std::nullopt;
-               if (!result) {
-                 res.status = 404;
-                 res.set_content(JsonError("no such result"), kJson);
-                 return;
-               }
-               res.set_content(ResultJson(*result), kJson);
-             });
+  server.Get(R"(/api/results/([^/]+))", [&store](const Request& req, Response& res) {
+    const auto id = IdOf(req.matches[1]);
+    const auto result = id ? store.Get(*id, false) : std::nullopt;
+    if (!result) {
+      res.status = 404;
+      res.set_content(JsonError("no such result"), kJson);
+      return;
+    }
+    res.set_content(ResultJson(*result), kJson);
+  });
 
-  server.Get("/", [&store](const httplib::Request&, httplib::Response& res) {
+  server.Get("/", [&store](const Request&, Response& res) {
     res.set_content(IndexPage(store.Count()), kHtml);
   });
 
-  // Pages for the statuses the library answers by itself (413 for a body
-  // over the limit, 404, 400 for a broken request), and for a store failure.
-  server.set_error_handler([settings](const httplib::Request& req, httplib::Response& res) {
+  // Pages for the statuses the HTTP layer answers by itself (413 for a body
+  // over the limit, 404, 405, 400 for a broken request), and for a store failure.
+  server.set_error_handler([settings](const Request& req, Response& res) {
     if (!res.body.empty()) return;
-    if (res.status == 413) {
-      Refuse(res, 413,
-             "The form is larger than " + std::to_string(settings.maxBodyBytes) + " bytes.");
-    } else if (res.status == 404) {
-      res.set_content(ProblemPage(404, "Not found", "Nothing is at " + req.path + "."), kHtml);
-    } else {
-      res.set_content(ProblemPage(res.status, "Request failed", "The request could not be served."),
-                      kHtml);
+    const auto page = [&res](const std::string& title, const std::string& problem) {
+      res.set_content(ProblemPage(res.status, title, problem), kHtml);
+    };
+    switch (res.status) {
+      case 413:
+        Refuse(res, 413,
+               "The form is larger than " + std::to_string(settings.maxBodyBytes) + " bytes.");
+        break;
+      case 404:
+        page("Not found", "Nothing is at " + ValidUtf8(req.path) + ".");
+        break;
+      case 405:
+        page("Method not allowed",
+             ValidUtf8(req.path) + " answers only " + res.get_header_value("Allow") + ".");
+        break;
+      case 414:
+        page("Request line too long", "The request line is longer than this server reads.");
+        break;
+      case 431:
+        page("Request headers too large",
+             "The request's headers are longer or more than this server reads.");
+        break;
+      case 503:
+        page("Server busy", "The server has too many connections open. Try again shortly.");
+        break;
+      default:
+        page("Request failed", "The request could not be served.");
+        break;
     }
   });
-  server.set_exception_handler([](const httplib::Request&, httplib::Response& res,
-                                  std::exception_ptr error) {
+  server.set_exception_handler([](const Request&, Response& res, std::exception_ptr error) {
     std::string what = "unknown error";
     try {
       std::rethrow_exception(error);

@@ -1,4 +1,4 @@
-// The server's routes on an httplib server, over one store.
+// The server's routes, over one store.
 #pragma once
 
 #include <cstddef>
@@ -6,17 +6,14 @@
 #include <functional>
 #include <string>
 
+#include "router.h"
 #include "store.h"
-
-namespace httplib {
-class Server;
-}
 
 namespace korvane_server {
 
 struct AppSettings {
   uint32_t checksumMask;
-  std::size_t maxBodyBytes;
+  std::size_t maxBodyBytes;  // named on the page of a refused body (the HTTP layer enforces it)
   // The time of receipt, UTC "YYYY-MM-DDTHH:MM:SSZ"; injected for tests.
   std::function<std::string()> now;
 };
@@ -24,6 +21,6 @@ struct AppSettings {
 std::string UtcNow();
 
 // POST /Offline.asp, GET /results/<id>, GET /api/results[/<id>], GET /.
-void InstallRoutes(httplib::Server& server, Store& store, const AppSettings& settings);
+void InstallRoutes(Router& server, Store& store, const AppSettings& settings);
 
 }  // namespace korvane_server

@@ -63,7 +63,8 @@ std::string HtmlPage(std::string_view title, std::string_view body) {
                      "h1,h2{color:#0066FF}table{border-collapse:collapse;margin-bottom:1.5em}"
                      "th,td{padding:3px 8px;vertical-align:top;text-align:left}"
                      "th{background:#CCCCFF}td{background:#FFFFCC}td.num{text-align:right}"
-                     ".problem{color:#B00000;font-weight:bold}</style></head>\n<body>\n";
+                     ".problem{color:#B00000;font-weight:bold}.kept{color:#555;font-size:90%}</"
+                     "style></head>\n<body>\n";
   page += body;
   page += "</body></html>\n";
   return page;

@@ -1,10 +1,10 @@
 // korvane-server: parses the flags, opens the store, serves until SIGTERM or
 // SIGINT. The signals are taken by a thread of their own (sigwait), which
 // stops the server; requests in flight finish and the store closes cleanly.
-#include <httplib.h>
 #include <limits.h>
 #include <pthread.h>
 #include <signal.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -15,7 +15,9 @@
 #include <mutex>
 #include <thread>
 
+#include "access_log.h"
 #include "app.h"
+#include "http_server.h"
 #include "options.h"
 
 using namespace korvane_server;
@@ -31,28 +33,19 @@ std::string ProgramFolder() {
   return slash == std::string::npos ? "." : p.substr(0, slash);
 }
 
-// A request's path as one word of a log line: the library hands it over
-// decoded, so a "%0A" in it would otherwise start a forged line.
-std::string LogWord(const std::string& text) {
-  static constexpr char kHex[] = "0123456789ABCDEF";
-  std::string out;
-  for (const char c : text) {
-    const auto b = static_cast<unsigned char>(c);
-    if (b <= ' ' || b == 0x7F || b == '%') {
-      out += '%';
-      out += kHex[b >> 4];
-      out += kHex[b & 15];
-    } else {
-      out += c;
-    }
-  }
-  return out;
-}
-
 // Connection strings may hold a password: the log names only the kind of store.
 std::string StoreName(const std::string& db) {
   if (db.rfind("postgres", 0) == 0) return "PostgreSQL";
   return "SQLite " + db;
+}
+
+// Each open connection is a descriptor: allow as many as the hard limit does.
+void RaiseDescriptorLimit() {
+  rlimit limit{};
+  if (getrlimit(RLIMIT_NOFILE, &limit) == 0 && limit.rlim_cur < limit.rlim_max) {
+    limit.rlim_cur = limit.rlim_max;
+    setrlimit(RLIMIT_NOFILE, &limit);
+  }
 }
 
 }  // namespace
@@ -97,55 +90,35 @@ int main(int argc, char** argv) {
   }
   std::mutex logMutex;
 
-  httplib::Server server;
-  const int threads = o.threads;
-  server.new_task_queue = [threads] {
-    return new httplib::ThreadPool(static_cast<size_t>(threads));
-  };
-  server.set_keep_alive_max_count(1000);
-  // Answers go out whole at once: with Nagle's algorithm a reply written in
-  // pieces waits for the client's delayed acknowledgement, 40 ms a request.
-  server.set_tcp_nodelay(true);
-  server.set_logger([&](const httplib::Request& req, const httplib::Response& res) {
+  Router router;
+  InstallRoutes(router, *store, AppSettings{o.checksumMask, o.http.maxBodyBytes, UtcNow});
+  RaiseDescriptorLimit();
+  HttpServer server(router, o.http, o.threads, [&](const AccessRecord& record) {
+    const std::string line = AccessLogLine(UtcNow(), record);
     std::lock_guard<std::mutex> lock(logMutex);
-    *log << UtcNow() << ' ' << req.remote_addr << ' ' << LogWord(req.method) << ' '
-         << LogWord(req.path) << ' ' << res.status << ' ' << res.body.size() << std::endl;
+    *log << line << std::endl;
   });
-  InstallRoutes(server, *store, AppSettings{o.checksumMask, o.maxBodyBytes, UtcNow});
-
-  int port = o.port;
-  if (port == 0) {
-    port = server.bind_to_any_port(o.host);
-  } else if (!server.bind_to_port(o.host, port)) {
-    port = -1;
-  }
-  if (port < 0) {
-    std::cerr << "korvane-server: cannot listen on " << o.host << ":" << o.port << "\n";
+  int port = 0;
+  try {
+    port = server.Listen(o.host, o.port);
+  } catch (const std::exception& e) {
+    std::cerr << "korvane-server: cannot listen on " << o.host << ":" << o.port << ": " << e.what()
+              << "\n";
     return 1;
   }
   const bool v6 = o.host.find(':') != std::string::npos;
   std::cout << "korvane-server: " << StoreName(o.db) << ", listening on http://"
             << (v6 ? "[" + o.host + "]" : o.host) << ":" << port << "/" << std::endl;
 
-  std::atomic<bool> stopping{false};
-  std::atomic<bool> listenOver{false};
+  // Run ends only after Stop, which only a signal calls.
   std::thread stopper([&] {
     int signal = 0;
     sigwait(&stopSignals, &signal);
-    stopping = true;
-    // A signal right after the address was printed can come before listening
-    // began, when stop() would do nothing: wait for the server to run first.
-    while (!server.is_running() && !listenOver) {
-      std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    server.stop();
+    server.Stop();
   });
-  const bool served = server.listen_after_bind();
-  listenOver = true;
-  // listen may end by itself (an error): then the stopper is woken by a signal of our own.
-  if (!stopping) pthread_kill(stopper.native_handle(), SIGTERM);
+  server.Run();
   stopper.join();
   store.reset();
   std::cout << "korvane-server: stopped" << std::endl;
-  return served ? 0 : 1;
+  return 0;
 }

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "http_server.h"
+
 namespace korvane_server {
 
 struct Options {
@@ -14,7 +16,7 @@ struct Options {
   int port = 8098;  // 0: any free port, printed on start
   std::string db;   // empty: korvane-results.db beside the program
   uint32_t checksumMask = 0x4B563938;
-  std::size_t maxBodyBytes = 1 << 20;
+  HttpLimits http;  // its maxBodyBytes is --max-body
   int threads = 32;
   std::string accessLog = "-";  // "-" is standard output
 };

@@ -76,6 +76,14 @@ std::string DetailTables(const Lists& lists) {
   return out;
 }
 
+// What the server keeps of a result, said where results are shown.
+std::string KeptFooter() {
+  return "<p class=kept>This server keeps what your results page sent, with the time it "
+         "arrived, but not who sent it: the page's location is kept with the folder named "
+         "after your Windows user replaced by [user], and a processor serial number is not "
+         "kept, only the fact that one was sent.</p>\n";
+}
+
 }  // namespace
 
 std::string ComparisonPage(const StoredResult& result, const Standings& standings) {
@@ -121,12 +129,20 @@ std::string ComparisonPage(const StoredResult& result, const Standings& standing
   fact("OS", HtmlEscape(f.os));
   fact("BIOS", HtmlEscape(f.bios));
   fact("Tested", HtmlEscape(f.timestamp));
+  if (f.psnSent) fact("Processor serial number", "sent, not kept");
   body += "</table>\n";
 
   Lists lists;
   for (const FormField& field : s.fields) lists[field.name].push_back(Cp1252ToUtf8(field.value));
   body += DetailTables(lists);
+  body += KeptFooter();
   return HtmlPage("Korvane Results Analysis", body);
+}
+
+std::string StoredPage(const std::string& link) {
+  return HtmlPage("Korvane: results stored",
+                  "<h1>Korvane</h1><h2>Results stored</h2>\n<p>See <a href=\"" + link + "\">" +
+                      link + "</a>.</p>\n");
 }
 
 std::string ProblemPage(int status, const std::string& title, const std::string& problem) {

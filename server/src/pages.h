@@ -12,6 +12,10 @@ namespace korvane_server {
 // `result` with its fields.
 std::string ComparisonPage(const StoredResult& result, const Standings& standings);
 
+// The answer to an accepted post, for a client that does not follow its
+// redirect to `link`.
+std::string StoredPage(const std::string& link);
+
 // A refused or failed request: its status, a heading, the problem in one sentence.
 std::string ProblemPage(int status, const std::string& title, const std::string& problem);
 

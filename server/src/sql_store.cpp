@@ -13,12 +13,28 @@
 #include <exception>
 #include <functional>
 #include <mutex>
+#include <set>
 #include <tuple>
 
+#include "personal_data.h"
 #include "sql_connection.h"
 
 namespace korvane_server {
 namespace {
+
+// Runs f inside a transaction, rolled back when f throws.
+template <class F>
+auto InTransaction(SqlConnection& c, bool write, F f) {
+  c.Begin(write);
+  try {
+    auto result = f();
+    c.Commit();
+    return result;
+  } catch (...) {
+    c.Rollback();
+    throw;
+  }
+}
 
 // Version 2: the bins kept in key order where the database can, since every
 // page reads them as key ranges (with SQLite's rowid tables each bin's count
@@ -35,11 +51,98 @@ std::vector<std::string> FigureBinsClustered(const SqlDialect& d) {
   };
 }
 
-// Schema versions in order; a database at version n runs the scripts after n.
-std::vector<std::vector<std::string>> Migrations(const SqlDialect& d) {
+// Version 3: whether a processor serial number came with a result, now that
+// the number itself is not kept.
+std::vector<std::string> SerialSentFlag() {
+  return {"ALTER TABLE results ADD COLUMN psn_sent INTEGER NOT NULL DEFAULT 0"};
+}
+
+// Version 4: results stored before ingest dropped what names the sender
+// lose it the same way (DropPersonalData): each location without its user
+// name, each serial number emptied and flagged in psn_sent. A batch of
+// results a transaction, so a large store is not locked for the whole
+// rewrite; a rewrite cut short is begun again at the next start, and
+// rewriting a row a second time changes nothing.
+void DropStoredPersonalData(SqlConnection& c) {
+  constexpr int64_t kBatch = 500;
+  const std::string location(kLocationField), serial(kSerialField);
+  for (int64_t after = 0;;) {
+    const bool more = InTransaction(c, true, [&] {
+      const auto ids =
+          c.Query("SELECT id FROM results WHERE id > $1 ORDER BY id LIMIT $2", {after, kBatch});
+      if (ids.empty()) return false;
+      const int64_t last = AsInt(ids.back()[0]);
+      for (const auto& row :
+           c.Query("SELECT result_id, position, name, value FROM result_fields WHERE result_id > "
+                   "$1 AND result_id <= $2 AND name IN ($3, $4)",
+                   {after, last, location, serial})) {
+        const std::string name = AsText(row[2]);
+        const std::string value = AsBytes(row[3]);
+        const std::string kept = KeptValue(name, value);
+        if (kept != value) {
+          c.Query("UPDATE result_fields SET value = $1 WHERE result_id = $2 AND position = $3",
+                  {Blob{kept}, AsInt(row[0]), AsInt(row[1])});
+        }
+        if (name == serial && !value.empty()) {
+          c.Query("UPDATE results SET psn_sent = 1 WHERE id = $1", {AsInt(row[0])});
+        }
+      }
+      after = last;
+      return true;
+    });
+    if (!more) break;
+  }
+}
+
+// Version 5: the digest of a submission's fields as stored, so the same page
+// posted again (a reload, a retry after a lost answer) is stored once.
+std::vector<std::string> SubmissionDigests() {
+  return {"ALTER TABLE results ADD COLUMN digest TEXT",
+          "CREATE UNIQUE INDEX results_digest ON results (digest)"};
+}
+
+// Version 6: the results stored before version 5 get their digests, the
+// first of any repeats keeping it (repeats stay without one). A batch a
+// transaction; a rewrite cut short begins again and skips what it did.
+void DigestStoredResults(SqlConnection& c) {
+  constexpr int64_t kBatch = 500;
+  for (int64_t after = 0;;) {
+    const bool more = InTransaction(c, true, [&] {
+      const auto ids =
+          c.Query("SELECT id FROM results WHERE id > $1 AND digest IS NULL ORDER BY id LIMIT $2",
+                  {after, kBatch});
+      if (ids.empty()) return false;
+      for (const auto& row : ids) {
+        after = AsInt(row[0]);
+        std::vector<FormField> fields;
+        for (const auto& f :
+             c.Query("SELECT name, value FROM result_fields WHERE result_id = $1 ORDER BY position",
+                     {after})) {
+          fields.push_back({AsText(f[0]), AsBytes(f[1])});
+        }
+        const std::string digest = SubmissionDigest(fields);
+        if (c.Query("SELECT 1 FROM results WHERE digest = $1", {digest}).empty()) {
+          c.Query("UPDATE results SET digest = $1 WHERE id = $2", {digest, after});
+        }
+      }
+      return true;
+    });
+    if (!more) break;
+  }
+}
+
+// One step of the schema: statements run in one transaction, or a rewrite of
+// stored rows that runs its own transactions.
+struct Migration {
+  std::vector<std::string> statements;
+  void (*rewrite)(SqlConnection&) = nullptr;
+};
+
+// Schema versions in order; a database at version n runs the steps after n.
+std::vector<Migration> Migrations(const SqlDialect& d) {
   const std::string real = d.real;
   return {
-      {
+      {{
           std::string("CREATE TABLE results (id ") + d.idColumn +
               ", received_at TEXT NOT NULL, checksum TEXT NOT NULL, page_time TEXT NOT NULL,"
               " cpu_name TEXT NOT NULL, cpu_id TEXT NOT NULL, video_board TEXT NOT NULL,"
@@ -62,18 +165,31 @@ std::vector<std::vector<std::string>> Migrations(const SqlDialect& d) {
           "CREATE TABLE figure_bins (scope INTEGER NOT NULL, scope_key TEXT NOT NULL,"
           " figure INTEGER NOT NULL, bin INTEGER NOT NULL, count BIGINT NOT NULL,"
           " PRIMARY KEY (scope, scope_key, figure, bin))",
-      },
-      FigureBinsClustered(d)};
+      }},
+      {FigureBinsClustered(d)},
+      {SerialSentFlag()},
+      {{}, DropStoredPersonalData},
+      {SubmissionDigests()},
+      {{}, DigestStoredResults},
+  };
 }
+
+// The first versions whose results carry psn_sent, and digest.
+constexpr int kSerialSentVersion = 3;
+constexpr int kDigestVersion = 5;
 
 const char* const kFigureColumns[kFigureCount] = {
     "dhrys", "whets", "vid_mps", "dd_mps", "gl_mps", "mem_speed", "cached_speed", "uncached_speed"};
 
-std::string ResultColumns() {
+// The columns of results in the order ResultOf reads them; psn_sent and
+// digest where the schema has them (tests write stores of older versions).
+std::string ResultColumns(bool serialSent, bool digest) {
   std::string columns =
       "id, received_at, checksum, page_time, cpu_name, cpu_id, video_board, os, bios, clock_mhz,"
       " cpus, ram_mb, video_width, video_height, video_bpp";
   for (const char* c : kFigureColumns) columns += std::string(", ") + c;
+  if (serialSent) columns += ", psn_sent";
+  if (digest) columns += ", digest";
   return columns;
 }
 
@@ -104,6 +220,12 @@ StoredResult ResultOf(const SqlRow& row) {
   f.videoHeight = AsOptionalInt(row[13]);
   f.videoBpp = AsOptionalInt(row[14]);
   for (int i = 0; i < kFigureCount; ++i) s.figures[i] = AsOptionalDouble(row[15 + i]);
+  const std::size_t serialSent = 15 + kFigureCount;
+  f.psnSent = row.size() > serialSent && AsInt(row[serialSent]) != 0;
+  const std::size_t digest = serialSent + 1;
+  if (row.size() > digest && !std::holds_alternative<std::monostate>(row[digest])) {
+    s.digest = AsText(row[digest]);
+  }
   return r;
 }
 
@@ -164,20 +286,6 @@ class ConnectionPool {
   std::vector<std::unique_ptr<SqlConnection>> idle_;
 };
 
-// Runs f inside a transaction, rolled back when f throws.
-template <class F>
-auto InTransaction(SqlConnection& c, bool write, F f) {
-  c.Begin(write);
-  try {
-    auto result = f();
-    c.Commit();
-    return result;
-  } catch (...) {
-    c.Rollback();
-    throw;
-  }
-}
-
 class SqlStore final : public Store {
  public:
   SqlStore(ConnectionPool::Factory factory, int connections, int schemaVersion)
@@ -185,29 +293,45 @@ class SqlStore final : public Store {
     pool_.With([this, schemaVersion](SqlConnection& c) {
       singleWriter_ = c.Dialect().singleWriter;
       c.Query("CREATE TABLE IF NOT EXISTS schema_version (version INTEGER NOT NULL)", {});
-      return InTransaction(c, true, [&] {
+      int64_t version = InTransaction(c, true, [&] {
         auto rows = c.Query("SELECT version FROM schema_version", {});
-        int64_t version = rows.empty() ? 0 : AsInt(rows[0][0]);
         if (rows.empty()) c.Query("INSERT INTO schema_version (version) VALUES (0)", {});
-        const auto migrations = Migrations(c.Dialect());
-        if (version > kSchemaVersion) {
-          throw StoreError("the database has schema version " + std::to_string(version) +
-                           ", newer than this server's " + std::to_string(kSchemaVersion));
-        }
-        const auto target = std::min(migrations.size(), static_cast<std::size_t>(schemaVersion));
-        for (auto v = static_cast<std::size_t>(version); v < target; ++v) {
-          for (const std::string& statement : migrations[v]) c.Query(statement, {});
-          c.Query("UPDATE schema_version SET version = $1", {static_cast<int64_t>(v + 1)});
-        }
-        return 0;
+        return rows.empty() ? int64_t{0} : AsInt(rows[0][0]);
       });
+      if (version > kSchemaVersion) {
+        throw StoreError("the database has schema version " + std::to_string(version) +
+                         ", newer than this server's " + std::to_string(kSchemaVersion));
+      }
+      const auto migrations = Migrations(c.Dialect());
+      const auto target = std::min(migrations.size(), static_cast<std::size_t>(schemaVersion));
+      bool rewritten = false;
+      for (auto v = static_cast<std::size_t>(version); v < target; ++v) {
+        const Migration& m = migrations[v];
+        if (m.rewrite != nullptr) {
+          m.rewrite(c);
+          rewritten = true;
+        }
+        InTransaction(c, true, [&] {
+          for (const std::string& statement : m.statements) c.Query(statement, {});
+          c.Query("UPDATE schema_version SET version = $1", {static_cast<int64_t>(v + 1)});
+          return 0;
+        });
+        version = static_cast<int64_t>(v + 1);
+      }
+      if (rewritten && c.Dialect().afterRewrite != nullptr) c.Query(c.Dialect().afterRewrite, {});
+      serialSent_ = version >= kSerialSentVersion;
+      digests_ = version >= kDigestVersion;
+      return 0;
     });
   }
 
   int64_t Add(const Submission& s, const std::string& receivedAt) override {
     if (!singleWriter_) {
       return pool_.With([&](SqlConnection& c) {
-        return InTransaction(c, true, [&] { return Insert(c, s, receivedAt); });
+        return InTransaction(c, true, [&] {
+          PassWriteGate(c);
+          return Insert(c, s, receivedAt);
+        });
       });
     }
     return AddInGroup(s, receivedAt);
@@ -218,6 +342,7 @@ class SqlStore final : public Store {
     return pool_.With([&](SqlConnection& c) {
       const auto lock = WriteLock(c);
       return InTransaction(c, true, [&] {
+        PassWriteGate(c);
         std::vector<int64_t> ids;
         for (const Submission& s : submissions) ids.push_back(Insert(c, s, receivedAt));
         return ids;
@@ -228,8 +353,8 @@ class SqlStore final : public Store {
   std::optional<StoredResult> Get(int64_t id, bool withFields) override {
     return pool_.With([&](SqlConnection& c) {
       return InTransaction(c, false, [&]() -> std::optional<StoredResult> {
-        const auto rows =
-            c.Query("SELECT " + ResultColumns() + " FROM results WHERE id = $1", {id});
+        const auto rows = c.Query(
+            "SELECT " + ResultColumns(serialSent_, digests_) + " FROM results WHERE id = $1", {id});
         if (rows.empty()) return std::nullopt;
         StoredResult r = ResultOf(rows[0]);
         if (withFields) {
@@ -246,10 +371,21 @@ class SqlStore final : public Store {
 
   std::vector<StoredResult> List(int64_t afterId, int limit) override {
     return pool_.With([&](SqlConnection& c) {
+      std::string below;
+      std::vector<SqlValue> params = {afterId, static_cast<int64_t>(limit)};
+      if (c.Dialect().listGate != nullptr) {
+        const int64_t highest = InTransaction(c, true, [&] {
+          c.Query(c.Dialect().listGate, {});
+          return AsInt(c.Query("SELECT coalesce(max(id), 0) FROM results", {})[0][0]);
+        });
+        below = " AND id <= $3";
+        params.push_back(highest);
+      }
       std::vector<StoredResult> list;
       for (const auto& row :
-           c.Query("SELECT " + ResultColumns() + " FROM results WHERE id > $1 ORDER BY id LIMIT $2",
-                   {afterId, static_cast<int64_t>(limit)})) {
+           c.Query("SELECT " + ResultColumns(serialSent_, digests_) +
+                       " FROM results WHERE id > $1" + below + " ORDER BY id LIMIT $2",
+                   params)) {
         list.push_back(ResultOf(row));
       }
       return list;
@@ -337,6 +473,7 @@ class SqlStore final : public Store {
         pool_.With([&](SqlConnection& c) {
           const auto write = WriteLock(c);
           return InTransaction(c, true, [&] {
+            PassWriteGate(c);
             for (Pending* p : group) p->id = Insert(c, *p->submission, *p->receivedAt);
             return 0;
           });
@@ -353,7 +490,12 @@ class SqlStore final : public Store {
     return mine.id;
   }
 
-  static int64_t Insert(SqlConnection& c, const Submission& s, const std::string& receivedAt) {
+  // In a write transaction, before the first insert.
+  static void PassWriteGate(SqlConnection& c) {
+    if (c.Dialect().writeGate != nullptr) c.Query(c.Dialect().writeGate, {});
+  }
+
+  int64_t Insert(SqlConnection& c, const Submission& s, const std::string& receivedAt) const {
     const Facts& f = s.facts;
     std::vector<SqlValue> p = {receivedAt,
                                s.checksum,
@@ -370,14 +512,25 @@ class SqlStore final : public Store {
                                Optional(f.videoHeight),
                                Optional(f.videoBpp)};
     for (const auto& figure : s.figures) p.push_back(Optional(figure));
-    std::string columns = ResultColumns().substr(4);  // without "id, "
+    if (serialSent_) p.push_back(int64_t{f.psnSent ? 1 : 0});
+    if (digests_) p.push_back(s.digest.empty() ? SqlValue(std::monostate{}) : SqlValue(s.digest));
+    std::string columns = ResultColumns(serialSent_, digests_).substr(4);  // without "id, "
     std::string placeholders;
     for (std::size_t i = 1; i <= p.size(); ++i) {
       placeholders += (i > 1 ? ", $" : "$") + std::to_string(i);
     }
-    const int64_t id = AsInt(
-        c.Query("INSERT INTO results (" + columns + ") VALUES (" + placeholders + ") RETURNING id",
-                p)[0][0]);
+    // A submission already stored (its digest taken, perhaps by a transaction
+    // that committed meanwhile) answers the stored one's id and adds nothing.
+    const auto inserted =
+        c.Query("INSERT INTO results (" + columns + ") VALUES (" + placeholders +
+                    (digests_ ? ") ON CONFLICT (digest) DO NOTHING" : ")") + " RETURNING id",
+                p);
+    if (inserted.empty()) {
+      const auto stored = c.Query("SELECT id FROM results WHERE digest = $1", {s.digest});
+      if (stored.empty()) throw StoreError("a submission's digest is taken by no result");
+      return AsInt(stored[0][0]);
+    }
+    const int64_t id = AsInt(inserted[0][0]);
 
     // The fields in batches of rows per statement.
     constexpr std::size_t kBatch = 100;
@@ -511,6 +664,8 @@ class SqlStore final : public Store {
 
   ConnectionPool pool_;
   bool singleWriter_ = false;
+  bool serialSent_ = false;  // results have psn_sent
+  bool digests_ = false;     // results have digest
   std::mutex writeMutex_;
   std::mutex groupMutex_;
   std::condition_variable groupDone_;

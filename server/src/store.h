@@ -43,7 +43,8 @@ class Store {
  public:
   virtual ~Store() = default;
   // Stores the submission whole in one transaction; answers its id once the
-  // transaction is durable.
+  // transaction is durable. A submission with the digest of one stored
+  // already stores nothing and answers that one's id.
   virtual int64_t Add(const Submission& submission, const std::string& receivedAt) = 0;
   // Stores many submissions in one transaction (imports, benchmarks); their ids in order.
   virtual std::vector<int64_t> AddMany(const std::vector<Submission>& submissions,
@@ -62,7 +63,7 @@ class Store {
 };
 
 // The schema version this server writes.
-constexpr int kSchemaVersion = 2;
+constexpr int kSchemaVersion = 6;
 
 // "postgresql://..." (or "postgres://...") opens PostgreSQL; anything else is
 // the path of a SQLite file. Creates or migrates the schema up to

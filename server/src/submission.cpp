@@ -9,6 +9,8 @@
 #include "checksum.h"
 #include "field_table.h"
 #include "number_text.h"
+#include "personal_data.h"
+#include "sha256.h"
 #include "text_encoding.h"
 
 namespace korvane_server {
@@ -128,6 +130,17 @@ ChecksumInputs InputsOf(const FirstValues& first) {
 
 const std::array<FigureInfo, kFigureCount>& Figures() { return kFigures; }
 
+std::string SubmissionDigest(const std::vector<FormField>& fields) {
+  std::string bytes;
+  for (const FormField& field : fields) {
+    for (const std::string* part : {&field.name, &field.value}) {
+      bytes += std::to_string(part->size()) + ':';
+      bytes += *part;
+    }
+  }
+  return Sha256Hex(bytes);
+}
+
 ChecksumInputs ChecksumInputsOf(const std::vector<FormField>& fields) {
   FirstValues first;
   for (const FormField& field : fields) first.emplace(field.name, &field.value);
@@ -191,6 +204,10 @@ std::variant<Submission, Refusal> ReadSubmission(std::vector<FormField> fields, 
   s.facts.videoBpp = IntegerOf(first, "vidbpp");
   s.checksum = checksum;
   s.fields = std::move(fields);
+  // Only now: the checksum was verified on the fields as they were posted.
+  DropPersonalData(s);
+  // Of the fields as they are kept, so stored results get the same digest.
+  s.digest = SubmissionDigest(s.fields);
   return s;
 }
 

@@ -32,6 +32,7 @@ struct Facts {
   std::string bios;        // BIOS
   std::string timestamp;   // the page's own time stamp, as the sender's locale wrote it
   std::optional<int64_t> clockMhz, cpus, ramMb, videoWidth, videoHeight, videoBpp;
+  bool psnSent = false;  // a processor serial number came with the page (it is not kept)
 };
 
 struct Submission {
@@ -41,6 +42,9 @@ struct Submission {
   std::array<std::optional<double>, kFigureCount> figures;
   Facts facts;  // texts as UTF-8
   std::string checksum;
+  // SubmissionDigest of the fields: the same page posted again is stored
+  // once. Empty (imports, tests): never taken for another.
+  std::string digest;
 };
 
 struct Refusal {
@@ -48,12 +52,17 @@ struct Refusal {
   std::string problem;  // one sentence naming what is wrong (UTF-8)
 };
 
+// SHA-256 over every field's name and value, length-prefixed, in order: two
+// posts have the same digest only when their fields are the same byte for byte.
+std::string SubmissionDigest(const std::vector<FormField>& fields);
+
 // What the checksum reads of a form: the first value of each field, empty
 // texts and zeros for fields it lacks.
 ChecksumInputs ChecksumInputsOf(const std::vector<FormField>& fields);
 
 // Checks every field's name, count and form, that each group the page wrote
-// is whole, and the checksum against `mask`.
+// is whole, and the checksum against `mask`; then drops what names the
+// sender (DropPersonalData), so an accepted submission holds none of it.
 std::variant<Submission, Refusal> ReadSubmission(std::vector<FormField> fields, uint32_t mask);
 
 }  // namespace korvane_server

@@ -43,4 +43,40 @@ std::string Cp1252ToUtf8(std::string_view bytes) {
   return out;
 }
 
+std::string ValidUtf8(std::string_view bytes) {
+  std::string out;
+  out.reserve(bytes.size());
+  for (std::size_t i = 0; i < bytes.size();) {
+    const auto b = static_cast<unsigned char>(bytes[i]);
+    std::size_t length = 0;
+    uint32_t cp = 0, least = 0;
+    if (b >= 0x01 && b < 0x80) {
+      out += static_cast<char>(b);
+      ++i;
+      continue;
+    } else if (b >= 0xC2 && b < 0xE0) {
+      length = 2, cp = b & 0x1F, least = 0x80;
+    } else if (b >= 0xE0 && b < 0xF0) {
+      length = 3, cp = b & 0x0F, least = 0x800;
+    } else if (b >= 0xF0 && b < 0xF5) {
+      length = 4, cp = b & 0x07, least = 0x10000;
+    }
+    bool valid = length > 0 && i + length <= bytes.size();
+    for (std::size_t k = 1; valid && k < length; ++k) {
+      const auto next = static_cast<unsigned char>(bytes[i + k]);
+      valid = (next & 0xC0) == 0x80;
+      cp = (cp << 6) | (next & 0x3F);
+    }
+    valid = valid && cp >= least && cp <= 0x10FFFF && !(cp >= 0xD800 && cp <= 0xDFFF);
+    if (valid) {
+      out.append(bytes.substr(i, length));
+      i += length;
+    } else {
+      AppendUtf8(out, 0xFFFD);
+      ++i;
+    }
+  }
+  return out;
+}
+
 }  // namespace korvane_server

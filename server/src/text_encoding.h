@@ -13,4 +13,8 @@ namespace korvane_server {
 // a NUL byte becomes U+FFFD, since no stored or shown text may hold one.
 std::string Cp1252ToUtf8(std::string_view bytes);
 
+// Bytes that claim to be UTF-8 (a request path) as valid UTF-8: each byte of
+// a malformed, overlong or surrogate sequence, and NUL, becomes U+FFFD.
+std::string ValidUtf8(std::string_view bytes);
+
 }  // namespace korvane_server

@@ -3,10 +3,13 @@
 #include <gtest/gtest.h>
 #include <httplib.h>
 
+#include <signal.h>
+
 #include <thread>
 
 #include "app.h"
 #include "checksum.h"
+#include "http_server.h"
 #include "page_fields.h"
 #include "test_store.h"
 
@@ -18,18 +21,20 @@ constexpr char kForm[] = "application/x-www-form-urlencoded";
 class Http : public ::testing::Test {
  protected:
   void SetUp() override {
+    signal(SIGPIPE, SIG_IGN);  // a refused body may be cut off while the client still sends
     store_ = db_.Open();
-    InstallRoutes(server_, *store_, AppSettings{kDefaultChecksumMask, 1 << 20, [] {
+    InstallRoutes(router_, *store_, AppSettings{kDefaultChecksumMask, 1 << 20, [] {
                                                   return std::string("2026-12-18T20:00:00Z");
                                                 }});
-    port_ = server_.bind_to_any_port("127.0.0.1");
+    server_ = std::make_unique<HttpServer>(router_, HttpLimits{}, 4);
+    port_ = server_->Listen("127.0.0.1", 0);
     ASSERT_GT(port_, 0);
-    thread_ = std::thread([this] { server_.listen_after_bind(); });
+    thread_ = std::thread([this] { server_->Run(); });
     client_ = std::make_unique<httplib::Client>("127.0.0.1", port_);
     client_->set_read_timeout(30, 0);
   }
   void TearDown() override {
-    server_.stop();
+    server_->Stop();
     if (thread_.joinable()) thread_.join();
   }
 
@@ -37,28 +42,29 @@ class Http : public ::testing::Test {
     return client_->Post("/Offline.asp", body, type);
   }
 
-  static std::string GoldenBody() {
-    return EncodeForm(ReadPageFields(GoldenPage("page_default.html")));
+  // The golden page; a `marker` in its time stamp (outside the checksum)
+  // makes it another submission.
+  static std::string GoldenBody(const std::string& marker = "") {
+    auto fields = ReadPageFields(GoldenPage("page_default.html"));
+    if (!marker.empty()) SetField(fields, "timestamp", marker);
+    return EncodeForm(fields);
   }
 
   TestDatabase db_;
   std::unique_ptr<Store> store_;
-  httplib::Server server_;
+  Router router_;
+  std::unique_ptr<HttpServer> server_;
   int port_ = 0;
   std::thread thread_;
   std::unique_ptr<httplib::Client> client_;
 };
 
-TEST_F(Http, PostedPageIsStoredAndAnsweredWithItsComparison) {
+TEST_F(Http, PostedPageIsStoredAndSentToItsOwnAddress) {
   const auto fields = ReadPageFields(GoldenPage("page_default.html"));
   const auto res = Post(EncodeForm(fields));
   ASSERT_TRUE(res);
-  ASSERT_EQ(res->status, 200) << res->body;
-  EXPECT_EQ(res->get_header_value("Content-Type"), "text/html; charset=utf-8");
-  EXPECT_NE(res->body.find("Results Analysis"), std::string::npos);
-  EXPECT_NE(res->body.find("<td class=num>245.5 MIPS</td>"), std::string::npos);
-  EXPECT_NE(res->body.find("<td>50th of 1</td>"), std::string::npos);  // alone in the store
-  const std::string link = res->get_header_value("Content-Location");
+  ASSERT_EQ(res->status, 303) << res->body;
+  const std::string link = res->get_header_value("Location");
   ASSERT_EQ(link.rfind("/results/", 0), 0u);
   EXPECT_NE(res->body.find("href=\"" + link + "\""), std::string::npos);
 
@@ -67,14 +73,49 @@ TEST_F(Http, PostedPageIsStoredAndAnsweredWithItsComparison) {
   ASSERT_EQ(stored->submission.fields.size(), fields.size());
   for (std::size_t i = 0; i < fields.size(); ++i) {
     EXPECT_EQ(stored->submission.fields[i].name, fields[i].name);
-    EXPECT_EQ(stored->submission.fields[i].value, fields[i].value);
+    // Every field as posted but the location, kept without the user name.
+    EXPECT_EQ(stored->submission.fields[i].value,
+              fields[i].name == "location" ? "C:\\users\\[user]\\desktop\\Korvane Results.html"
+                                           : fields[i].value);
   }
 
-  const auto again = client_->Get(link.c_str());
+  const auto page = client_->Get(link.c_str());
+  ASSERT_TRUE(page);
+  EXPECT_EQ(page->status, 200);
+  EXPECT_EQ(page->get_header_value("Content-Type"), "text/html; charset=utf-8");
+  EXPECT_NE(page->body.find("Results Analysis"), std::string::npos);
+  EXPECT_NE(page->body.find("<td class=num>245.5 MIPS</td>"), std::string::npos);
+  EXPECT_NE(page->body.find("<td>50th of 1</td>"), std::string::npos);  // alone in the store
+  EXPECT_NE(page->body.find("href=\"" + link + "\""), std::string::npos);
+  EXPECT_NE(page->body.find("Fake Video Board"), std::string::npos);
+  EXPECT_NE(page->body.find("<h3>Disk details</h3>"), std::string::npos);
+}
+
+TEST_F(Http, ThePagePostedAgainIsStoredOnceAndAnotherPageAgain) {
+  auto fields = ReadPageFields(GoldenPage("page_default.html"));
+  const auto first = Post(EncodeForm(fields));
+  ASSERT_TRUE(first);
+  ASSERT_EQ(first->status, 303);
+  // The same fields, byte for byte, even escaped otherwise ("%20" for a blank).
+  std::string respelled = EncodeForm(fields);
+  const std::size_t blank = respelled.find('+');
+  ASSERT_NE(blank, std::string::npos);
+  respelled.replace(blank, 1, "%20");
+  const auto again = Post(respelled);
   ASSERT_TRUE(again);
-  EXPECT_EQ(again->status, 200);
-  EXPECT_NE(again->body.find("Fake Video Board"), std::string::npos);
-  EXPECT_NE(again->body.find("<h3>Disk details</h3>"), std::string::npos);
+  EXPECT_EQ(again->status, 303);
+  EXPECT_EQ(again->get_header_value("Location"), first->get_header_value("Location"));
+  EXPECT_EQ(store_->Count(), 1);
+  // The redirect's target, reloaded, is a GET that stores nothing.
+  EXPECT_EQ(client_->Get(first->get_header_value("Location").c_str())->status, 200);
+  EXPECT_EQ(store_->Count(), 1);
+  // One byte different (a field outside the checksum) is another submission.
+  SetField(fields, "timestamp", FieldValue(fields, "timestamp") + "!");
+  const auto other = Post(EncodeForm(fields));
+  ASSERT_TRUE(other);
+  EXPECT_EQ(other->status, 303);
+  EXPECT_NE(other->get_header_value("Location"), first->get_header_value("Location"));
+  EXPECT_EQ(store_->Count(), 2);
 }
 
 TEST_F(Http, PagesOverTheLibrarysOwnFormLimitAreRead) {
@@ -85,7 +126,7 @@ TEST_F(Http, PagesOverTheLibrarysOwnFormLimitAreRead) {
   SetField(fields, "OtherApps", apps);
   const auto res = Post(EncodeForm(fields));
   ASSERT_TRUE(res);
-  EXPECT_EQ(res->status, 200);
+  EXPECT_EQ(res->status, 303);
   EXPECT_EQ(store_->Count(), 1);
 }
 
@@ -131,7 +172,9 @@ TEST_F(Http, MalformedPostsGetTheir4xxAndStoreNothing) {
 }
 
 TEST_F(Http, JsonListsPageByPageAndShowsOneResult) {
-  for (int i = 0; i < 3; ++i) ASSERT_EQ(Post(GoldenBody())->status, 200);
+  for (int i = 0; i < 3; ++i) {
+    ASSERT_EQ(Post(GoldenBody(i == 0 ? "" : "marker " + std::to_string(i)))->status, 303);
+  }
   const auto page1 = client_->Get("/api/results?limit=2");
   ASSERT_TRUE(page1);
   EXPECT_EQ(page1->status, 200);

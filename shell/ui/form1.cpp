@@ -104,7 +104,7 @@ bool Form1::CreateControls() {
     fonts_[i] = CreateFormFont(def.font, dpi);
     if (def.kind == ControlKind::Label) {
       // Sized to its text.
-      const SIZE size = MeasureText(fonts_[i].Get(), def.caption);
+      const SIZE size = MeasureText(fonts_[i].get(), def.caption);
       r.right = r.left + size.cx;
       r.bottom = r.top + size.cy;
     }
@@ -120,7 +120,7 @@ bool Form1::CreateControls() {
         reinterpret_cast<HMENU>(static_cast<INT_PTR>(def.id)), instance_, nullptr);
     if (!ctl) return false;
     controls_[i] = ctl;
-    SendMessageW(ctl, WM_SETFONT, reinterpret_cast<WPARAM>(fonts_[i].Get()), FALSE);
+    SendMessageW(ctl, WM_SETFONT, reinterpret_cast<WPARAM>(fonts_[i].get()), FALSE);
     switch (def.kind) {
       case ControlKind::CheckBox:
         SendMessageW(ctl, BM_SETCHECK, BST_CHECKED, 0);

@@ -20,10 +20,10 @@ HtmlHelpViewer::~HtmlHelpViewer() {
 bool HtmlHelpViewer::Load() {
   if (!loadTried_) {
     loadTried_ = true;
-    hhctrl_.Reset(LoadLibraryW(L"hhctrl.ocx"));
+    hhctrl_.reset(LoadLibraryW(L"hhctrl.ocx"));
     if (hhctrl_) {
       htmlHelp_ = reinterpret_cast<HtmlHelpFn>(
-          reinterpret_cast<void*>(GetProcAddress(hhctrl_.Get(), "HtmlHelpW")));
+          reinterpret_cast<void*>(GetProcAddress(hhctrl_.get(), "HtmlHelpW")));
     }
   }
   return htmlHelp_ != nullptr;

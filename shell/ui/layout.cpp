@@ -6,11 +6,11 @@
 namespace korvane::ui {
 
 Dpi ScreenDpi() {
-  ScreenDC dc;
+  const UniqueWindowDc dc = GetWindowDc(nullptr);
   Dpi dpi;
-  if (dc.Get()) {
-    dpi.x = GetDeviceCaps(dc.Get(), LOGPIXELSX);
-    dpi.y = GetDeviceCaps(dc.Get(), LOGPIXELSY);
+  if (dc) {
+    dpi.x = GetDeviceCaps(dc.get(), LOGPIXELSX);
+    dpi.y = GetDeviceCaps(dc.get(), LOGPIXELSY);
   }
   if (dpi.x <= 0) dpi.x = 96;
   if (dpi.y <= 0) dpi.y = 96;
@@ -37,10 +37,10 @@ UniqueFont CreateFormFont(const FontStyle& style, Dpi dpi) {
 
 SIZE MeasureText(HFONT font, const wchar_t* text) {
   SIZE size{0, 0};
-  ScreenDC dc;
-  if (!dc.Get()) return size;
-  SelectObjectScope select(dc.Get(), font);
-  if (!GetTextExtentPoint32W(dc.Get(), text, static_cast<int>(wcslen(text)), &size)) {
+  const UniqueWindowDc dc = GetWindowDc(nullptr);
+  if (!dc) return size;
+  SelectedObject select(dc.get(), font);
+  if (!GetTextExtentPoint32W(dc.get(), text, static_cast<int>(wcslen(text)), &size)) {
     size = SIZE{0, 0};
   }
   return size;

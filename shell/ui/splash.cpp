@@ -32,7 +32,7 @@ bool Splash::Create(HINSTANCE instance) { return Create(instance, ScreenDpi()); 
 bool Splash::Create(HINSTANCE instance, Dpi screenDpi) {
   instance_ = instance;
   if (!RegisterRoutedClass<Splash>(instance, kSplashClass)) return false;
-  logo_.Reset(static_cast<HBITMAP>(
+  logo_.reset(static_cast<HBITMAP>(
       LoadImageW(instance, MAKEINTRESOURCEW(IDB_LOGO), IMAGE_BITMAP, 0, 0, LR_CREATEDIBSECTION)));
   dpi_ = SplashLayoutDpi(screenDpi, kSplashControls[kPictureIndex].rect, logoSize());
   // Dialog frame, no caption and no buttons; a tool window stays out of the
@@ -61,7 +61,7 @@ bool Splash::Create(HINSTANCE instance, Dpi screenDpi) {
 
 SIZE Splash::logoSize() const {
   BITMAP bm{};
-  if (logo_ && GetObjectW(logo_.Get(), sizeof(bm), &bm)) return SIZE{bm.bmWidth, bm.bmHeight};
+  if (logo_ && GetObjectW(logo_.get(), sizeof(bm), &bm)) return SIZE{bm.bmWidth, bm.bmHeight};
   return kLogoSize;
 }
 
@@ -82,7 +82,7 @@ void Splash::LayOut() {
       r.right = std::max(r.right, r.left + logo.cx);
       r.bottom = std::max(r.bottom, r.top + logo.cy);
     } else if (i != 0) {
-      const SIZE text = MeasureText(fonts_[i].Get(), texts_[i].c_str());
+      const SIZE text = MeasureText(fonts_[i].get(), texts_[i].c_str());
       if (def.autoSize) {
         // Sized to the text; a right-aligned label keeps its right edge.
         if (def.align == SS_RIGHT) {
@@ -119,7 +119,7 @@ bool Splash::CreateControls() {
                         reinterpret_cast<HMENU>(static_cast<INT_PTR>(def.id)), instance_, nullptr);
     if (!ctl) return false;
     controls_[i] = ctl;
-    SendMessageW(ctl, WM_SETFONT, reinterpret_cast<WPARAM>(fonts_[i].Get()), FALSE);
+    SendMessageW(ctl, WM_SETFONT, reinterpret_cast<WPARAM>(fonts_[i].get()), FALSE);
   }
   SetWindowPos(controls_[0], HWND_BOTTOM, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
   return true;
@@ -185,17 +185,14 @@ bool Splash::PreTranslate(MSG& msg) {
 void Splash::DrawLogo(const DRAWITEMSTRUCT& item) {
   FillRect(item.hDC, &item.rcItem, GetSysColorBrush(COLOR_BTNFACE));
   if (!logo_) return;
-  HDC mem = CreateCompatibleDC(item.hDC);
+  const UniqueMemoryDc mem(CreateCompatibleDC(item.hDC));
   if (!mem) return;
-  {
-    SelectObjectScope select(mem, logo_.Get());
-    BITMAP bm{};
-    GetObjectW(logo_.Get(), sizeof(bm), &bm);
-    // Unscaled from the top left corner; the box clips what does not fit.
-    BitBlt(item.hDC, item.rcItem.left, item.rcItem.top, bm.bmWidth, bm.bmHeight, mem, 0, 0,
-           SRCCOPY);
-  }
-  DeleteDC(mem);
+  SelectedObject select(mem.get(), logo_.get());
+  BITMAP bm{};
+  GetObjectW(logo_.get(), sizeof(bm), &bm);
+  // Unscaled from the top left corner; the box clips what does not fit.
+  BitBlt(item.hDC, item.rcItem.left, item.rcItem.top, bm.bmWidth, bm.bmHeight, mem.get(), 0, 0,
+         SRCCOPY);
 }
 
 LRESULT Splash::HandleMessage(UINT msg, WPARAM wParam, LPARAM lParam) {

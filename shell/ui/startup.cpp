@@ -52,6 +52,8 @@ int RunKorvane(HINSTANCE instance) {
 
   Splash splash(loop, help, settings.webSite);
   Form1 form(Form1Deps{factory, modules, help, loop, settings});
+  // Closing the window stops a Go inside the Direct3D area too.
+  modules.StopWhen([&form] { return form.closed(); });
   if (!splash.Create(instance) || !form.Create(instance)) {
     return StartFailed(HRESULT_FROM_WIN32(GetLastError()));
   }

@@ -12,7 +12,7 @@
 
 namespace {
 
-using testcommon::UniqueFile;
+using korvane::UniqueFile;
 
 TEST(DataFileRealFormat, MatchesTheDocumentedExamplesAndBoundaries) {
   struct Case {

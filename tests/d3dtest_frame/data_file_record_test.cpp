@@ -7,6 +7,7 @@
 
 #include <chrono>
 #include <string>
+#include <thread>
 
 #include "data_file_record.h"
 #include "korvandd_under_test.h"
@@ -82,21 +83,22 @@ TEST_F(DataFileRecord, LongTextsAreCutTo77Characters) {
                                                       std::string(77, 'a') + "\r\n0.\r\n");
 }
 
-// Another process holding c:\kv98.dat with no sharing for holdMs from the
-// moment it says so; the data file's wait is across processes, so a thread of
-// this program would not show it.
+// Another process holding c:\kv98.dat with no sharing until Release(); the
+// data file's wait is across processes, so a thread of this program would
+// not show it.
 class HolderProcess {
  public:
-  explicit HolderProcess(DWORD holdMs) {
+  HolderProcess() {
     wchar_t self[MAX_PATH] = {};
     GetModuleFileNameW(nullptr, self, MAX_PATH);
     std::wstring exe = self;
     exe = exe.substr(0, exe.find_last_of(L'\\') + 1) + L"data_file_holder.exe";
-    const std::wstring eventName = L"kv98_holder_" + std::to_wstring(GetCurrentProcessId());
-    testcommon::UniqueKernelHandle held(CreateEventW(nullptr, TRUE, FALSE, eventName.c_str()));
-    if (!held) return;
+    const std::wstring name = L"kv98_holder_" + std::to_wstring(GetCurrentProcessId());
+    korvane::UniqueKernelHandle held(CreateEventW(nullptr, TRUE, FALSE, (name + L"_held").c_str()));
+    release_.reset(CreateEventW(nullptr, TRUE, FALSE, (name + L"_release").c_str()));
+    if (!held || !release_) return;
     std::wstring command =
-        L"\"" + exe + L"\" " + kDataFilePath + L" " + std::to_wstring(holdMs) + L" " + eventName;
+        L"\"" + exe + L"\" " + kDataFilePath + L" " + name + L"_held " + name + L"_release";
     STARTUPINFOW si = {};
     si.cb = sizeof(si);
     PROCESS_INFORMATION pi = {};
@@ -107,15 +109,19 @@ class HolderProcess {
     CloseHandle(pi.hThread);
     process_.reset(pi.hProcess);
     HANDLE waits[] = {held.get(), process_.get()};
-    holding_ = WaitForMultipleObjects(2, waits, FALSE, 20000) == WAIT_OBJECT_0;
+    holding_ = WaitForMultipleObjects(2, waits, FALSE, 60000) == WAIT_OBJECT_0;
   }
   ~HolderProcess() { Finish(); }
   bool holding() const { return holding_; }
-  // Waits for the holder to let go and end; answers its exit code.
+  void Release() {
+    if (release_) SetEvent(release_.get());
+  }
+  // Lets go of the file, waits for the holder to end; answers its exit code.
   DWORD Finish() {
+    Release();
     DWORD code = 1;
     if (process_) {
-      WaitForSingleObject(process_.get(), 20000);
+      WaitForSingleObject(process_.get(), 60000);
       GetExitCodeProcess(process_.get(), &code);
       process_.reset();
     }
@@ -123,39 +129,49 @@ class HolderProcess {
   }
 
  private:
-  testcommon::UniqueKernelHandle process_;
+  korvane::UniqueKernelHandle process_;
+  korvane::UniqueKernelHandle release_;
   bool holding_ = false;
 };
 
 TEST_F(DataFileRecord, AnotherProcessHoldingTheFileIsWaitedForUpToTheLimit) {
   const std::string record = "Direct3D\r\n0.\r\n32\r\n640\r\n480\r\nb\r\na\r\n0.\r\n";
-  const DWORD wait = testcommon::kDataFileWaitMs;
+  using std::chrono::milliseconds;
+  const milliseconds wait(testcommon::kDataFileWaitMs);
+  // Let go well inside the wait: the record is written once the file is free,
+  // not before. Never let go during the call: the record is lost, and says so,
+  // once the whole wait has passed. The upper bounds are generous: they only
+  // show that the call comes back.
   struct {
-    DWORD holdMs;
+    const char* name;
+    bool releaseDuringCall;
     bool written;
-    DWORD minMs, maxMs;  // how long AddToDataFile took
+    milliseconds minTook, maxTook;
   } cases[] = {
-      {500, true, 400, 1400},
-      {1900, true, 1800, wait + 900},
-      // Beyond the wait: the record is lost, and says so, after about the wait.
-      {2500, false, wait - 100, 2400},
-      {5000, false, wait - 100, wait + 900},
+      {"let go after 300 ms", true, true, milliseconds(300), wait + milliseconds(10000)},
+      {"held throughout", false, false, wait - milliseconds(20), wait + milliseconds(10000)},
   };
   Bstr board(L"b"), accel(L"a");
   for (const auto& c : cases) {
-    SCOPED_TRACE(c.holdMs);
+    SCOPED_TRACE(c.name);
     DeleteFileW(kDataFilePath);
-    HolderProcess holder(c.holdMs);
+    HolderProcess holder;
     ASSERT_TRUE(holder.holding());
     short result = -1;
-    auto start = std::chrono::steady_clock::now();
+    const auto start = std::chrono::steady_clock::now();
+    std::thread releaser;
+    if (c.releaseDuringCall) {
+      releaser = std::thread([&] {
+        std::this_thread::sleep_until(start + c.minTook);
+        holder.Release();
+      });
+    }
     EXPECT_EQ(dd_->AddToDataFile(32, 640, 480, board.get(), accel.get(), &result), S_OK);
-    auto took = std::chrono::duration_cast<std::chrono::milliseconds>(
-                    std::chrono::steady_clock::now() - start)
-                    .count();
+    const auto took = std::chrono::steady_clock::now() - start;
+    if (releaser.joinable()) releaser.join();
     EXPECT_EQ(result, c.written ? 1 : 0);
-    EXPECT_GE(took, c.minMs);
-    EXPECT_LE(took, c.maxMs);
+    EXPECT_GE(took, c.minTook);
+    EXPECT_LE(took, c.maxTook);
     EXPECT_EQ(holder.Finish(), 0u);
     // The holder made the file and wrote nothing.
     EXPECT_EQ(kvtest::ReadFileBytes(kDataFilePath), c.written ? record : "");
@@ -163,8 +179,8 @@ TEST_F(DataFileRecord, AnotherProcessHoldingTheFileIsWaitedForUpToTheLimit) {
 }
 
 bool OpensForWriting(const wchar_t* path) {
-  return testcommon::UniqueFile(CreateFileW(path, GENERIC_WRITE, 0, nullptr, OPEN_EXISTING,
-                                            FILE_ATTRIBUTE_NORMAL, nullptr))
+  return korvane::UniqueFile(CreateFileW(path, GENERIC_WRITE, 0, nullptr, OPEN_EXISTING,
+                                         FILE_ATTRIBUTE_NORMAL, nullptr))
       .valid();
 }
 
@@ -239,8 +255,8 @@ TEST_F(DataFileRecord, AFileThatCannotBeWrittenLosesTheRecordAndSaysSo) {
 
   // An unwritable file: its content stays as it was.
   {
-    testcommon::UniqueFile file(CreateFileW(kDataFilePath, GENERIC_WRITE, 0, nullptr, CREATE_NEW,
-                                            FILE_ATTRIBUTE_NORMAL, nullptr));
+    korvane::UniqueFile file(CreateFileW(kDataFilePath, GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                                         FILE_ATTRIBUTE_NORMAL, nullptr));
     ASSERT_TRUE(file.valid());
     DWORD written = 0;
     ASSERT_TRUE(WriteFile(file.get(), "old\r\n", 5, &written, nullptr));

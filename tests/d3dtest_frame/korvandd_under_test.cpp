@@ -55,8 +55,8 @@ int RunRegsvr32(const std::wstring& path, bool unregister) {
                       &pi)) {
     return -1;
   }
-  testcommon::UniqueKernelHandle process(pi.hProcess);
-  testcommon::UniqueKernelHandle thread(pi.hThread);
+  korvane::UniqueKernelHandle process(pi.hProcess);
+  korvane::UniqueKernelHandle thread(pi.hThread);
   if (WaitForSingleObject(process.get(), 120000) != WAIT_OBJECT_0) return -1;
   DWORD code = 0;
   if (!GetExitCodeProcess(process.get(), &code)) return -1;
@@ -64,8 +64,8 @@ int RunRegsvr32(const std::wstring& path, bool unregister) {
 }
 
 std::string ReadFileBytes(const wchar_t* path) {
-  testcommon::UniqueFile file(CreateFileW(path, GENERIC_READ, FILE_SHARE_READ, nullptr,
-                                          OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+  korvane::UniqueFile file(CreateFileW(path, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                                       FILE_ATTRIBUTE_NORMAL, nullptr));
   if (!file) return std::string();
   std::string bytes;
   char buffer[4096];

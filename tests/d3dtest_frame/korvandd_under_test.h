@@ -30,7 +30,7 @@ bool ClassesKeyExists(const std::wstring& key);
 std::wstring RegisteredKorvanDDPath();
 
 struct KorvanDDExports {
-  testcommon::UniqueModule module;
+  korvane::UniqueModule module;
   HRESULT(STDAPICALLTYPE* canUnloadNow)() = nullptr;
   HRESULT(STDAPICALLTYPE* getClassObject)(REFCLSID, REFIID, void**) = nullptr;
   HRESULT(STDAPICALLTYPE* registerServer)() = nullptr;

@@ -7,7 +7,7 @@
 
 #include "ddraw_uuids.h"
 #include "dx_version.h"
-#include "rendering_rate.h"
+#include "rendering_rate/rendering_rate.h"
 
 namespace {
 

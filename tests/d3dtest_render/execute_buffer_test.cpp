@@ -7,11 +7,11 @@
 #include <string>
 #include <vector>
 
-#include "execute_buffer.h"
-#include "rate_context.h"
-#include "rate_device.h"
-#include "rate_error.h"
-#include "rate_scene.h"
+#include "rendering_rate/execute_buffer.h"
+#include "rendering_rate/rate_context.h"
+#include "rendering_rate/rate_device.h"
+#include "rendering_rate/rate_error.h"
+#include "rendering_rate/rate_scene.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include "dd_module_state.h"
 #include "processor_check.h"
 #include "rate_test_support.h"
-#include "rate_workload.h"
+#include "rendering_rate/rate_workload.h"
 
 namespace {
 

@@ -9,8 +9,8 @@
 #include "detail_methods.h"
 #include "processor_check.h"
 #include "rate_test_support.h"
-#include "rate_workload.h"
-#include "rendering_rate.h"
+#include "rendering_rate/rate_workload.h"
+#include "rendering_rate/rendering_rate.h"
 #include "test_module_state.h"
 
 namespace {

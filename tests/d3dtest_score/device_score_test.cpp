@@ -3,8 +3,8 @@
 
 #include <cstdint>
 
-#include "device_score.h"
-#include "framework_error.h"
+#include "device_scores/device_score.h"
+#include "device_scores/framework_error.h"
 #include "rate_test_support.h"
 
 namespace {

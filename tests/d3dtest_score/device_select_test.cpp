@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "score_state.h"
+#include "device_scores/score_state.h"
 #include "score_test_support.h"
 
 namespace {
@@ -21,58 +21,58 @@ class DeviceSelect : public ::testing::Test {
 
   // The chosen driver index and device name, or the failure code.
   std::string Chosen(bool softwareOnly = false) {
-    const HRESULT hr = korvandd::SelectDevice(softwareOnly);
+    const HRESULT hr = korvandd::SelectDevice(Score().devices, softwareOnly);
     if (FAILED(hr)) return "error " + std::to_string(static_cast<uint32_t>(hr));
-    const auto& driver = Score().driverList[Score().selectedDriver];
-    return std::to_string(Score().selectedDriver) + ":" +
+    const auto& driver = Score().devices.driverList[Score().devices.selectedDriver];
+    return std::to_string(Score().devices.selectedDriver) + ":" +
            driver.devices[driver.selectedDevice].name;
   }
 };
 
 TEST_F(DeviceSelect, PrimarySearchPrefersHardwareThenTheFirstSoftwareDevice) {
-  Score().anyDeviceEnumerated = true;
-  Score().driverList.push_back(
+  Score().devices.anyDeviceEnumerated = true;
+  Score().devices.driverList.push_back(
       Driver(false, {Device("ramp", false), Device("rgb", false), Device("hal", true)}));
   EXPECT_EQ(Chosen(), "0:hal");
   EXPECT_EQ(Chosen(true), "0:ramp");
 
   // One driver with only software devices: the secondary search finds no
   // second driver and settles on the first software device.
-  Score().driverList[0].devices.pop_back();
+  Score().devices.driverList[0].devices.pop_back();
   EXPECT_EQ(Chosen(), "0:ramp");
-  Score().secondaryDeviceMode = true;
+  Score().devices.secondaryDeviceMode = true;
   EXPECT_EQ(Chosen(), "0:ramp");
-  EXPECT_FALSE(Score().secondaryDriverFound);
+  EXPECT_FALSE(Score().devices.secondaryDriverFound);
 }
 
 TEST_F(DeviceSelect, SecondarySearchSkipsTheFirstDriverOnce) {
-  Score().anyDeviceEnumerated = true;
-  Score().secondaryDeviceMode = true;
-  Score().driverList.push_back(Driver(false, {Device("rgb", false), Device("hal", true)}));
-  Score().driverList.push_back(Driver(true, {Device("second hal", true)}));
+  Score().devices.anyDeviceEnumerated = true;
+  Score().devices.secondaryDeviceMode = true;
+  Score().devices.driverList.push_back(Driver(false, {Device("rgb", false), Device("hal", true)}));
+  Score().devices.driverList.push_back(Driver(true, {Device("second hal", true)}));
   EXPECT_EQ(Chosen(), "1:second hal");
-  EXPECT_TRUE(Score().secondaryDriverFound);
+  EXPECT_TRUE(Score().devices.secondaryDriverFound);
 
   // The second driver without a hardware device: the first is looked at again
   // after its one skip, by the odd pass, which takes its software device.
-  Score().secondaryDriverFound = false;
-  Score().driverList[1].devices.clear();
+  Score().devices.secondaryDriverFound = false;
+  Score().devices.driverList[1].devices.clear();
   EXPECT_EQ(Chosen(), "0:rgb");
-  EXPECT_TRUE(Score().secondaryDriverFound);
-  Score().secondaryDriverFound = false;
+  EXPECT_TRUE(Score().devices.secondaryDriverFound);
+  Score().devices.secondaryDriverFound = false;
   EXPECT_EQ(Chosen(true), "0:rgb");
-  EXPECT_TRUE(Score().secondaryDriverFound);
+  EXPECT_TRUE(Score().devices.secondaryDriverFound);
 }
 
 TEST_F(DeviceSelect, NullSearchTakesOnlyTheNullDeviceAndNamesWhatWasMissing) {
-  Score().nullDeviceMode = true;
-  Score().secondaryDeviceMode = true;  // no skip in the null search
-  Score().driverList.push_back(Driver(false, {Device("hal", true)}));
-  Score().driverList.push_back(Driver(true, {Device("Null device", true)}));
+  Score().devices.nullDeviceMode = true;
+  Score().devices.secondaryDeviceMode = true;  // no skip in the null search
+  Score().devices.driverList.push_back(Driver(false, {Device("hal", true)}));
+  Score().devices.driverList.push_back(Driver(true, {Device("Null device", true)}));
   EXPECT_EQ(Chosen(), "1:Null device");
-  EXPECT_FALSE(Score().secondaryDriverFound);
+  EXPECT_FALSE(Score().devices.secondaryDriverFound);
 
-  Score().driverList.pop_back();
+  Score().devices.driverList.pop_back();
   struct {
     const char* name;
     bool any, refRast;
@@ -84,9 +84,9 @@ TEST_F(DeviceSelect, NullSearchTakesOnlyTheNullDeviceAndNamesWhatWasMissing) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    Score().anyDeviceEnumerated = c.any;
-    Score().refRasterizerEnumerated = c.refRast;
-    EXPECT_EQ(static_cast<uint32_t>(korvandd::SelectDevice(false)), c.code);
+    Score().devices.anyDeviceEnumerated = c.any;
+    Score().devices.refRasterizerEnumerated = c.refRast;
+    EXPECT_EQ(static_cast<uint32_t>(korvandd::SelectDevice(Score().devices, false)), c.code);
   }
 }
 
@@ -125,19 +125,19 @@ TEST_F(DeviceSelect, TheEnumerationKeepsOnlyDevicesWithModesAndDriversWithDevice
   korvandd::DriverInfo primary = Driver(false, {});
   korvandd::KeepDevice(primary, std::move(sw));
   EXPECT_TRUE(primary.devices.empty()) << "no mode left";
-  korvandd::KeepDriver(std::move(primary));
-  EXPECT_TRUE(Score().driverList.empty()) << "no device left";
+  korvandd::KeepDriver(Score().devices, std::move(primary));
+  EXPECT_TRUE(Score().devices.driverList.empty()) << "no device left";
 
   korvandd::DriverInfo second = Driver(true, {});
   korvandd::KeepDevice(second, Device("rgb", false));
   EXPECT_TRUE(second.devices.empty()) << "second drivers list no software devices";
   korvandd::KeepDevice(second, Device("hal", true));
-  korvandd::KeepDriver(std::move(second));
-  korvandd::KeepDriver(Driver(false, {Device("rgb", false)}));
-  ASSERT_EQ(Score().driverList.size(), 2u);
-  EXPECT_EQ(Score().selectedDriver, 1) << "the driver without a GUID";
-  korvandd::FreeDeviceLists();
-  EXPECT_TRUE(Score().driverList.empty());
+  korvandd::KeepDriver(Score().devices, std::move(second));
+  korvandd::KeepDriver(Score().devices, Driver(false, {Device("rgb", false)}));
+  ASSERT_EQ(Score().devices.driverList.size(), 2u);
+  EXPECT_EQ(Score().devices.selectedDriver, 1) << "the driver without a GUID";
+  korvandd::FreeDeviceLists(Score().devices);
+  EXPECT_TRUE(Score().devices.driverList.empty());
 }
 
 TEST(NullDeviceValue, CreatedOnceAndNeverOverwritten) {

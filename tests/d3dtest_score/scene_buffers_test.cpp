@@ -5,14 +5,12 @@
 #include <cstdlib>
 #include <thread>
 
-#include "score_scene.h"
-#include "score_scene_buffers.h"
-#include "score_state.h"
+#include "device_scores/score_scene.h"
+#include "device_scores/score_scene_buffers.h"
 
 namespace {
 
 using korvandd::SceneBuffers;
-using korvandd::Score;
 
 // The buffers are 1.4 MB: one copy for the tests, built on a thread of its
 // own so its rand() sequence starts from the runtime's seed of 1.
@@ -118,35 +116,34 @@ TEST(SceneBuffers, CubeSitsTwoUpWithHalfLengthNormals) {
 }
 
 TEST(SceneMoves, CubeTurnsAboutZForOneTurnThenAboutX) {
-  korvandd::ResetScoreState();
-  Score().rotCos = std::cos(0.17453292519943295);
-  Score().rotSin = std::sin(0.17453292519943295);
+  korvandd::SceneState scene;
+  scene.rotCos = std::cos(0.17453292519943295);
+  scene.rotSin = std::sin(0.17453292519943295);
   SceneBuffers& b = korvandd::SceneGeometry();
   std::thread([&b] { korvandd::BuildSceneBuffers(b); }).join();
   const D3DVERTEX start = b.cubeVertices[0];  // (-0.5, 2.5, -0.5)
 
-  for (int i = 0; i < 9; ++i) korvandd::TurnSceneGeometry();
+  for (int i = 0; i < 9; ++i) korvandd::TurnSceneGeometry(scene);
   // A quarter turn about z: (x, y) -> (-y, x).
   EXPECT_NEAR(b.cubeVertices[0].x, -2.5f, 1e-4);
   EXPECT_NEAR(b.cubeVertices[0].y, -0.5f, 1e-4);
   EXPECT_NEAR(b.sphereVertices[0].x, -1.0f, 1e-4) << "the sphere turns about z too";
   EXPECT_NEAR(b.sphereVertices[0].ny, -1.0f, 1e-6) << "normals stay";
-  for (int i = 9; i < 36; ++i) korvandd::TurnSceneGeometry();
+  for (int i = 9; i < 36; ++i) korvandd::TurnSceneGeometry(scene);
   EXPECT_NEAR(b.cubeVertices[0].x, start.x, 1e-4);
   EXPECT_NEAR(b.cubeVertices[0].y, start.y, 1e-4);
-  EXPECT_EQ(Score().cubeAxisSign, -1);
-  EXPECT_EQ(Score().moveCounter, 0);
+  EXPECT_EQ(scene.cubeAxisSign, -1);
+  EXPECT_EQ(scene.moveCounter, 0);
 
-  for (int i = 0; i < 9; ++i) korvandd::TurnSceneGeometry();
+  for (int i = 0; i < 9; ++i) korvandd::TurnSceneGeometry(scene);
   // A quarter turn about x: (y, z) -> (-z, y); x stays.
   EXPECT_NEAR(b.cubeVertices[0].x, start.x, 1e-4);
   EXPECT_NEAR(b.cubeVertices[0].y, 0.5f, 1e-4);
   EXPECT_NEAR(b.cubeVertices[0].z, 2.5f, 1e-4);
-  for (int i = 9; i < 36; ++i) korvandd::TurnSceneGeometry();
-  EXPECT_EQ(Score().cubeAxisSign, 1) << "after 72 moves z again";
+  for (int i = 9; i < 36; ++i) korvandd::TurnSceneGeometry(scene);
+  EXPECT_EQ(scene.cubeAxisSign, 1) << "after 72 moves z again";
   EXPECT_NEAR(b.cubeVertices[0].y, start.y, 1e-3);
   EXPECT_NEAR(b.cubeVertices[0].z, start.z, 1e-3);
-  korvandd::ResetScoreState();
 }
 
 TEST(SceneMoves, FirstFrameLightsAndEye) {

@@ -3,7 +3,7 @@
 
 #include <cmath>
 
-#include "scene_math.h"
+#include "device_scores/scene_math.h"
 
 namespace {
 

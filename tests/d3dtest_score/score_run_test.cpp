@@ -11,13 +11,13 @@
 #include <set>
 
 #include "dd_module_state.h"
-#include "device_score.h"
+#include "device_scores/device_score.h"
 #include "dx_version.h"
 #include "rate_test_support.h"
-#include "score_framework.h"
-#include "score_scene.h"
-#include "texture_container.h"
-#include "score_state.h"
+#include "device_scores/score_framework.h"
+#include "device_scores/score_scene.h"
+#include "device_scores/texture_container.h"
+#include "device_scores/score_state.h"
 #include "score_test_support.h"
 #include "test_window.h"
 
@@ -55,8 +55,8 @@ class ScoreRun : public ::testing::Test {
   void TearDown() override {
     EXPECT_EQ(CurrentDisplayMode(), before_) << "the desktop's mode is back";
     EXPECT_EQ(RunWindowCount(), 0) << "no run window is left";
-    EXPECT_FALSE(Score().framework);
-    EXPECT_TRUE(Score().driverList.empty());
+    EXPECT_FALSE(Score().run.framework);
+    EXPECT_TRUE(Score().devices.driverList.empty());
     korvandd::ResetScoreState();
     ddrender_test::ResetAllState();
   }
@@ -73,8 +73,8 @@ TEST_F(ScoreRun, PrimaryDeviceScoresTheSceneFullScreen) {
   EXPECT_NEAR(score, Score().scoreFrames * 10.0 / seconds, 1e-3 * score);
   EXPECT_EQ(Score().scoreFrameCounter, 0) << "counters reset by the cleanup";
   EXPECT_TRUE(boxes.shown().empty());
-  EXPECT_FALSE(Score().nullDeviceMode);
-  EXPECT_FALSE(Score().secondaryDeviceMode);
+  EXPECT_FALSE(Score().devices.nullDeviceMode);
+  EXPECT_FALSE(Score().devices.secondaryDeviceMode);
   std::printf("primary: %d frames in %.3f s, score %.1f\n", Score().scoreFrames, seconds, score);
 }
 
@@ -191,7 +191,7 @@ TEST_F(ScoreRun, NullDeviceIsNotOnThisPlatform) {
             "Could not find any compatible devices.\n\nTry enabling the reference rasterizer "
             "using\nEnableRefRast.reg.\n\nThis benchmark will now exit.");
   EXPECT_EQ(boxes.shown()[0].type, static_cast<UINT>(MB_OK | MB_ICONERROR));
-  EXPECT_TRUE(Score().nullDeviceMode);
+  EXPECT_TRUE(Score().devices.nullDeviceMode);
 }
 
 TEST_F(ScoreRun, SecondaryWithOneDisplayDriverIsNotApplicable) {
@@ -215,19 +215,21 @@ TEST_F(ScoreRun, FramesAllocateNothingShowTheSceneAndReleaseEverything) {
                                 WS_POPUP | WS_VISIBLE | WS_CAPTION, 0, 0, 640, 480, nullptr,
                                 nullptr, testcommon::ModuleInstance(), nullptr);
   ASSERT_NE(window, nullptr);
-  ASSERT_EQ(korvandd::EnumerateDevices(), S_OK);
-  ASSERT_EQ(korvandd::CreateScoreFramework(window), S_OK);
-  korvandd::RenderFramework& fw = *Score().framework;
-  ASSERT_EQ(korvandd::RenderScoreFrame(), S_OK);  // first use may set things up
+  ASSERT_EQ(korvandd::EnumerateDevices(Score().devices), S_OK);
+  ASSERT_EQ(korvandd::CreateScoreFramework(Score().run, Score().devices, window), S_OK);
+  korvandd::RenderFramework& fw = *Score().run.framework;
+  ASSERT_EQ(korvandd::RenderScoreFrame(Score().run, Score().devices),
+            S_OK);  // first use may set things up
 
   g_allocations = 0;
   g_countAllocations = true;
   bool allOk = true;
-  for (int i = 0; i < 100; ++i) allOk = allOk && korvandd::RenderScoreFrame() == S_OK;
+  for (int i = 0; i < 100; ++i)
+    allOk = allOk && korvandd::RenderScoreFrame(Score().run, Score().devices) == S_OK;
   g_countAllocations = false;
   EXPECT_TRUE(allOk);
   EXPECT_EQ(g_allocations.load(), 0) << "heap allocations over 100 frames";
-  EXPECT_NEAR(Score().sceneTime, 101 * 0.05f, 1e-3);
+  EXPECT_NEAR(Score().run.sceneTime, 101 * 0.05f, 1e-3);
 
   // The frame just shown, read from the front buffer.
   DDSURFACEDESC2 desc = {};
@@ -304,13 +306,13 @@ TEST_F(ScoreRun, FramesAllocateNothingShowTheSceneAndReleaseEverything) {
 
   // Once the scene's objects are gone the device and DirectDraw hold only
   // the framework's own reference: its release leaves none.
-  Score().lastFrameworkRelease = E_UNEXPECTED;
-  korvandd::CleanupScoreFramework();
-  EXPECT_EQ(Score().lastFrameworkRelease, S_OK) << "no reference outlives the framework";
+  Score().run.lastFrameworkRelease = E_UNEXPECTED;
+  korvandd::CleanupScoreFramework(Score().run, Score().devices);
+  EXPECT_EQ(Score().run.lastFrameworkRelease, S_OK) << "no reference outlives the framework";
   EXPECT_EQ(korvandd::GetTexture(korvandd::kSceneTexture), nullptr);
   EXPECT_FALSE(terrain->surface);
-  EXPECT_FALSE(Score().sceneMaterial);
-  for (const auto& light : Score().sceneLights) EXPECT_FALSE(light);
+  EXPECT_FALSE(Score().run.scene.sceneMaterial);
+  for (const auto& light : Score().run.scene.sceneLights) EXPECT_FALSE(light);
   EXPECT_EQ(DestroyWindow(window), TRUE);
 }
 
@@ -322,28 +324,30 @@ TEST_F(ScoreRun, AFailingHardwareDeviceFallsBackOnceToSoftware) {
                                 nullptr, testcommon::ModuleInstance(), nullptr);
   ASSERT_NE(window, nullptr);
   // The platform's devices with the hardware one's identifier spoilt.
-  ASSERT_EQ(korvandd::EnumerateDevices(), S_OK);
-  korvandd::DriverInfo& driver = Score().driverList[Score().selectedDriver];
+  ASSERT_EQ(korvandd::EnumerateDevices(Score().devices), S_OK);
+  korvandd::DriverInfo& driver = Score().devices.driverList[Score().devices.selectedDriver];
   korvandd::DeviceInfo& chosen = driver.devices[driver.selectedDevice];
   ASSERT_TRUE(chosen.isHardware) << chosen.name;
   chosen.guid.Data1 ^= 0x5A5A5A5A;
 
-  EXPECT_EQ(korvandd::CreateScoreFramework(window), S_OK);
+  EXPECT_EQ(korvandd::CreateScoreFramework(Score().run, Score().devices, window), S_OK);
   ASSERT_EQ(boxes.shown().size(), 1u);
   EXPECT_EQ(boxes.shown()[0].text, "No Direct3D\n\nSwitching to software rasterizer.");
-  const korvandd::DriverInfo& now = Score().driverList[Score().selectedDriver];
+  const korvandd::DriverInfo& now = Score().devices.driverList[Score().devices.selectedDriver];
   EXPECT_FALSE(now.devices[now.selectedDevice].isHardware);
-  EXPECT_EQ(korvandd::RenderScoreFrame(), S_OK);
-  korvandd::CleanupScoreFramework();
+  EXPECT_EQ(korvandd::RenderScoreFrame(Score().run, Score().devices), S_OK);
+  korvandd::CleanupScoreFramework(Score().run, Score().devices);
 
   // Every device spoilt: one notice, then the software device's own failure.
-  ASSERT_EQ(korvandd::EnumerateDevices(), S_OK);
-  for (auto& d : Score().driverList) {
+  ASSERT_EQ(korvandd::EnumerateDevices(Score().devices), S_OK);
+  for (auto& d : Score().devices.driverList) {
     for (auto& device : d.devices) device.guid.Data1 ^= 0x5A5A5A5A;
   }
-  EXPECT_EQ(static_cast<uint32_t>(korvandd::CreateScoreFramework(window)), 0x82000003u);
+  EXPECT_EQ(
+      static_cast<uint32_t>(korvandd::CreateScoreFramework(Score().run, Score().devices, window)),
+      0x82000003u);
   EXPECT_EQ(boxes.shown().size(), 2u);
-  korvandd::CleanupScoreFramework();
+  korvandd::CleanupScoreFramework(Score().run, Score().devices);
   EXPECT_EQ(DestroyWindow(window), TRUE);
 }
 
@@ -359,8 +363,8 @@ TEST_F(ScoreRun, TheDesktopModeComesBackAfterAChangedMode) {
                                 WS_POPUP | WS_VISIBLE | WS_CAPTION, 0, 0, 640, 480, nullptr,
                                 nullptr, testcommon::ModuleInstance(), nullptr);
   ASSERT_NE(window, nullptr);
-  ASSERT_EQ(korvandd::EnumerateDevices(), S_OK);
-  const korvandd::DriverInfo& driver = Score().driverList[Score().selectedDriver];
+  ASSERT_EQ(korvandd::EnumerateDevices(Score().devices), S_OK);
+  const korvandd::DriverInfo& driver = Score().devices.driverList[Score().devices.selectedDriver];
   const korvandd::DeviceInfo& device = driver.devices[driver.selectedDevice];
   const korvandd::ModeInfo* other = nullptr;
   for (const auto& m : device.modes) {
@@ -368,7 +372,7 @@ TEST_F(ScoreRun, TheDesktopModeComesBackAfterAChangedMode) {
     if (d.ddpfPixelFormat.dwRGBBitCount != before_.bits || d.dwWidth != before_.width) other = &m;
   }
   if (!other) {
-    korvandd::FreeDeviceLists();
+    korvandd::FreeDeviceLists(Score().devices);
     DestroyWindow(window);
     GTEST_SKIP() << "the device renders in no mode other than the desktop's";
   }
@@ -396,7 +400,7 @@ TEST_F(ScoreRun, TheDesktopModeComesBackAfterAChangedMode) {
     EXPECT_FALSE(fw.ddraw);
     EXPECT_EQ(CurrentDisplayMode(), before_);
   }
-  korvandd::FreeDeviceLists();
+  korvandd::FreeDeviceLists(Score().devices);
   EXPECT_EQ(DestroyWindow(window), TRUE);
 }
 

@@ -5,8 +5,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "device_list.h"
-#include "device_score.h"
+#include "device_scores/device_list.h"
+#include "device_scores/device_score.h"
 
 namespace ddscore_test {
 

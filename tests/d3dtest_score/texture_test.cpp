@@ -4,8 +4,8 @@
 
 #include <vector>
 
-#include "texture_container.h"
-#include "texture_format.h"
+#include "device_scores/texture_container.h"
+#include "device_scores/texture_format.h"
 
 namespace {
 

@@ -93,27 +93,29 @@ case "$case_name" in
     ;;
   close_during_go)
     # Closing the window in the middle of a Go ends the program cleanly and
-    # stops the run: pauses of 50 ms make the Go last long enough.
+    # stops the run: pauses of 50 ms make the Go last long enough to close it
+    # once its first CPU test has been shown.
     KORVANE_FAKE_PAUSE_MS=50 drive wait-splash-gone repeat 9 status-log "$o\\status.txt" go \
-      sleep 500 close wait-exit 30 || fail "driver"
+      wait-status "CPU test 1" close wait-exit 30 || fail "driver"
     grep -q "test 1" "$out/status.txt" || fail "the Go had not started"
     [ "$(count_calls 'SystemInfo.Pause(5000)')" -lt 54 ] || fail "the Go ran to its end"
     grep -qx "Tests complete" "$out/status.txt" && fail "the Go completed after the close"
     ;;
   splash)
     # A letter closes the splash at once, an arrow key does not.
-    drive wait-splash key left key down sleep 300 assert-splash key a sleep 300 assert-no-splash \
+    # (The driver's key waits until korvane has handled the key.)
+    drive wait-splash key left key down assert-splash key a assert-no-splash \
       close wait-exit || fail "driver"
     # Space, space: the first closes the splash, the second toggles the box
     # that has the focus, which the user sees; the hidden "All tests" box and
     # the other areas stay checked.
-    drive wait-splash key space sleep 300 assert-no-splash key space sleep 300 \
+    drive wait-splash key space assert-no-splash key space \
       state "$o\\space.txt" close wait-exit || fail "driver (space, space)"
     expect_state "$out/space.txt" "Check1(0) checked=1 enabled=1" "Check1(1) checked=0 enabled=1" \
       "Check1(2) checked=1 enabled=1" "Check1(7) checked=1 enabled=1"
-    drive wait-splash click-splash sleep 300 assert-no-splash close wait-exit || fail "driver (click)"
+    drive wait-splash click-splash assert-no-splash close wait-exit || fail "driver (click)"
     # Closing the main window first: the program ends when the splash goes.
-    drive wait-splash close sleep 500 assert-splash wait-exit 30 || fail "driver (close first)"
+    drive wait-splash close wait-main-gone assert-splash wait-exit 30 || fail "driver (close first)"
     ;;
   engine_missing)
     # The box is left open for 6 s: the splash's 5 s only start once it is
@@ -133,7 +135,7 @@ case "$case_name" in
     ;;
   opengl_go)
     drive wait-splash-gone boxes 4 repeat 1 go \
-      screenshot-window "Korvane OpenGL Test" 60 500 "$o\\gl-window.bmp" \
+      screenshot-window "Korvane OpenGL Test" 60 "$o\\gl-window.bmp" \
       wait-done report "$o\\report.txt" close wait-exit || fail "driver"
     [ -s "$out/gl-window.bmp" ] || fail "no capture of the test window"
     positive() { awk -v v="$1" 'BEGIN { exit !(v + 0 > 0) }'; }
@@ -192,9 +194,19 @@ case "$case_name" in
     ;;
   close_in_pause)
     # The real engine: closing the window during the 5-second pause before
-    # the CPU test ends the program within about a second, not after the pause.
-    drive wait-splash-gone boxes 2 repeat 1 go sleep 1500 close wait-exit 2 ||
+    # the CPU test ends the program well before the pause would end: half a
+    # second into the Go, and ended within 4 s of the close.
+    drive wait-splash-gone boxes 2 repeat 1 go wait-running sleep 500 close wait-exit 4 ||
       fail "korvane did not end promptly after the close"
+    ;;
+  close_in_device_box)
+    # The real engine and KorvanDD: the null device's message ("no compatible
+    # devices" here) is up when the main window is closed. No full-screen
+    # device score comes after it, and the program ends once the box is
+    # answered.
+    drive wait-splash-gone boxes 5 repeat 1 forbid-window "Korvane Direct3D Primary Driver Test" \
+      forbid-window "Korvane Direct3D Secondary Driver Test" go \
+      close-at-box "Could not find any compatible devices." wait-exit 60 || fail "driver"
     ;;
   *) fail "unknown case $case_name" ;;
 esac

@@ -30,7 +30,7 @@ std::wstring ReadClassesValue(const std::wstring& key);
 std::wstring RegisteredKorvanGLPath();
 
 struct KorvanGLExports {
-  testcommon::UniqueModule module;
+  korvane::UniqueModule module;
   HRESULT(STDAPICALLTYPE* canUnloadNow)() = nullptr;
   HRESULT(STDAPICALLTYPE* getClassObject)(REFCLSID, REFIID, void**) = nullptr;
   HRESULT(STDAPICALLTYPE* registerServer)() = nullptr;

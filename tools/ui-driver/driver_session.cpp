@@ -7,12 +7,16 @@
 
 #include "form1_ids.h"
 #include "remote_window.h"
+#include "screenshot.h"
 #include "status_hook.h"
 
 namespace uidriver {
 namespace {
 
 constexpr int kMessageBoxTextId = 0xFFFF;
+// A drawn cube frame shows thousands of colours; an empty or erased window,
+// or what lay behind it, a handful.
+constexpr size_t kDrawnFrameColours = 256;
 
 struct BoxList {
   DWORD pid;
@@ -35,6 +39,7 @@ BOOL CALLBACK CollectBoxes(HWND hwnd, LPARAM lParam) {
 
 DriverSession::~DriverSession() {
   if (hook_) UnhookWindowsHookEx(hook_);
+  if (inputHook_) UnhookWindowsHookEx(inputHook_);
   if (sink_) DestroyWindow(sink_);
   if (hookDll_) FreeLibrary(hookDll_);
   if (statusLog_) fclose(statusLog_);
@@ -78,6 +83,17 @@ LRESULT CALLBACK DriverSession::SinkProc(HWND hwnd, UINT msg, WPARAM wParam, LPA
           std::wstring(static_cast<const wchar_t*>(data->lpData), data->cbData / sizeof(wchar_t)));
       return TRUE;
     }
+    if (self && data->dwData == kInputTakenId) {
+      ++self->inputsTaken_;
+      return TRUE;
+    }
+    if (self && data->dwData == kTestWindowHidingId) {
+      // korvane waits in its hook until this returns: the window still shows
+      // its last frame.
+      self->CheckForbidden(reinterpret_cast<HWND>(wParam));
+      self->TryCapture(reinterpret_cast<HWND>(wParam), true);
+      return TRUE;
+    }
   }
   return DefWindowProcW(hwnd, msg, wParam, lParam);
 }
@@ -103,7 +119,24 @@ bool DriverSession::InstallStatusHook() {
       reinterpret_cast<void*>(GetProcAddress(hookDll_, kStatusHookProc)));
   if (!proc) return false;
   hook_ = SetWindowsHookExW(WH_CALLWNDPROC, proc, hookDll_, pi_.dwThreadId);
+  if (auto input = reinterpret_cast<HOOKPROC>(
+          reinterpret_cast<void*>(GetProcAddress(hookDll_, kInputHookProc)))) {
+    inputHook_ = SetWindowsHookExW(WH_GETMESSAGE, input, hookDll_, pi_.dwThreadId);
+  }
+  if (!inputHook_) printf("ui-driver: no input hook; giving typed keys a moment instead\n");
   return hook_ != nullptr;
+}
+
+void DriverSession::WaitInputTaken(unsigned long before) {
+  if (!inputHook_) {
+    const ULONGLONG end = GetTickCount64() + 200;
+    while (GetTickCount64() < end) {
+      Poll();
+      Sleep(5);
+    }
+    return;
+  }
+  WaitFor([&] { return inputsTaken_ > before; }, 30000, "korvane to take the input");
 }
 
 void DriverSession::Fail(const std::string& why) {
@@ -125,6 +158,45 @@ HWND DriverSession::MainControl(int id) const {
   return main ? GetDlgItem(main, id) : nullptr;
 }
 
+void DriverSession::CaptureTestWindow(std::wstring title, std::wstring file) {
+  capture_ = Capture{std::move(title), std::move(file), true, false, false};
+}
+
+bool DriverSession::TryCapture(HWND window, bool lastChance) {
+  if (!capture_.wanted || capture_.done) return true;
+  wchar_t title[256] = {};
+  GetWindowTextW(window, title, 256);
+  if (capture_.title != title || !IsWindowVisible(window)) return false;
+  RECT outer, client;
+  POINT origin{0, 0};
+  ScreenPicture picture;
+  if (!GetWindowRect(window, &outer) || !GetClientRect(window, &client) ||
+      !ClientToScreen(window, &origin) || !CaptureScreenRect(outer, &picture)) {
+    return false;
+  }
+  // Still shown after the capture: it was shown throughout (a test window is
+  // not shown again once hidden), so the picture is the window's.
+  if (!IsWindowVisible(window)) return false;
+  OffsetRect(&client, origin.x, origin.y);
+  const bool drawn = DistinctColours(picture, client) >= kDrawnFrameColours;
+  if (!drawn && !lastChance) return false;
+  capture_.drawn = drawn;
+  capture_.done = true;
+  if (!SaveBitmap(picture, capture_.file)) Fail("cannot write " + ToUtf8(capture_.file));
+  return true;
+}
+
+void DriverSession::CheckForbidden(HWND window) {
+  wchar_t title[256] = {};
+  GetWindowTextW(window, title, 256);
+  for (auto it = forbidden_.begin(); it != forbidden_.end(); ++it) {
+    if (*it != title) continue;
+    Fail("korvane showed its test window " + ToUtf8(title));
+    forbidden_.erase(it);  // said once
+    return;
+  }
+}
+
 void DriverSession::SetStatusLog(const std::wstring& path) {
   if (statusLog_) fclose(statusLog_);
   statusLog_ = _wfopen(path.c_str(), L"wb");
@@ -138,6 +210,17 @@ void DriverSession::Poll() {
   while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) DispatchMessageW(&msg);
   HandleBoxes();
   if (!hook_) RecordStatus();
+  for (const std::wstring& title : forbidden_) {
+    if (HWND w = FindTopWindow(pi_.dwProcessId, kTestWindowClass, title.c_str())) {
+      CheckForbidden(w);
+    }
+  }
+  if (!hook_ && capture_.wanted && !capture_.done) {
+    // Without the hook nothing holds the window: look at every poll.
+    if (HWND w = FindTopWindow(pi_.dwProcessId, kTestWindowClass, capture_.title.c_str())) {
+      TryCapture(w, false);
+    }
+  }
 }
 
 void DriverSession::HandleBoxes() {
@@ -157,7 +240,14 @@ void DriverSession::HandleBoxes() {
         heldSince_ = 0;
       }
       answer = expected_.front().answer;
+      const bool closeMain = expected_.front().closeMainFirst;
       expected_.pop_front();
+      if (closeMain) {
+        // The box's own message loop runs the main window's messages.
+        if (HWND main = MainWindow()) PostMessageW(main, WM_CLOSE, 0, 0);
+        for (int i = 0; i < 3000 && MainWindow(); ++i) Sleep(10);
+        if (MainWindow()) Fail("the main window stayed while a message box was shown");
+      }
       printf("message box: %s\n", ToUtf8(*text).c_str());
     } else if (const auto caption = ReadText(box, 1000);
                caption && std::find(answeredCaptions_.begin(), answeredCaptions_.end(), *caption) !=

@@ -15,7 +15,8 @@ struct ExpectedBox {
   std::wstring text;
   bool prefix = false;  // text is only the start of the box's text
   int answer = IDOK;
-  DWORD holdMs = 0;  // left open this long before it is answered
+  DWORD holdMs = 0;             // left open this long before it is answered
+  bool closeMainFirst = false;  // the main window is closed while it is shown
 };
 
 class DriverSession {
@@ -46,14 +47,35 @@ class DriverSession {
   HANDLE process() const { return pi_.hProcess; }
   DWORD pid() const { return pi_.dwProcessId; }
 
+  // Captures korvane's test window titled title into file (a BMP) once it
+  // shows a drawn frame: with the hook at the latest when korvane is about to
+  // hide it, else by looking again at every poll while it is up.
+  void CaptureTestWindow(std::wstring title, std::wstring file);
+  bool captureDone() const { return capture_.done; }
+  // Whether the capture has shown a drawn frame so far.
+  bool captureDrawn() const { return capture_.drawn; }
+
+  // Fails once a test window (class KorvaneDD) titled title is seen or is
+  // reported hiding, from now to the end of the session.
+  void ForbidTestWindow(std::wstring title) { forbidden_.push_back(std::move(title)); }
+
   void SetStatusLog(const std::wstring& path);
   const std::vector<std::wstring>& statuses() const { return statuses_; }
   // Texts set on the status line so far, repeats included (hook only).
   unsigned long statusSets() const { return statusSets_; }
   bool hooked() const { return hook_ != nullptr; }
+  // Releases of keys and mouse buttons korvane has taken from its queue.
+  unsigned long inputsTaken() const { return inputsTaken_; }
+  bool inputHooked() const { return inputHook_ != nullptr; }
+  // After typing or clicking: waits until korvane has handled it (with the
+  // input hook), else gives it a moment.
+  void WaitInputTaken(unsigned long before);
 
  private:
   void HandleBoxes();
+  // One look at the test window: answers whether the capture is settled.
+  bool TryCapture(HWND window, bool lastChance);
+  void CheckForbidden(HWND window);
   void RecordStatus();
   void AddStatus(const std::wstring& text);
   bool InstallStatusHook();
@@ -73,6 +95,15 @@ class DriverSession {
   HWND sink_ = nullptr;
   HMODULE hookDll_ = nullptr;
   HHOOK hook_ = nullptr;
+  HHOOK inputHook_ = nullptr;
+  std::vector<std::wstring> forbidden_;
+  unsigned long inputsTaken_ = 0;
+  struct Capture {
+    std::wstring title, file;
+    bool wanted = false;
+    bool done = false;
+    bool drawn = false;
+  } capture_;
 };
 
 }  // namespace uidriver

@@ -7,31 +7,39 @@
 //   expect-box TEXT       the next message box must read TEXT (answered OK)
 //   expect-box-prefix T   the next message box must begin with T
 //   expect-box-held MS T  as expect-box, answered only after MS milliseconds
+//   close-at-box TEXT     as expect-box-prefix, with the main window closed while it shows
+//   forbid-window TITLE   fail should a test window (class KorvaneDD) titled
+//                         TITLE come up from now on
 //   answer-caption CAP    answer every box captioned CAP with OK, however often it comes
 //   assert-splash         fail unless the splash screen is still there
 //   assert-no-splash      fail while the splash screen is still there
 //   boxes LIST|none       areas 1..7: the listed ones checked, the others not
 //   click-check N         click Check1(N)
 //   key NAME              type a key (space, a, left, enter) into the foreground
+//                         and wait until korvane has handled it
 //   click-splash          click the splash screen's frame
 //   repeat N              set the repeat spinner
 //   go                    press Go
+//   wait-running          wait until Go is disabled (a Go has started)
+//   wait-status TEXT      wait until the status line has shown TEXT
 //   wait-done [SECONDS]   wait for "Tests complete" with Go enabled again
 //   status-log FILE       write every status text seen to FILE, one a line
 //   report FILE           write the report box's text to FILE (UTF-8)
 //   state FILE            write the boxes, spinner, Go, status and display mode to FILE
 //   screenshot main|splash FILE.bmp
-//   screenshot-window TITLE SECONDS DELAYMS FILE.bmp
-//                         wait up to SECONDS for korvane's test window (class
-//                         KorvaneDD) titled TITLE, let it
-//                         draw for DELAYMS, then capture it
+//   screenshot-window TITLE SECONDS FILE.bmp
+//                         capture korvane's test window (class KorvaneDD)
+//                         titled TITLE with a drawn frame in it, waiting up
+//                         to SECONDS; fails when it went without one
 //   close                 close the main window
+//   wait-main-gone        wait until the main window has gone
 //   wait-exit [SECONDS]   wait for korvane to end
 //   sleep MS
 // Exit code 0 when every command worked and no unexpected box came.
 #include <windows.h>
 #include <commctrl.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cwchar>
 #include <string>
@@ -165,11 +173,11 @@ int wmain(int argc, wchar_t** argv) {
     } else if (cmd == L"wait-splash") {
       s.WaitFor(
           [&] {
+            // Keys typed next go to the foreground window.
             HWND w = s.SplashWindow();
-            return w && IsWindowVisible(w);
+            return w && IsWindowVisible(w) && GetForegroundWindow() == w;
           },
-          60000, "the splash screen");
-      Sleep(100);
+          60000, "the splash screen in front");
     } else if (cmd == L"wait-splash-gone") {
       s.WaitFor(
           [&] {
@@ -179,6 +187,12 @@ int wmain(int argc, wchar_t** argv) {
           60000, "the splash screen to go");
     } else if ((cmd == L"expect-box" || cmd == L"expect-box-prefix") && need(i, 1)) {
       s.Expect(ExpectedBox{argv[++i], cmd == L"expect-box-prefix", IDOK});
+    } else if (cmd == L"close-at-box" && need(i, 1)) {
+      ExpectedBox box{argv[++i], true, IDOK};
+      box.closeMainFirst = true;
+      s.Expect(box);
+    } else if (cmd == L"forbid-window" && need(i, 1)) {
+      s.ForbidTestWindow(argv[++i]);
     } else if (cmd == L"answer-caption" && need(i, 1)) {
       s.AnswerCaption(argv[++i]);
     } else if (cmd == L"expect-box-held" && need(i, 2)) {
@@ -209,17 +223,22 @@ int wmain(int argc, wchar_t** argv) {
       PostClick(s.MainControl(ui::kCheck1Id + k));
       s.WaitFor([&] { return CheckOf(s, k) != before; }, 5000, "the box to change");
     } else if (cmd == L"key" && need(i, 1)) {
-      if (!TypeKey(argv[++i])) s.Fail("cannot type key " + ToUtf8(argv[i]));
-      s.WaitFor([] { return true; }, 0, "");
-      Sleep(200);
+      const unsigned long before = s.inputsTaken();
+      if (!TypeKey(argv[++i])) {
+        s.Fail("cannot type key " + ToUtf8(argv[i]));
+        break;
+      }
+      s.WaitInputTaken(before);
     } else if (cmd == L"click-splash") {
+      const unsigned long before = s.inputsTaken();
       HWND splash = s.SplashWindow();
       RECT r;
       if (!splash || !GetWindowRect(splash, &r) ||
           !ClickAt(POINT{(r.left + r.right) / 2, (r.top + r.bottom) / 2})) {
         s.Fail("cannot click the splash screen");
+        break;
       }
-      Sleep(200);
+      s.WaitInputTaken(before);
     } else if (cmd == L"repeat" && need(i, 1)) {
       SendTimed(s.MainControl(ui::kUpDown1Id), UDM_SETPOS32, 0, _wtoi(argv[++i]));
     } else if (cmd == L"go") {
@@ -238,6 +257,23 @@ int wmain(int argc, wchar_t** argv) {
       if (!s.hooked()) Sleep(200);
       s.WaitFor([&] { return GoIdle(s) && (!s.hooked() || s.statusSets() > setsAtGo); },
                 seconds * 1000, "Tests complete with Go enabled");
+    } else if (cmd == L"wait-running") {
+      s.WaitFor(
+          [&] {
+            HWND go = s.MainControl(ui::kGoId);
+            return go && !IsWindowEnabled(go);
+          },
+          60000, "the Go to start");
+    } else if (cmd == L"wait-status" && need(i, 1)) {
+      const std::wstring text = argv[++i];
+      s.WaitFor(
+          [&] {
+            const auto& seen = s.statuses();
+            return std::find(seen.begin(), seen.end(), text) != seen.end();
+          },
+          600000, "a status text");
+    } else if (cmd == L"wait-main-gone") {
+      s.WaitFor([&] { return !s.MainWindow(); }, 30000, "the main window to go");
     } else if (cmd == L"status-log" && need(i, 1)) {
       s.SetStatusLog(argv[++i]);
     } else if (cmd == L"report" && need(i, 1)) {
@@ -256,21 +292,15 @@ int wmain(int argc, wchar_t** argv) {
       }
       if (w) SendTimed(w, WM_NULL, 0, 0);
       if (!w || !SaveWindowBitmap(w, argv[++i])) s.Fail("cannot capture " + ToUtf8(which));
-    } else if (cmd == L"screenshot-window" && need(i, 4)) {
+    } else if (cmd == L"screenshot-window" && need(i, 3)) {
       const std::wstring title = argv[++i];
       const DWORD seconds = static_cast<DWORD>(_wtoi(argv[++i]));
-      const DWORD delayMs = static_cast<DWORD>(_wtoi(argv[++i]));
-      const std::wstring file = argv[++i];
-      HWND w = nullptr;
       // The test window's owner is busy drawing: look only, send it nothing.
-      s.WaitFor(
-          [&] {
-            w = FindTopWindow(GetProcessId(s.process()), L"KorvaneDD", title.c_str());
-            return w && IsWindowVisible(w);
-          },
-          seconds * 1000, "the test window");
-      Sleep(delayMs);
-      if (!w || !SaveWindowBitmap(w, file)) s.Fail("cannot capture " + ToUtf8(title));
+      s.CaptureTestWindow(title, argv[++i]);
+      if (s.WaitFor([&] { return s.captureDone(); }, seconds * 1000, "the test window") &&
+          !s.captureDrawn()) {
+        s.Fail("the test window " + ToUtf8(title) + " went without a drawn frame");
+      }
     } else if (cmd == L"close") {
       if (HWND m = s.MainWindow()) PostMessageW(m, WM_CLOSE, 0, 0);
     } else if (cmd == L"wait-exit") {

@@ -3,9 +3,10 @@
 # engine's prefix pointed at it (ResultsServer); a Go of korvane.exe under
 # Wine writes the results page with a video board name holding " < & and a
 # non-ASCII letter; headless Chromium opens the page from the Wine desktop,
-# presses Analyze and lands on the comparison page. The stored fields must
-# equal the page's hidden fields byte for byte, and the hostile name must
-# come back as text, not markup.
+# presses Analyze and is sent on to the result's own comparison page, whose
+# reload stores nothing. The stored fields must equal the page's hidden
+# fields byte for byte, but for the location, kept without the Windows
+# user's folder, and the hostile name must come back as text, not markup.
 #   analyze_test.sh PREFIX BUILD_DIR SERVER NODE_WORK_DIR
 # Exits 77 (skipped) when Chromium or Node is missing.
 set -u
@@ -68,8 +69,10 @@ const r = JSON.parse(fs.readFileSync(file, 'utf8'));
 const problems = [];
 const want = (ok, what) => { if (!ok) problems.push(what); };
 want(r.form.action === url + 'Offline.asp', `form posts to ${r.form.action}`);
-want(r.url === url + 'Offline.asp', `landed on ${r.url}`);
+want(r.url === url + (r.permalink || '').slice(1), `landed on ${r.url}, not the permanent link`);
 want(r.status === 200, `status ${r.status}`);
+want(r.reload.url === r.url && r.reload.status === 200 && r.reload.method === 'GET',
+  `reload: ${JSON.stringify(r.reload)}`);
 want(r.heading === 'Results Analysis', `heading ${r.heading}`);
 want(r.facts['Video Board'] === board, `video board shown as ${JSON.stringify(r.facts['Video Board'])}`);
 want(!r.injected, 'the board name became markup');
@@ -88,10 +91,18 @@ sqlite3 "$tmp/results.db" \
   "SELECT name || '=' || hex(value) FROM result_fields WHERE result_id = $id ORDER BY position" \
   >"$tmp/stored-fields.txt" || fail "sqlite3"
 [ "$(wc -l <"$tmp/page-fields.txt")" -gt 50 ] || fail "too few fields on the page"
-cmp "$tmp/page-fields.txt" "$tmp/stored-fields.txt" ||
-  { diff "$tmp/page-fields.txt" "$tmp/stored-fields.txt" | head -20 >&2; fail "stored fields differ"; }
+for f in page stored; do grep -v '^location=' "$tmp/$f-fields.txt" >"$tmp/$f-rest.txt"; done
+cmp "$tmp/page-rest.txt" "$tmp/stored-rest.txt" ||
+  { diff "$tmp/page-rest.txt" "$tmp/stored-rest.txt" | head -20 >&2; fail "stored fields differ"; }
+unhex() { "$node" -e 'process.stdout.write(Buffer.from(process.argv[1], "hex").toString("latin1"))' "$1"; }
+sent="$(unhex "$(sed -n 's/^location=//p' "$tmp/page-fields.txt")")"
+kept="$(unhex "$(sed -n 's/^location=//p' "$tmp/stored-fields.txt")")"
+want="$(sed 's/\\users\\[^\\]*\\/\\users\\[user]\\/I' <<<"$sent")"
+[ "$kept" = "$want" ] && [ "$kept" != "$sent" ] || fail "location $sent stored as $kept"
 grep -q "VideoBoard=$(printf '%s' "$board" | iconv -f UTF-8 -t CP1252 | od -An -tx1 | tr -d ' \n' | tr a-f A-F)" \
   "$tmp/stored-fields.txt" || fail "the board name is not stored in Windows-1252"
+
+[ "$(sqlite3 "$tmp/results.db" 'SELECT count(*) FROM results')" = 1 ] || fail "the reload stored again"
 
 # The permanent link serves the same comparison again.
 code="$(curl -s -o "$tmp/again.html" -w '%{http_code}' "${url}results/$id")"

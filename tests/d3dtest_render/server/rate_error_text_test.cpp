@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "rate_error.h"
+#include "rendering_rate/rate_error.h"
 
 namespace {
 

@@ -2,6 +2,7 @@
 #include "texture_surface.h"
 
 #include "texture_format.h"
+#include "unique_handle.h"
 
 namespace korvandd {
 
@@ -23,21 +24,6 @@ HRESULT CALLBACK CollectFormat(DDPIXELFORMAT* format, void* context) {
   list->formats[list->count++] = *format;
   return D3DENUMRET_OK;
 }
-
-struct MemoryDc {
-  HDC dc;
-  HGDIOBJ previous = nullptr;
-  explicit MemoryDc(HBITMAP bitmap) : dc(CreateCompatibleDC(nullptr)) {
-    if (dc) previous = SelectObject(dc, bitmap);
-  }
-  ~MemoryDc() {
-    if (!dc) return;
-    if (previous) SelectObject(dc, previous);
-    DeleteDC(dc);
-  }
-  MemoryDc(const MemoryDc&) = delete;
-  MemoryDc& operator=(const MemoryDc&) = delete;
-};
 
 HRESULT SetBothPalettes(IDirectDrawSurface4* a, IDirectDrawSurface4* b, IDirectDrawPalette* p) {
   HRESULT hr = a->SetPalette(p);
@@ -110,15 +96,16 @@ HRESULT CopyBitmapToSurface(IDirectDraw4* ddraw, IDirectDrawSurface4* surface, H
   ComPtr<IDirectDrawSurface4> copy;
   if (FAILED(ddraw->CreateSurface(&copyDesc, &copy, nullptr))) return S_OK;
 
-  MemoryDc source(bitmap);
-  if (!source.dc) return S_OK;
+  const korvane::UniqueMemoryDc source(CreateCompatibleDC(nullptr));
+  if (!source) return S_OK;
+  const korvane::SelectedObject selected(source.get(), bitmap);
 
   const bool paletted = (desc.ddpfPixelFormat.dwFlags & DDPF_PALETTEINDEXED8) != 0;
   ComPtr<IDirectDrawPalette> palette;
   PALETTEENTRY entries[256] = {};
   if (paletted) {
     RGBQUAD table[256] = {};
-    const UINT used = GetDIBColorTable(source.dc, 0, 256, table);
+    const UINT used = GetDIBColorTable(source.get(), 0, 256, table);
     for (UINT i = 0; i < used; ++i) {
       entries[i].peRed = table[i].rgbRed;
       entries[i].peGreen = table[i].rgbGreen;
@@ -132,7 +119,7 @@ HRESULT CopyBitmapToSurface(IDirectDraw4* ddraw, IDirectDrawSurface4* surface, H
 
   HDC surfaceDc = nullptr;
   if (SUCCEEDED(copy->GetDC(&surfaceDc))) {
-    BitBlt(surfaceDc, 0, 0, info.bmWidth, info.bmHeight, source.dc, 0, 0, SRCCOPY);
+    BitBlt(surfaceDc, 0, 0, info.bmWidth, info.bmHeight, source.get(), 0, 0, SRCCOPY);
     copy->ReleaseDC(surfaceDc);
   }
   // The texture may be larger than the bitmap (power-of-two or square rules);

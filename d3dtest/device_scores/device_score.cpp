@@ -34,9 +34,22 @@ class Win32ScoreClock final : public IScoreClock {
   long Clock() override { return static_cast<long>(clock() * 1000 / CLOCKS_PER_SEC); }
 };
 
+// The frame step of a run: one frame of the module's framework.
+HRESULT RenderModuleFrame() {
+  ScoreState& s = Score();
+  return RenderScoreFrame(s.run, s.devices);
+}
+
+// The framework cleanup with the run's frame counter.
+void CleanupRun() {
+  ScoreState& s = Score();
+  CleanupScoreFramework(s.run, s.devices);
+  s.scoreFrameCounter = 0;
+}
+
 Win32ScoreClock g_win32Clock;
 IScoreClock* g_clock = &g_win32Clock;
-ScoreFrameStep g_frameStep = RenderScoreFrame;
+ScoreFrameStep g_frameStep = RenderModuleFrame;
 
 struct DeviceRow {
   const char* title;
@@ -60,8 +73,8 @@ class RunScope {
  public:
   explicit RunScope(HWND window) : window_(window) {}
   ~RunScope() {
-    if (Score().framework) CleanupScoreFramework();
-    FreeDeviceLists();
+    if (Score().run.framework) CleanupRun();
+    FreeDeviceLists(Score().devices);
   }
   RunScope(const RunScope&) = delete;
   RunScope& operator=(const RunScope&) = delete;
@@ -84,7 +97,7 @@ HWND CreateRunWindow(const char* title) {
 }
 
 void SetSearchModes(ScoreDevice device) {
-  ScoreState& s = Score();
+  DeviceLists& s = Score().devices;
   switch (device) {
     case ScoreDevice::kNull:
       s.nullDeviceMode = true;
@@ -134,23 +147,23 @@ HRESULT Run(ScoreDevice device, float* score, double* seconds) {
 
   SetSearchModes(device);
   if (device == ScoreDevice::kNull && FAILED(EnableNullDevice())) return E_FAIL;
-  HRESULT hr = EnumerateDevices();
+  ScoreState& s = Score();
+  HRESULT hr = EnumerateDevices(s.devices);
   if (FAILED(hr)) {
     ShowFrameworkError(hr, kErrorFatal);
     return E_FAIL;
   }
-  if (device == ScoreDevice::kSecondary && !Score().secondaryDriverFound) {
+  if (device == ScoreDevice::kSecondary && !s.devices.secondaryDriverFound) {
     *score = kScoreNoSecondary;
     return S_OK;
   }
-  hr = CreateScoreFramework(run.window());
+  hr = CreateScoreFramework(s.run, s.devices, run.window());
   if (FAILED(hr)) {
-    CleanupScoreFramework();
+    CleanupRun();
     ShowFrameworkError(hr, kErrorFatal);
     return E_FAIL;
   }
 
-  ScoreState& s = Score();
   s.scoreFrames = ScoreFrameCount(device, ExtendedProcessorClass());
   double measured = 0.0;
   if (FAILED(RenderTimedFrames(&measured))) return E_FAIL;
@@ -169,7 +182,7 @@ IScoreClock* SetScoreClock(IScoreClock* clock) {
 
 ScoreFrameStep SetScoreFrameStep(ScoreFrameStep step) {
   ScoreFrameStep previous = g_frameStep;
-  g_frameStep = step ? step : RenderScoreFrame;
+  g_frameStep = step ? step : RenderModuleFrame;
   return previous;
 }
 
@@ -220,17 +233,17 @@ HRESULT RunDeviceScore(ScoreDevice device, float* score, double* seconds) {
 }
 
 HRESULT HasSecondaryDriver(long* found) {
-  ScoreState& s = Score();
+  DeviceLists& s = Score().devices;
   s.secondaryDriverFound = false;
-  const HRESULT hr = EnumerateDevices();
+  const HRESULT hr = EnumerateDevices(s);
   if (FAILED(hr)) {
-    FreeDeviceLists();
+    FreeDeviceLists(s);
     ShowFrameworkError(hr, kErrorFatal);
     *found = 0;
     return E_FAIL;
   }
   *found = s.secondaryDriverFound ? 1 : 0;
-  FreeDeviceLists();
+  FreeDeviceLists(s);
   return S_OK;
 }
 

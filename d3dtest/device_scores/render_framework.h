@@ -69,7 +69,7 @@ HRESULT InitializeFramework(RenderFramework& framework, HWND window, const Drive
 // 0, or kFrameworkNonZeroRefCount when the device or DirectDraw lived on.
 HRESULT DestroyFramework(RenderFramework& framework);
 // Presents the back buffer (nothing in null-device mode).
-HRESULT ShowFrame(RenderFramework& framework);
+HRESULT ShowFrame(RenderFramework& framework, bool nullDeviceMode);
 // Restores each of the primary, back buffer and z-buffer that is lost.
 void RestoreFrameworkSurfaces(RenderFramework& framework);
 

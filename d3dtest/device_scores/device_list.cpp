@@ -6,7 +6,6 @@
 #include <wrl/client.h>
 
 #include "ddraw_library.h"
-#include "score_state.h"
 
 namespace korvandd {
 
@@ -22,6 +21,7 @@ constexpr char kNullDeviceName[] = "Null device";
 struct DriverContext {
   IDirectDraw4* ddraw;
   DriverInfo* driver;
+  DeviceLists* lists;
 };
 
 HRESULT CALLBACK ModeCallback(DDSURFACEDESC2* mode, void* context) {
@@ -35,8 +35,7 @@ HRESULT CALLBACK DeviceCallback(GUID* guid, char* description, char* name, D3DDE
   (void)description;
   auto* ctx = static_cast<DriverContext*>(context);
   if (!guid || !hardware || !software || !ctx) return D3DENUMRET_CANCEL;
-  ScoreState& s = Score();
-  s.anyDeviceEnumerated = true;
+  ctx->lists->anyDeviceEnumerated = true;
 
   DeviceInfo device = MakeDeviceInfo(*guid, name ? name : "", *hardware, *software);
   if (KeepsDevice(*ctx->driver, device)) {
@@ -45,7 +44,7 @@ HRESULT CALLBACK DeviceCallback(GUID* guid, char* description, char* name, D3DDE
     }
     KeepDevice(*ctx->driver, std::move(device));
   }
-  if (IsEqualGUID(*guid, kRefRasterizer)) s.refRasterizerEnumerated = true;
+  if (IsEqualGUID(*guid, kRefRasterizer)) ctx->lists->refRasterizerEnumerated = true;
   return D3DENUMRET_OK;
 }
 
@@ -53,8 +52,8 @@ BOOL CALLBACK DriverCallback(GUID* guid, char* description, char* name, void* co
                              HMONITOR monitor) {
   (void)description;
   (void)name;
-  (void)context;
   (void)monitor;
+  auto* lists = static_cast<DeviceLists*>(context);
   ComPtr<IDirectDraw> first;
   if (FAILED(CreateDirectDraw(guid, &first))) return TRUE;
   ComPtr<IDirectDraw4> ddraw;
@@ -68,11 +67,11 @@ BOOL CALLBACK DriverCallback(GUID* guid, char* description, char* name, void* co
     driver.guid = *guid;
     driver.hasGuid = true;
   }
-  DriverContext ctx{ddraw.Get(), &driver};
+  DriverContext ctx{ddraw.Get(), &driver, lists};
   if (FAILED(d3d->EnumDevices(DeviceCallback, &ctx))) {
     OutputDebugStringA("KorvanDD: EnumDevices failed\r\n");
   }
-  KeepDriver(std::move(driver));
+  KeepDriver(*lists, std::move(driver));
   return TRUE;
 }
 
@@ -97,11 +96,12 @@ void KeepDevice(DriverInfo& driver, DeviceInfo&& device) {
   driver.devices.push_back(std::move(device));
 }
 
-void KeepDriver(DriverInfo&& driver) {
+void KeepDriver(DeviceLists& lists, DriverInfo&& driver) {
   if (driver.devices.empty()) return;
-  ScoreState& s = Score();
-  s.driverList.push_back(std::move(driver));
-  if (!s.driverList.back().hasGuid) s.selectedDriver = static_cast<int>(s.driverList.size() - 1);
+  lists.driverList.push_back(std::move(driver));
+  if (!lists.driverList.back().hasGuid) {
+    lists.selectedDriver = static_cast<int>(lists.driverList.size() - 1);
+  }
 }
 
 void AcceptMode(DeviceInfo& device, const DDSURFACEDESC2& mode) {
@@ -129,16 +129,15 @@ void AcceptMode(DeviceInfo& device, const DDSURFACEDESC2& mode) {
   }
 }
 
-HRESULT EnumerateDevices() {
+HRESULT EnumerateDevices(DeviceLists& lists) {
   // With no flags the extended enumeration lists what DirectDrawEnumerateA does.
-  if (FAILED(EnumerateDirectDraw(DriverCallback, nullptr, 0))) {
+  if (FAILED(EnumerateDirectDraw(DriverCallback, &lists, 0))) {
     OutputDebugStringA("KorvanDD: the DirectDraw driver enumeration failed\r\n");
   }
-  return SelectDevice(false);
+  return SelectDevice(lists, false);
 }
 
-HRESULT SelectDevice(bool softwareOnly) {
-  ScoreState& s = Score();
+HRESULT SelectDevice(DeviceLists& s, bool softwareOnly) {
   for (int pass = 0; pass < 4; ++pass) {
     const bool wantHardware = (pass % 2) == 0;
     if (softwareOnly && wantHardware) continue;
@@ -164,10 +163,9 @@ HRESULT SelectDevice(bool softwareOnly) {
   return s.refRasterizerEnumerated ? kNoCompatibleDeviceRefRast : kNoCompatibleDevice;
 }
 
-void FreeDeviceLists() {
-  ScoreState& s = Score();
-  s.driverList.clear();
-  s.selectedDriver = -1;
+void FreeDeviceLists(DeviceLists& lists) {
+  lists.driverList.clear();
+  lists.selectedDriver = -1;
 }
 
 HRESULT EnableNullDevice() {

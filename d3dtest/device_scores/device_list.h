@@ -36,6 +36,17 @@ struct DriverInfo {
   int selectedDevice = -1;          // index into devices, set by SelectDevice
 };
 
+// The drivers of the machine and the search modes that pick one of them.
+struct DeviceLists {
+  std::vector<DriverInfo> driverList;  // in enumeration order, the primary driver first
+  int selectedDriver = -1;             // index into driverList
+  bool anyDeviceEnumerated = false;    // never cleared
+  bool refRasterizerEnumerated = false;
+  bool nullDeviceMode = false;
+  bool secondaryDeviceMode = false;
+  bool secondaryDriverFound = false;
+};
+
 // A new device record from what the device enumeration reports.
 DeviceInfo MakeDeviceInfo(const GUID& guid, const char* name, const D3DDEVICEDESC& hardware,
                           const D3DDEVICEDESC& software);
@@ -47,19 +58,18 @@ void AcceptMode(DeviceInfo& device, const DDSURFACEDESC2& mode);
 void KeepDevice(DriverInfo& driver, DeviceInfo&& device);
 // Appends an enumerated driver to driverList when it has a device; the
 // primary display driver (no GUID) becomes selectedDriver.
-void KeepDriver(DriverInfo&& driver);
+void KeepDriver(DeviceLists& lists, DriverInfo&& driver);
 // Whether a device is kept for a driver before its modes are looked at.
 bool KeepsDevice(const DriverInfo& driver, const DeviceInfo& device);
 
 // Builds driverList from the platform's drivers (appending), then answers
 // SelectDevice(false).
-HRESULT EnumerateDevices();
-// Chooses selectedDriver and its selectedDevice for the search modes of the
-// module state. 0, or kNoDeviceEnumerated / kNoCompatibleDevice /
-// kNoCompatibleDeviceRefRast.
-HRESULT SelectDevice(bool softwareOnly);
+HRESULT EnumerateDevices(DeviceLists& lists);
+// Chooses selectedDriver and its selectedDevice for the lists' search modes.
+// 0, or kNoDeviceEnumerated / kNoCompatibleDevice / kNoCompatibleDeviceRefRast.
+HRESULT SelectDevice(DeviceLists& lists, bool softwareOnly);
 // Empties driverList.
-void FreeDeviceLists();
+void FreeDeviceLists(DeviceLists& lists);
 
 // Adds "EnumNullDevice" = 1 under the Direct3D drivers key unless it exists.
 // 0 or E_FAIL.

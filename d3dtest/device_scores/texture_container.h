@@ -17,17 +17,10 @@ namespace korvandd {
 inline constexpr HRESULT kMediaNotFound = static_cast<HRESULT>(0x887600FF);
 inline constexpr int kTextureBitmapResource = IDB_TERRAIN;
 
-struct BitmapTraits {
-  using Handle = HBITMAP;
-  static Handle Invalid() { return nullptr; }
-  static void Close(Handle h) { DeleteObject(h); }
-};
-using UniqueBitmap = testcommon::UniqueHandle<BitmapTraits>;
-
 struct TextureContainer {
   char name[80] = {};  // compared without regard to case
   DWORD stage = 0;
-  UniqueBitmap bitmap;
+  korvane::UniqueBitmap bitmap;
   Microsoft::WRL::ComPtr<IDirectDrawSurface4> surface;
   Microsoft::WRL::ComPtr<IDirect3DTexture2> texture;
 };

@@ -10,7 +10,7 @@ ScoreState& Score() {
 
 void ResetScoreState() {
   ScoreState& s = Score();
-  if (s.framework) DestroyFramework(*s.framework);
+  if (s.run.framework) DestroyFramework(*s.run.framework);
   s = ScoreState{};
 }
 

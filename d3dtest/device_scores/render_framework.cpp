@@ -2,7 +2,6 @@
 #include "render_framework.h"
 
 #include "ddraw_library.h"
-#include "score_state.h"
 
 namespace korvandd {
 
@@ -209,10 +208,10 @@ HRESULT DestroyFramework(RenderFramework& fw) {
   return (deviceLeft || ddrawLeft) ? kFrameworkNonZeroRefCount : S_OK;
 }
 
-HRESULT ShowFrame(RenderFramework& fw) {
+HRESULT ShowFrame(RenderFramework& fw, bool nullDeviceMode) {
   if (!fw.primary) return kFrameworkNoPrimaryToShow;
   if (!fw.backBuffer) return fw.primary->IsLost();
-  if (Score().nullDeviceMode) return S_OK;
+  if (nullDeviceMode) return S_OK;
   if (fw.fullscreen) return fw.primary->Flip(nullptr, DDFLIP_WAIT);
   return fw.primary->Blt(&fw.screenRect, fw.backBuffer.Get(), &fw.viewportRect, DDBLT_WAIT,
                          nullptr);

@@ -4,7 +4,6 @@
 #include <cmath>
 
 #include "score_scene_buffers.h"
-#include "score_state.h"
 #include "texture_container.h"
 
 namespace korvandd {
@@ -102,17 +101,16 @@ SceneFrame SceneFrameAt(float t) {
   return f;
 }
 
-HRESULT BuildScoreScene() {
+HRESULT BuildScoreScene(SceneState& s) {
   BuildSceneBuffers(SceneGeometry());
-  ScoreState& s = Score();
   s.rotCos = std::cos(kTurnAngle);
   s.rotSin = std::sin(kTurnAngle);
   return AddTexture(kSceneTexture, 0);
 }
 
-HRESULT InitSceneDeviceObjects(IDirect3DDevice3* device, IDirect3DViewport3* viewport) {
+HRESULT InitSceneDeviceObjects(SceneState& s, IDirect3DDevice3* device,
+                               IDirect3DViewport3* viewport) {
   if (!device || !viewport) return E_INVALIDARG;
-  ScoreState& s = Score();
   ComPtr<IDirect3D3> d3d;
   if (FAILED(device->GetDirect3D(&d3d))) return E_FAIL;
   if (FAILED(d3d->CreateMaterial(&s.sceneMaterial, nullptr))) return E_FAIL;
@@ -167,16 +165,14 @@ HRESULT InitSceneDeviceObjects(IDirect3DDevice3* device, IDirect3DViewport3* vie
   return S_OK;
 }
 
-void ReleaseSceneDeviceObjects() {
+void ReleaseSceneDeviceObjects(SceneState& s) {
   ReleaseTextures();
-  ScoreState& s = Score();
   for (auto& light : s.sceneLights) light.Reset();
   s.sceneMaterial.Reset();
   s.sceneMaterialHandle = 0;
 }
 
-void TurnSceneGeometry() {
-  ScoreState& s = Score();
+void TurnSceneGeometry(SceneState& s) {
   SceneBuffers& b = SceneGeometry();
   for (D3DVERTEX& v : b.sphereVertices) TurnZ(v, s.rotCos, s.rotSin);
   for (D3DVERTEX& v : b.cubeVertices) {
@@ -192,8 +188,7 @@ void TurnSceneGeometry() {
   }
 }
 
-HRESULT MoveScoreScene(IDirect3DDevice3* device, float t) {
-  ScoreState& s = Score();
+HRESULT MoveScoreScene(SceneState& s, IDirect3DDevice3* device, float t) {
   SceneFrame frame = SceneFrameAt(t);
   for (int i = 0; i < 4; ++i) {
     if (s.sceneLights[i] && FAILED(s.sceneLights[i]->SetLight(&frame.lights[i]))) {
@@ -205,14 +200,13 @@ HRESULT MoveScoreScene(IDirect3DDevice3* device, float t) {
       FAILED(device->SetTransform(D3DTRANSFORMSTATE_VIEW, &view))) {
     OutputDebugStringA("KorvanDD: setting the view failed\r\n");
   }
-  TurnSceneGeometry();
+  TurnSceneGeometry(s);
   return S_OK;
 }
 
-HRESULT RenderScoreScene(IDirect3DDevice3* device, IDirect3DViewport3* viewport,
-                         const RECT& rectangle) {
-  ScoreState& s = Score();
-  if (!s.nullDeviceMode) {
+HRESULT RenderScoreScene(const SceneState& s, IDirect3DDevice3* device,
+                         IDirect3DViewport3* viewport, const RECT& rectangle, bool nullDeviceMode) {
+  if (!nullDeviceMode) {
     D3DRECT area;
     area.x1 = rectangle.left;
     area.y1 = rectangle.top;

@@ -1,0 +1,321 @@
+// korvane-server as a process under the clients a public server meets: idle
+// and slow connections by the hundred, requests without end, bodies over the
+// limit, pipelined and ambiguous requests, too many connections.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <thread>
+
+#include "checksum.h"
+#include "page_fields.h"
+#include "raw_http.h"
+
+namespace korvane_server {
+namespace {
+
+using namespace std::chrono_literals;
+using Clock = std::chrono::steady_clock;
+
+std::string GetRoot() { return RawRequest("GET", "/"); }
+
+std::string FormPost(const std::string& body) {
+  return RawRequest("POST", "/Offline.asp",
+                    "Content-Type: application/x-www-form-urlencoded\r\nContent-Length: " +
+                        std::to_string(body.size()) + "\r\n",
+                    body);
+}
+
+// The golden page with its own time stamp (outside the checksum), so each
+// marker is a different submission.
+std::string GoldenBody(const std::string& marker) {
+  auto fields = ReadPageFields(GoldenPage("page_default.html"));
+  SetField(fields, "timestamp", marker);
+  return EncodeForm(fields);
+}
+
+double Seconds(Clock::time_point since) {
+  return std::chrono::duration<double>(Clock::now() - since).count();
+}
+
+TEST(Limits, HundredsOfIdleAndSlowConnectionsDelayNoOne) {
+  ServerUnderTest server({});
+  const int before = server.OpenDescriptors();
+  // From addresses of their own, so the per-address cap (256) is not what
+  // keeps them out.
+  std::vector<RawConnection> idle, slow;
+  for (int i = 0; i < 200; ++i) {
+    idle.emplace_back(server.Port(), "127.0.0.2");
+    slow.emplace_back(server.Port(), "127.0.0.3");
+    ASSERT_TRUE(idle.back().Connected() && slow.back().Connected());
+    ASSERT_TRUE(slow.back().Send("GET / HTTP/1.1\r\nHost: x\r\n"));
+  }
+  std::atomic<bool> done{false};
+  std::thread trickle([&] {
+    for (int line = 0; !done; ++line) {
+      for (auto& c : slow) c.Send("X-Slow-" + std::to_string(line) + ": 1\r\n");
+      for (int i = 0; i < 50 && !done; ++i) std::this_thread::sleep_for(10ms);
+    }
+  });
+  // Every one of them accepted by the server, not waiting in the backlog.
+  const auto start = Clock::now();
+  while (server.OpenDescriptors() < before + 400 && Seconds(start) < 30) {
+    std::this_thread::sleep_for(10ms);
+  }
+  EXPECT_GE(server.OpenDescriptors(), before + 400);
+
+  RawConnection client(server.Port());
+  const auto asked = Clock::now();
+  ASSERT_TRUE(client.Send(GetRoot()));
+  const auto answer = client.Read(5s);
+  const double took = Seconds(asked);
+  done = true;
+  trickle.join();
+  ASSERT_TRUE(answer);
+  EXPECT_EQ(answer->status, 200);
+  EXPECT_LT(took, 1.0) << "a GET beside 400 slow connections";
+}
+
+TEST(Limits, DeadlinesCloseIdleSlowHeadSlowBodyAndKeptAliveConnections) {
+  ServerUnderTest server(
+      {"--header-timeout", "1", "--request-timeout", "2", "--idle-timeout", "1"});
+  RawConnection idle(server.Port()), slowHead(server.Port()), slowBody(server.Port()),
+      keptAlive(server.Port());
+  ASSERT_TRUE(keptAlive.Send(GetRoot()));
+  ASSERT_TRUE(keptAlive.Read());
+  const auto start = Clock::now();
+  ASSERT_TRUE(slowHead.Send("GET / HTTP/1.1\r\n"));
+  ASSERT_TRUE(slowBody.Send("POST /Offline.asp HTTP/1.1\r\nContent-Length: 1000\r\n\r\n"));
+  std::atomic<bool> done{false};
+  std::thread trickle([&] {
+    while (!done) {
+      slowHead.Send("X: 1\r\n");
+      slowBody.Send("a");
+      std::this_thread::sleep_for(100ms);
+    }
+  });
+  const struct {
+    const char* name;
+    RawConnection& connection;
+    double deadline;
+  } cases[] = {{"idle", idle, 1},
+               {"slow head", slowHead, 1},
+               {"slow body", slowBody, 2},
+               {"kept alive", keptAlive, 1}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_TRUE(c.connection.ClosedWithin(30s));
+    // Bytes that keep coming do not extend the deadline, nor does the server close early.
+    EXPECT_GE(Seconds(start), c.deadline - 0.1);
+  }
+  done = true;
+  trickle.join();
+  RawConnection client(server.Port());
+  ASSERT_TRUE(client.Send(GetRoot()));
+  const auto answer = client.Read();
+  ASSERT_TRUE(answer);
+  EXPECT_EQ(answer->status, 200);
+}
+
+// Sends `head` and then `filler` over and over until the server answers or
+// `most` bytes went out; the answer.
+std::optional<RawAnswer> SendUntilAnswered(RawConnection& c, const std::string& head,
+                                           const std::string& filler, std::size_t most) {
+  std::size_t sent = 0;
+  bool open = c.Send(head);
+  while (open && sent < most && !c.Readable()) {
+    open = c.Send(filler);
+    sent += filler.size();
+  }
+  return c.Read(10s);
+}
+
+TEST(Limits, EndlessHeadsAreRefusedWithoutBeingBuffered) {
+  ServerUnderTest server({});
+  const long startKb = server.MemoryKb("VmRSS");
+  const std::string block(1 << 16, 'a');
+  std::string manyFields;
+  for (int i = 0; i < 101; ++i) manyFields += "X-Field-" + std::to_string(i) + ": 1\r\n";
+  std::string bigHead;
+  for (int i = 0; i < 9; ++i)
+    bigHead += "X-Big-" + std::to_string(i) + ": " + std::string(8000, 'b') + "\r\n";
+  const struct {
+    const char* name;
+    std::string head;
+    std::string filler;
+    std::size_t most;
+    int status;
+  } cases[] = {
+      {"400 MB request line", "GET /", block, 400u << 20, 414},
+      {"endless header line", "GET / HTTP/1.1\r\nX-Long: ", block, 100u << 20, 431},
+      {"8 KiB and one byte of request line", "GET /" + std::string(8192, 'a') + " HTTP/1.1\r\n\r\n",
+       "", 0, 414},
+      {"101 fields", "GET / HTTP/1.1\r\n" + manyFields + "\r\n", "", 0, 431},
+      {"72 KB of headers", "GET / HTTP/1.1\r\n" + bigHead + "\r\n", "", 0, 431},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    RawConnection connection(server.Port());
+    const auto answer = SendUntilAnswered(connection, c.head, c.filler, c.most);
+    ASSERT_TRUE(answer);
+    EXPECT_EQ(answer->status, c.status);
+    EXPECT_EQ(answer->Header("Connection"), "close");
+  }
+  EXPECT_LT(server.MemoryKb("VmHWM") - startKb, 64 * 1024) << "peak over the start, in KB";
+
+  // Within the limits is fine: a request line of 8 KiB.
+  RawConnection fits(server.Port());
+  ASSERT_TRUE(fits.Send(RawRequest("GET", "/" + std::string(8192 - 15, 'a'))));
+  const auto answer = fits.Read();
+  ASSERT_TRUE(answer);
+  EXPECT_EQ(answer->status, 404);
+}
+
+TEST(Limits, ABodyOverTheLimitIsRefusedBeforeItIsRead) {
+  ServerUnderTest server({});
+  {
+    RawConnection c(server.Port());
+    const auto start = Clock::now();
+    ASSERT_TRUE(c.Send(RawRequest("POST", "/Offline.asp",
+                                  "Content-Type: application/x-www-form-urlencoded\r\n"
+                                  "Content-Length: 1000000000000\r\n")));
+    const auto answer = c.Read(10s);
+    ASSERT_TRUE(answer);
+    EXPECT_EQ(answer->status, 413);
+    EXPECT_LT(Seconds(start), 1.0);
+    EXPECT_NE(answer->body.find("larger than 1048576 bytes"), std::string::npos);
+  }
+  {
+    // A chunked body is counted as it comes.
+    RawConnection c(server.Port());
+    std::string chunk = "10000\r\n" + std::string(0x10000, 'x') + "\r\n";
+    const auto answer = SendUntilAnswered(
+        c, RawRequest("POST", "/Offline.asp", "Transfer-Encoding: chunked\r\n"), chunk, 64u << 20);
+    ASSERT_TRUE(answer);
+    EXPECT_EQ(answer->status, 413);
+  }
+  {
+    // A client that asks first is told before it sends anything.
+    RawConnection c(server.Port());
+    ASSERT_TRUE(c.Send(
+        RawRequest("POST", "/Offline.asp", "Content-Length: 2000000\r\nExpect: 100-continue\r\n")));
+    const auto answer = c.Read(10s);
+    ASSERT_TRUE(answer);
+    EXPECT_EQ(answer->status, 413);
+  }
+}
+
+TEST(Limits, PipelinedRequestsAreAllAnsweredInOrder) {
+  ServerUnderTest server({});
+  RawConnection c(server.Port());
+  ASSERT_TRUE(c.Send(FormPost(GoldenBody("pipelined 1")) + FormPost(GoldenBody("pipelined 2")) +
+                     GetRoot() + FormPost(GoldenBody("pipelined 3"))));
+  std::vector<int> statuses;
+  for (int i = 0; i < 4; ++i) {
+    const auto answer = c.Read();
+    ASSERT_TRUE(answer) << "answer " << i;
+    statuses.push_back(answer->status);
+    if (i == 2) {
+      EXPECT_NE(answer->body.find("2 results stored"), std::string::npos) << "in order";
+    }
+  }
+  EXPECT_EQ(statuses, (std::vector<int>{303, 303, 200, 303}));
+  RawConnection check(server.Port());
+  ASSERT_TRUE(check.Send(GetRoot()));
+  const auto index = check.Read();
+  ASSERT_TRUE(index);
+  EXPECT_NE(index->body.find("3 results stored"), std::string::npos);
+}
+
+TEST(Limits, AmbiguousFramingAndUnknownMethodsAreRefused) {
+  ServerUnderTest server({});
+  const struct {
+    const char* name;
+    std::string request;
+    int status;
+    const char* allow;
+  } cases[] = {
+      {"two Content-Length",
+       RawRequest("POST", "/Offline.asp", "Content-Length: 3\r\nContent-Length: 4\r\n", "abcd"),
+       400, ""},
+      {"the same Content-Length twice",
+       RawRequest("POST", "/Offline.asp", "Content-Length: 3\r\nContent-Length: 3\r\n", "abc"), 400,
+       ""},
+      {"a Content-Length list",
+       RawRequest("POST", "/Offline.asp", "Content-Length: 3, 3\r\n", "abc"), 400, ""},
+      {"a negative Content-Length", RawRequest("POST", "/Offline.asp", "Content-Length: -1\r\n"),
+       400, ""},
+      {"Content-Length and chunked",
+       RawRequest("POST", "/Offline.asp", "Content-Length: 3\r\nTransfer-Encoding: chunked\r\n",
+                  "0\r\n\r\n"),
+       400, ""},
+      {"chunked and Content-Length",
+       RawRequest("POST", "/Offline.asp", "Transfer-Encoding: chunked\r\nContent-Length: 3\r\n",
+                  "0\r\n\r\n"),
+       400, ""},
+      {"a coding other than chunked",
+       RawRequest("POST", "/Offline.asp", "Transfer-Encoding: gzip\r\n"), 400, ""},
+      {"not HTTP", "hello\r\n\r\n", 400, ""},
+      {"PUT on the form", RawRequest("PUT", "/Offline.asp", "Content-Length: 0\r\n"), 405, "POST"},
+      {"GET on the form", RawRequest("GET", "/Offline.asp"), 405, "POST"},
+      {"DELETE on a result", RawRequest("DELETE", "/results/1"), 405, "GET, HEAD"},
+      {"an unknown method", RawRequest("BREW", "/"), 405, "GET, HEAD"},
+      {"an unknown path", RawRequest("BREW", "/teapot"), 404, ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    RawConnection connection(server.Port());
+    ASSERT_TRUE(connection.Send(c.request));
+    const auto answer = connection.Read();
+    ASSERT_TRUE(answer);
+    EXPECT_EQ(answer->status, c.status);
+    EXPECT_EQ(answer->Header("Allow"), c.allow);
+  }
+  // HEAD answers GET's headers without the body: the next answer follows at once.
+  RawConnection head(server.Port());
+  ASSERT_TRUE(head.Send(RawRequest("HEAD", "/") + GetRoot()));
+  const auto headAnswer = head.Read(30s, true);
+  ASSERT_TRUE(headAnswer);
+  EXPECT_EQ(headAnswer->status, 200);
+  EXPECT_NE(headAnswer->Header("Content-Length"), "0");
+  const auto next = head.Read();
+  ASSERT_TRUE(next);
+  EXPECT_EQ(next->status, 200);
+  EXPECT_NE(next->body.find("results stored"), std::string::npos);
+}
+
+TEST(Limits, ConnectionCapsRefuseTheExtraOnesAndServeTheRest) {
+  ServerUnderTest server({"--max-connections", "8", "--max-connections-per-address", "5"});
+  // Each connection served once shows it was admitted and is being held.
+  const auto admitted = [&](const char* from) {
+    RawConnection c(server.Port(), from);
+    EXPECT_TRUE(c.Send(GetRoot()));
+    const auto answer = c.Read();
+    return std::make_pair(std::move(c), answer ? answer->status : 0);
+  };
+  std::vector<RawConnection> held;
+  for (int i = 0; i < 5; ++i) {
+    auto [c, status] = admitted("127.0.0.4");
+    EXPECT_EQ(status, 200) << "connection " << i << " from one address";
+    held.push_back(std::move(c));
+  }
+  EXPECT_EQ(admitted("127.0.0.4").second, 503) << "the sixth from one address";
+  for (int i = 0; i < 3; ++i) {
+    auto [c, status] = admitted("127.0.0.5");
+    EXPECT_EQ(status, 200) << "connection " << i << " from another address";
+    held.push_back(std::move(c));
+  }
+  EXPECT_EQ(admitted("127.0.0.6").second, 503) << "the ninth in all";
+  held.pop_back();
+  // A closed connection frees its place once the server has seen it close.
+  int status = 0;
+  for (int i = 0; i < 300 && status != 200; ++i) {
+    status = admitted("127.0.0.6").second;
+    if (status != 200) std::this_thread::sleep_for(10ms);
+  }
+  EXPECT_EQ(status, 200);
+  // A stop does not wait for the idle connections still held.
+  EXPECT_EQ(server.Stop(), 0);
+}
+
+}  // namespace
+}  // namespace korvane_server
