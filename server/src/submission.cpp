@@ -17,14 +17,20 @@ namespace korvane_server {
 namespace {
 
 const std::array<FigureInfo, kFigureCount> kFigures = {{
-    {"dhrys", "CPU Integer", "MIPS"},
-    {"whets", "CPU Floating Point", "MFLOPS"},
-    {"vidMPS", "Video(2D)", "MPixels/s"},
-    {"DDMPS", "Direct3D", "MPixels/s"},
-    {"GLMPS", "OpenGL", "MPixels/s"},
-    {"MemAccessSpeed", "Memory", "MB/s"},
-    {"cachedSpeed", "Cached Disk", "MB/s"},
-    {"uncachedSpeed", "Uncached Disk", "MB/s"},
+    {"dhrys", "CPU Integer", "MIPS", Area::kCpu},
+    {"whets", "CPU Floating Point", "MFLOPS", Area::kCpu},
+    {"vidMPS", "Video(2D)", "MPixels/s", Area::kVideo2d},
+    {"DDMPS", "Direct3D", "MPixels/s", Area::kDirect3d},
+    {"GLMPS", "OpenGL", "MPixels/s", Area::kOpenGl},
+    {"MemAccessSpeed", "Memory", "MB/s", Area::kMemory},
+    {"cachedSpeed", "Cached Disk", "MB/s", Area::kDisk},
+    {"uncachedSpeed", "Uncached Disk", "MB/s", Area::kDisk},
+    {"icpu", "Integer application simulation", "", Area::kCpu},
+    {"ifpu", "Floating point application simulation", "", Area::kCpu},
+    {"immx", "MMX application simulation", "", Area::kCpu},
+    {"ADDNullScore", "Direct3D Null driver score", "", Area::kDirect3d},
+    {"ADDPrimaryScore", "Direct3D Primary driver score", "", Area::kDirect3d},
+    {"ADDSecondaryScore", "Direct3D Secondary driver score", "", Area::kDirect3d},
 }};
 
 // A field name quoted for a message; names are checked against the table
