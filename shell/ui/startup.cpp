@@ -51,9 +51,11 @@ int RunKorvane(HINSTANCE instance) {
   ModuleCollectors modules(factory);
 
   Splash splash(loop, help, settings.webSite);
-  Form1 form(Form1Deps{factory, modules, help, loop, settings});
-  // Closing the window stops a Go inside the Direct3D area too.
-  modules.StopWhen([&form] { return form.closed(); });
+  const std::unique_ptr<ITaskbarButton> taskbar = MakeShellTaskbarButton();
+  Form1 form(Form1Deps{factory, modules, help, loop, settings, taskbar.get(), nullptr});
+  // Closing the window, or a stop asked for, ends a Go inside the Direct3D
+  // area too, between its device scores.
+  modules.StopWhen([&form] { return form.closed() || form.StopRequested(); });
   if (!splash.Create(instance) || !form.Create(instance)) {
     return StartFailed(HRESULT_FROM_WIN32(GetLastError()));
   }
