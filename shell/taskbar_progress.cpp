@@ -32,7 +32,8 @@ namespace {
 
 class ShellTaskbarButton final : public ITaskbarButton {
  public:
-  explicit ShellTaskbarButton(Microsoft::WRL::ComPtr<ITaskbarList3> list) : list_(std::move(list)) {}
+  explicit ShellTaskbarButton(Microsoft::WRL::ComPtr<ITaskbarList3> list)
+      : list_(std::move(list)) {}
   HRESULT SetProgressState(HWND window, TBPFLAG state) override {
     return list_->SetProgressState(window, state);
   }

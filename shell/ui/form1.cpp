@@ -65,8 +65,7 @@ HWND g_escapeWindow = nullptr;
 LRESULT CALLBACK EscapeHookProc(int code, WPARAM wParam, LPARAM lParam) {
   if (code == HC_ACTION && wParam == PM_REMOVE && g_escapeWindow) {
     MSG* msg = reinterpret_cast<MSG*>(lParam);
-    if ((msg->message == WM_KEYDOWN || msg->message == WM_SYSKEYDOWN) &&
-        msg->wParam == VK_ESCAPE &&
+    if ((msg->message == WM_KEYDOWN || msg->message == WM_SYSKEYDOWN) && msg->wParam == VK_ESCAPE &&
         (msg->hwnd == g_escapeWindow || IsChild(g_escapeWindow, msg->hwnd))) {
       // Asked from the window's own message, not inside the hook.
       PostMessageW(g_escapeWindow, kAskStopMessage, 0, 0);
@@ -184,6 +183,18 @@ void Form1::SetProgress(const GoProgress& progress) {
     }
   }
   if (taskbarProgress_) taskbarProgress_->Show(progress);
+}
+
+void Form1::SetSpinnerValue(long value) {
+  if (HWND spin = control(kUpDown1Id)) SendMessageW(spin, UDM_SETPOS32, 0, value);
+}
+
+void Form1::AppendReport(const std::wstring& text) {
+  HWND box = control(kText2Id);
+  if (!box) return;
+  const int length = GetWindowTextLengthW(box);
+  SendMessageW(box, EM_SETSEL, static_cast<WPARAM>(length), length);
+  SendMessageW(box, EM_REPLACESEL, FALSE, reinterpret_cast<LPARAM>(text.c_str()));
 }
 
 void Form1::PostGo() {

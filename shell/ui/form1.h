@@ -75,6 +75,10 @@ class Form1 final : public IFormView, private IMessageFilter {
   bool StopRequested() const override { return stopRequested_; }
   void SetProgress(const GoProgress& progress) override;
 
+  // The repeat spinner's value, as the user would set it.
+  void SetSpinnerValue(long value);
+  // Adds text at the end of the report box.
+  void AppendReport(const std::wstring& text);
   // Presses Go as a click does, once the message loop runs.
   void PostGo();
   // Esc or the system menu's Stop during a Go: asks, and on yes the Go

@@ -55,9 +55,9 @@ TEST(TaskbarProgressTest, FollowsAGoAndClearsAtItsEnd) {
   TaskbarProgress taskbar(&button, kWindow);
   for (const GoProgress& p : view.progress) taskbar.Show(p);
 
-  EXPECT_EQ(button.calls, (std::vector<std::wstring>{L"state 2", L"0/1000", L"125/1000",
-                                                     L"375/1000", L"500/1000", L"990/1000",
-                                                     L"1000/1000", L"state 0"}));
+  EXPECT_EQ(button.calls,
+            (std::vector<std::wstring>{L"state 2", L"0/1000", L"125/1000", L"375/1000", L"500/1000",
+                                       L"990/1000", L"1000/1000", L"state 0"}));
   for (HWND w : button.windows) EXPECT_EQ(w, kWindow);
 }
 
