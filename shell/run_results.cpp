@@ -355,25 +355,21 @@ std::string RunCsv(const RunResults& results, const ResultsModel& model, const I
   return out;
 }
 
-std::wstring RunSummary(const RunResults& results) {
+std::wstring RunSummary(const RunResults& results, const std::wstring& reportText) {
   std::wstring out = L"Korvane: " + std::to_wstring(results.repeats) + L" of " +
                      std::to_wstring(results.repeatsAsked) + L" repeats" +
-                     (results.stopped ? L" (stopped)" : L"") + L"\r\n";
-  for (const FigureRow& f : results.figures) {
-    const std::string mean = NumberText(f.mean);
-    out += L"  " + std::wstring(mean.begin(), mean.end()) + L" " + f.unit + L"\r\n";
-  }
+                     (results.stopped ? L" (stopped)" : L"") + L"\r\n" + reportText + L"\r\n";
   for (const AreaResult& a : results.areas) {
     if (a.measured) continue;
-    out += L"  FAILED: " + std::wstring(kAreaNames[a.area]);
+    out += L"FAILED: " + std::wstring(kAreaNames[a.area]);
     for (const std::wstring& name : a.failed) out += L" " + name;
     out += L"\r\n";
   }
   for (const Notice& n : results.notices) {
-    out += L"  Notice (" + n.caption + L"): " + n.text + L"\r\n";
+    out += L"Notice (" + n.caption + L"): " + n.text + L"\r\n";
   }
-  out += results.resultsPage.empty() ? L"  Results page not saved\r\n"
-                                     : L"  Results page: " + results.resultsPage + L"\r\n";
+  out += results.resultsPage.empty() ? L"Results page not saved\r\n"
+                                     : L"Results page: " + results.resultsPage + L"\r\n";
   return out;
 }
 

@@ -48,8 +48,9 @@ RunResults CollectRunResults(const ResultsModel& model, const IFormView& view);
 std::string RunJson(const RunResults& results, const ResultsModel& model, const IFormView& view);
 // The CSV file (UTF-8, CR LF): kind,area,name,unit,mean,spread,run1..runR.
 std::string RunCsv(const RunResults& results, const ResultsModel& model, const IFormView& view);
-// A few lines for the console: figures, failures, notices, the page.
-std::wstring RunSummary(const RunResults& results);
+// For the console: the on-screen report, then the failed areas, the notices
+// and where the results page went.
+std::wstring RunSummary(const RunResults& results, const std::wstring& reportText);
 
 // Shortest text that reads back as the same float, with a point: 245.7.
 std::string NumberText(double value);

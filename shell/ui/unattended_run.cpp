@@ -108,7 +108,7 @@ void UnattendedRun::GoEnded(GoOutcome outcome, const GoRecord& record, const Res
       written = WriteFileWhole(command_.csv, RunCsv(results, model, view)) && written;
     }
     if (!written) exitCode_ = kExitAreaFailed;
-    console_.Write(RunSummary(results));
+    console_.Write(RunSummary(results, record.reportText));
     // The report's log: what the modules would have shown, below the report.
     if (!results.notices.empty() && form_) {
       std::wstring log = L"\r\nNotices\r\n\r\n";
