@@ -11,9 +11,16 @@
 namespace korvane_server {
 namespace {
 
-// After a rewrite the write-ahead log is folded into the file and emptied.
-const SqlDialect kSqlite = {
-    "INTEGER PRIMARY KEY", "BLOB", "REAL", true, true, "PRAGMA wal_checkpoint(TRUNCATE)"};
+// One writer at a time: ids commit in the order they are taken. After a
+// rewrite the write-ahead log is folded into the file and emptied.
+const SqlDialect kSqlite = {"INTEGER PRIMARY KEY",
+                            "BLOB",
+                            "REAL",
+                            true,
+                            true,
+                            "PRAGMA wal_checkpoint(TRUNCATE)",
+                            nullptr,
+                            nullptr};
 
 class SqliteConnection final : public SqlConnection {
  public:

@@ -15,12 +15,18 @@
 
 namespace korvane_server {
 
-// The headline figures: the rows of the page's "Area Tested" table.
-constexpr int kFigureCount = 8;
+// The headline figures: the Summary's headline lines. The first eight are
+// the rows of the page's "Area Tested" table; their numbers are the ones
+// stored, so new figures only ever go at the end.
+constexpr int kFigureCount = 14;
+// The test areas that measure figures, for the overall score.
+enum class Area { kCpu = 0, kVideo2d, kOpenGl, kDirect3d, kMemory, kDisk };
+constexpr int kAreaCount = 6;
 struct FigureInfo {
   std::string_view field;  // form field of the mean
   std::string_view label;  // as the results page names the area
-  std::string_view unit;
+  std::string_view unit;   // empty for a unitless score
+  Area area;
 };
 const std::array<FigureInfo, kFigureCount>& Figures();
 
@@ -42,12 +48,19 @@ struct Submission {
   std::array<std::optional<double>, kFigureCount> figures;
   Facts facts;  // texts as UTF-8
   std::string checksum;
+  // SubmissionDigest of the fields: the same page posted again is stored
+  // once. Empty (imports, tests): never taken for another.
+  std::string digest;
 };
 
 struct Refusal {
   int status;           // HTTP status
   std::string problem;  // one sentence naming what is wrong (UTF-8)
 };
+
+// SHA-256 over every field's name and value, length-prefixed, in order: two
+// posts have the same digest only when their fields are the same byte for byte.
+std::string SubmissionDigest(const std::vector<FormField>& fields);
 
 // What the checksum reads of a form: the first value of each field, empty
 // texts and zeros for fields it lacks.

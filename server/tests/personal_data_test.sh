@@ -65,9 +65,9 @@ locations=(
 links=()
 for i in "${!locations[@]}"; do
   "$golden" "location=${locations[$i]}" bHavePSNUM=True "PSN=$serial" >"$dir/post$i" || fail "no body"
-  fetch 200 /Offline.asp "$dir/post$i"
-  link="$(tr -d '\r' <"$dir/answers/$n.head" | sed -n 's/^Content-Location: //ip')"
-  [ -n "$link" ] || fail "no Content-Location for ${locations[$i]}"
+  fetch 303 /Offline.asp "$dir/post$i"
+  link="$(tr -d '\r' <"$dir/answers/$n.head" | sed -n 's/^Location: //ip')"
+  [ -n "$link" ] || fail "no Location for ${locations[$i]}"
   links+=("$link")
 done
 # What was sent holds them (the serial's dashes percent-escaped).

@@ -1,6 +1,8 @@
-// Start-up order: splash created (hidden) with its version line; the main
-// window created, loaded (engine check and its message box) and shown; then
-// the splash's five-second timer starts and the splash shows on top.
+// Start-up order: a second start of this user hands over to the running
+// Korvane and ends; else the splash created (hidden) with its version line;
+// the main window created, loaded (engine check and its message box) and
+// shown; then the splash's five-second timer starts and the splash shows on
+// top.
 #include "startup.h"
 
 #include <commctrl.h>
@@ -12,6 +14,7 @@
 #include "form1.h"
 #include "message_box.h"
 #include "settings.h"
+#include "single_instance.h"
 #include "splash.h"
 #include "unattended_run.h"
 
@@ -56,6 +59,19 @@ int ShowUsage(const CommandLine& command) {
 int RunKorvane(HINSTANCE instance, const CommandLine& command) {
   if (command.mode == CommandLine::Mode::Usage || command.mode == CommandLine::Mode::Bad) {
     return ShowUsage(command);
+  }
+  // A second start hands over to the running Korvane: no window, no Go, no
+  // results page of its own. An unattended run cannot hand over: it says
+  // so and ends with its own exit code.
+  SingleInstance instanceLock;
+  if (!instanceLock.first()) {
+    if (command.mode == CommandLine::Mode::Run) {
+      ConsoleOutput console;
+      console.Write(L"Another Korvane is running: close it, then start /run again.\r\n");
+      return kExitOtherRunning;
+    }
+    ActivateRunningInstance();
+    return 0;
   }
   ComApartment com;
   if (FAILED(com.hr())) return StartFailed(com.hr());
