@@ -42,7 +42,8 @@ void ModuleCollectors::DoD3D(ResultsModel& model, Integer run) {
     ReadDetails(dd, &IkvDD::get_Detail, &IkvDD::get_Description, model.dd);
   }  // kvDD is released before the device scores take the display.
 
-  if (model.DXVersion < kDirectX6) return;
+  // Each device score takes the screen: none starts once the window is closed.
+  if (model.DXVersion < kDirectX6 || Closed()) return;
 
   // No installed-check here: a kvDisco2 that cannot be created only makes
   // every call below fail.
@@ -50,9 +51,13 @@ void ModuleCollectors::DoD3D(ResultsModel& model, Integer run) {
   CreateObject(factory_, CLSID_kvDisco2, disco);
 
   ReadRun(disco, &IkvDisco2::DiscoNull, model.ADDNullScore, run);
+  if (Closed()) return;
   Call(model.sysInfo, &ISystemInfo::Pause, kDevicePauseMs);
+  if (Closed()) return;
   ReadRun(disco, &IkvDisco2::DiscoPrimary, model.ADDPrimaryScore, run);
+  if (Closed()) return;
   Call(model.sysInfo, &ISystemInfo::Pause, kDevicePauseMs);
+  if (Closed()) return;
   ReadRun(disco, &IkvDisco2::DiscoSecondary, model.ADDSecondaryScore, run);
   if (const float* secondary = Slot(model.ADDSecondaryScore, run)) {
     model.bHasSecondary = *secondary > 0 ? kTrue : kFalse;

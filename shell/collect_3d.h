@@ -2,6 +2,9 @@
 // OpenGL and Direct3D test modules, whose objects live for one call only.
 #pragma once
 
+#include <functional>
+#include <utility>
+
 #include "engine_factory.h"
 #include "module_collectors.h"
 
@@ -18,8 +21,16 @@ class ModuleCollectors final : public IModuleCollectors {
   // 6 on also the three device scores and their details from a kvDisco2.
   void DoD3D(ResultsModel& model, Integer run) override;
 
+  // Once closed answers true (the user closed the main window, maybe inside
+  // a test module's message box) no further test call starts: the collector
+  // returns after the call in progress.
+  void StopWhen(std::function<bool()> closed) { closed_ = std::move(closed); }
+
  private:
+  bool Closed() const { return closed_ && closed_(); }
+
   IEngineFactory& factory_;
+  std::function<bool()> closed_;
 };
 
 }  // namespace korvane

@@ -110,10 +110,36 @@ void Collect(int area, Integer run, ResultsModel& model, IModuleCollectors& modu
   }
 }
 
+// Puts the model back as it stood after the last finished repeat and cuts
+// every run vector to that many repeats, so the reports read it as a Go of
+// finishedRuns repeats.
+void KeepFinishedRepeats(ResultsModel& model, const ResultsModel& afterLastRepeat,
+                         int finishedRuns) {
+  model = afterLastRepeat;
+  for (VectorField field : kCreateOrder) {
+    RunVector& vector = model.*field;
+    const std::size_t size = static_cast<std::size_t>(finishedRuns) + 2;
+    if (vector.size() > size) vector.resize(size);
+  }
+}
+
+PlannedAreas PlanOf(const IFormView& view, const ResultsModel& model) {
+  PlannedAreas planned;
+  for (int area = 1; area <= kAreaCount; ++area) {
+    planned.selected[area] = view.Check(area) == CheckState::Checked;
+  }
+  planned.openGL = model.bOpenGL != kFalse;
+  planned.direct3D = model.bDirect3D != kFalse;
+  return planned;
+}
+
 }  // namespace
 
 GoOutcome Go_Click(IFormView& view, ResultsModel& model, IReportSteps& report,
-                   IModuleCollectors& modules) {
+                   IModuleCollectors& modules, GoRecord* record) {
+  GoRecord untimed;
+  GoRecord& time = record ? *record : untimed;
+  StepTimer stepTimer;
   view.SetBusy(true);
 
   const Integer runs = RepeatCount(view.SpinnerValue());
@@ -124,25 +150,60 @@ GoOutcome Go_Click(IFormView& view, ResultsModel& model, IReportSteps& report,
   view.SetGoEnabled(false);
   if (!view.Yield()) return GoOutcome::WindowClosed;
 
+  // What a stop in the first repeat puts back; later, the model as the last
+  // finished repeat left it.
+  ResultsModel lastWhole = model;
+  int finishedRuns = 0;
+  ProgressPlan plan(time.expected, PlanOf(view, model), runs);
+  Guarded([&] { view.SetProgress(GoProgress{true, 0, plan.TotalSeconds()}); });
+
   for (VectorField field : kCreateOrder) {
     // A negative bound cannot size a vector: that vector keeps what it held.
     if (top >= 0) Guarded([&] { (model.*field).assign(static_cast<std::size_t>(top) + 1, 0.0f); });
   }
 
-  for (int r = 1; r <= runs; ++r) {
+  bool stopped = false;
+  for (int r = 1; r <= runs && !stopped; ++r) {
     const Integer run = static_cast<Integer>(r);
     for (int area = 1; area <= kAreaCount; ++area) {
       // The box is read at every visit, so a box toggled during the Go
       // changes the visits after it.
       if (view.Check(area) != CheckState::Checked) continue;
       if (!view.Yield()) return GoOutcome::WindowClosed;
+      if ((stopped = view.StopRequested())) break;
       // A pause that fails does not hold back the collector after it.
-      if (area > 1) Call(model.sysInfo, &ISystemInfo::Pause, kAreaPauseMs);
+      if (area > 1) {
+        Call(model.sysInfo, &ISystemInfo::Pause, kAreaPauseMs);
+        Guarded([&] { view.SetProgress(plan.PauseDone()); });
+        if ((stopped = view.StopRequested())) break;
+      }
       Guarded([&] { view.SetStatus(kStatusPrefix[area] + std::to_wstring(run)); });
       if (!view.Yield()) return GoOutcome::WindowClosed;
+      if ((stopped = view.StopRequested())) break;
+      const double started = time.clock ? time.clock->Seconds() : 0;
       Guarded([&] { Collect(area, run, model, modules); });
+      if (time.clock) stepTimer.Add(area, time.clock->Seconds() - started);
+      Guarded([&] { view.SetProgress(plan.AreaDone(area, run)); });
     }
+    if (stopped) break;
+    finishedRuns = r;
+    if (r < runs) lastWhole = model;
   }
+  time.measured = stepTimer.Measured(time.expected);
+
+  if (stopped && finishedRuns == 0) {
+    model = lastWhole;
+    time.finishedRuns = 0;
+    view.SetStatus(L"Tests stopped");
+    Guarded([&] { view.SetProgress(GoProgress{}); });
+    view.SetBusy(false);
+    view.SetGoEnabled(true);
+    if (!view.Yield()) return GoOutcome::WindowClosed;
+    return GoOutcome::Stopped;
+  }
+  const Integer reported = stopped ? static_cast<Integer>(finishedRuns) : runs;
+  if (stopped) KeepFinishedRepeats(model, lastWhole, finishedRuns);
+  time.finishedRuns = reported;
 
   view.SetStatus(L"Tests complete");
   view.SetReport(std::wstring());
@@ -151,8 +212,8 @@ GoOutcome Go_Click(IFormView& view, ResultsModel& model, IReportSteps& report,
   for (VectorField field : kAverageOrder) {
     RunVector& vector = model.*field;
     // Averaging needs the elements 0 .. R+1; a vector without them is skipped.
-    if (runs >= 0 && vector.size() > static_cast<std::size_t>(runs) + 1) {
-      Guarded([&] { vecavg(vector, runs); });
+    if (reported >= 0 && vector.size() > static_cast<std::size_t>(reported) + 1) {
+      Guarded([&] { vecavg(vector, reported); });
     }
   }
 
@@ -166,11 +227,15 @@ GoOutcome Go_Click(IFormView& view, ResultsModel& model, IReportSteps& report,
   Guarded([&] { saved = report.SaveResultsPage(); });
   Guarded([&] { message = report.SavedFileMessage(saved); });
   Guarded([&] { view.SetReport(message + reportText); });
+  time.reported = true;
+  time.saved = saved;
 
+  Guarded([&] { view.SetProgress(GoProgress{true, 1, 0}); });
+  Guarded([&] { view.SetProgress(GoProgress{}); });
   view.SetBusy(false);
   view.SetGoEnabled(true);
   if (!view.Yield()) return GoOutcome::WindowClosed;
-  return GoOutcome::Finished;
+  return stopped ? GoOutcome::Stopped : GoOutcome::Finished;
 }
 
 }  // namespace korvane

@@ -6,6 +6,8 @@
 
 #include <string>
 
+#include "go_progress.h"
+
 // winbase.h defines Yield() as an empty macro left over from 16-bit Windows;
 // it would swallow the view's Yield.
 #undef Yield
@@ -38,6 +40,14 @@ class IFormView {
   // Processes all pending window messages. Answers false once the window is
   // being destroyed: the caller must then stop and release what it holds.
   virtual bool Yield() = 0;
+
+  // True once the user has asked the Go in progress to stop (Esc, the system
+  // menu's Stop). The run driver asks after every yield and every pause, so
+  // the Go ends when the engine or module call in progress has returned.
+  virtual bool StopRequested() const { return false; }
+
+  // The Go's progress, shown beside the status text; Done() once at the end.
+  virtual void SetProgress(const GoProgress& progress) { (void)progress; }
 };
 
 }  // namespace korvane

@@ -2,15 +2,10 @@
 // whole rather than stored half-decoded.
 #include "form_body.h"
 
+#include "number_text.h"
+
 namespace korvane_server {
 namespace {
-
-int HexDigit(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  return -1;
-}
 
 // Decodes one name or value; false on a broken percent-escape.
 bool Decode(std::string_view text, std::string& out) {
@@ -22,8 +17,8 @@ bool Decode(std::string_view text, std::string& out) {
       out += ' ';
     } else if (c == '%') {
       if (i + 2 >= text.size()) return false;
-      const int high = HexDigit(text[i + 1]);
-      const int low = HexDigit(text[i + 2]);
+      const int high = HexDigitValue(text[i + 1]);
+      const int low = HexDigitValue(text[i + 2]);
       if (high < 0 || low < 0) return false;
       out += static_cast<char>(high * 16 + low);
       i += 2;

@@ -95,4 +95,11 @@ std::optional<IntRange> IntPartsOfSingleText(std::string_view text) {
   return IntRange{std::floor(decimal->value - half), std::floor(decimal->value + half)};
 }
 
+int HexDigitValue(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  return -1;
+}
+
 }  // namespace korvane_server

@@ -28,4 +28,7 @@ struct IntRange {
 };
 std::optional<IntRange> IntPartsOfSingleText(std::string_view text);
 
+// The value of one hexadecimal digit, either case; -1 for any other character.
+int HexDigitValue(char c);
+
 }  // namespace korvane_server

@@ -11,8 +11,18 @@
 namespace korvane_server {
 namespace {
 
-const SqlDialect kPostgres = {"BIGINT GENERATED ALWAYS AS IDENTITY PRIMARY KEY", "BYTEA",
-                              "DOUBLE PRECISION", false, false};
+// An UPDATE leaves the old row versions in the table's files until they are
+// rewritten: after a migration rewrote fields, the table is, whole. The
+// paging gate is a transaction-scoped advisory lock of the database (so
+// every server on it shares it), released by the commit.
+const SqlDialect kPostgres = {"BIGINT GENERATED ALWAYS AS IDENTITY PRIMARY KEY",
+                              "BYTEA",
+                              "DOUBLE PRECISION",
+                              false,
+                              false,
+                              "VACUUM FULL result_fields",
+                              "SELECT pg_advisory_xact_lock_shared(4911009501)",
+                              "SELECT pg_advisory_xact_lock(4911009501)"};
 
 std::string HexOf(const std::string& bytes) {
   static constexpr char kDigits[] = "0123456789abcdef";
@@ -108,7 +118,7 @@ class PostgresConnection final : public SqlConnection {
   // checked is that every table reads back from start to end.
   std::string CheckIntegrity() override {
     try {
-      for (const char* table : {"results", "result_fields", "figures", "figure_bins"}) {
+      for (const char* table : {"results", "result_fields", "figures", "figure_bins", "names"}) {
         Query(std::string("SELECT count(*) FROM ") + table, {});
       }
       return std::string();

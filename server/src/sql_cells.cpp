@@ -5,16 +5,6 @@
 #include "sql_connection.h"
 
 namespace korvane_server {
-namespace {
-
-int HexValue(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return -1;
-}
-
-}  // namespace
 
 int64_t AsInt(const SqlValue& cell) {
   if (const auto* n = std::get_if<int64_t>(&cell)) return *n;
@@ -63,8 +53,8 @@ std::string AsBytes(const SqlValue& cell) {
   std::string bytes;
   bytes.reserve((s->size() - 2) / 2);
   for (std::size_t i = 2; i < s->size(); i += 2) {
-    const int high = HexValue((*s)[i]);
-    const int low = HexValue((*s)[i + 1]);
+    const int high = HexDigitValue((*s)[i]);
+    const int low = HexDigitValue((*s)[i + 1]);
     if (high < 0 || low < 0) throw StoreError("a database blob holds a bad hex digit");
     bytes += static_cast<char>(high * 16 + low);
   }

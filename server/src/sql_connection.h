@@ -30,6 +30,17 @@ struct SqlDialect {
   // Tables can be stored in their primary key's order (SQLite's WITHOUT
   // ROWID), so a range of keys reads its other columns without a lookup.
   bool clusteredTables;
+  // Run (outside a transaction) once a migration rewrote stored rows, so that
+  // no copy of the old rows stays behind in a log beside the database; or null.
+  const char* afterRewrite;
+  // Where writers take ids in one order and commit in another (PostgreSQL's
+  // sequences), a reader paging by id would skip an id committed after it
+  // read past it. Each write transaction then first runs `writeGate` (a
+  // shared lock), and a reader runs `listGate` (the exclusive one) in a
+  // transaction of its own before it reads the highest id: every id up to
+  // that one is then committed or gone. Null where ids commit in order.
+  const char* writeGate;
+  const char* listGate;
 };
 
 class SqlConnection {

@@ -12,13 +12,31 @@
 #include <condition_variable>
 #include <exception>
 #include <functional>
+#include <map>
 #include <mutex>
+#include <set>
 #include <tuple>
 
+#include "number_text.h"
+#include "personal_data.h"
 #include "sql_connection.h"
 
 namespace korvane_server {
 namespace {
+
+// Runs f inside a transaction, rolled back when f throws.
+template <class F>
+auto InTransaction(SqlConnection& c, bool write, F f) {
+  c.Begin(write);
+  try {
+    auto result = f();
+    c.Commit();
+    return result;
+  } catch (...) {
+    c.Rollback();
+    throw;
+  }
+}
 
 // Version 2: the bins kept in key order where the database can, since every
 // page reads them as key ranges (with SQLite's rowid tables each bin's count
@@ -35,11 +53,127 @@ std::vector<std::string> FigureBinsClustered(const SqlDialect& d) {
   };
 }
 
-// Schema versions in order; a database at version n runs the scripts after n.
-std::vector<std::vector<std::string>> Migrations(const SqlDialect& d) {
+// Version 3: whether a processor serial number came with a result, now that
+// the number itself is not kept.
+std::vector<std::string> SerialSentFlag() {
+  return {"ALTER TABLE results ADD COLUMN psn_sent INTEGER NOT NULL DEFAULT 0"};
+}
+
+// Version 4: results stored before ingest dropped what names the sender
+// lose it the same way (DropPersonalData): each location without its user
+// name, each serial number emptied and flagged in psn_sent. A batch of
+// results a transaction, so a large store is not locked for the whole
+// rewrite; a rewrite cut short is begun again at the next start, and
+// rewriting a row a second time changes nothing.
+void DropStoredPersonalData(SqlConnection& c) {
+  constexpr int64_t kBatch = 500;
+  const std::string location(kLocationField), serial(kSerialField);
+  for (int64_t after = 0;;) {
+    const bool more = InTransaction(c, true, [&] {
+      const auto ids =
+          c.Query("SELECT id FROM results WHERE id > $1 ORDER BY id LIMIT $2", {after, kBatch});
+      if (ids.empty()) return false;
+      const int64_t last = AsInt(ids.back()[0]);
+      for (const auto& row :
+           c.Query("SELECT result_id, position, name, value FROM result_fields WHERE result_id > "
+                   "$1 AND result_id <= $2 AND name IN ($3, $4)",
+                   {after, last, location, serial})) {
+        const std::string name = AsText(row[2]);
+        const std::string value = AsBytes(row[3]);
+        const std::string kept = KeptValue(name, value);
+        if (kept != value) {
+          c.Query("UPDATE result_fields SET value = $1 WHERE result_id = $2 AND position = $3",
+                  {Blob{kept}, AsInt(row[0]), AsInt(row[1])});
+        }
+        if (name == serial && !value.empty()) {
+          c.Query("UPDATE results SET psn_sent = 1 WHERE id = $1", {AsInt(row[0])});
+        }
+      }
+      after = last;
+      return true;
+    });
+    if (!more) break;
+  }
+}
+
+// Version 5: the digest of a submission's fields as stored, so the same page
+// posted again (a reload, a retry after a lost answer) is stored once.
+std::vector<std::string> SubmissionDigests() {
+  return {"ALTER TABLE results ADD COLUMN digest TEXT",
+          "CREATE UNIQUE INDEX results_digest ON results (digest)"};
+}
+
+// Version 6: the results stored before version 5 get their digests, the
+// first of any repeats keeping it (repeats stay without one). A batch a
+// transaction; a rewrite cut short begins again and skips what it did.
+void DigestStoredResults(SqlConnection& c) {
+  constexpr int64_t kBatch = 500;
+  for (int64_t after = 0;;) {
+    const bool more = InTransaction(c, true, [&] {
+      const auto ids =
+          c.Query("SELECT id FROM results WHERE id > $1 AND digest IS NULL ORDER BY id LIMIT $2",
+                  {after, kBatch});
+      if (ids.empty()) return false;
+      for (const auto& row : ids) {
+        after = AsInt(row[0]);
+        std::vector<FormField> fields;
+        for (const auto& f :
+             c.Query("SELECT name, value FROM result_fields WHERE result_id = $1 ORDER BY position",
+                     {after})) {
+          fields.push_back({AsText(f[0]), AsBytes(f[1])});
+        }
+        const std::string digest = SubmissionDigest(fields);
+        if (c.Query("SELECT 1 FROM results WHERE digest = $1", {digest}).empty()) {
+          c.Query("UPDATE results SET digest = $1 WHERE id = $2", {digest, after});
+        }
+      }
+      return true;
+    });
+    if (!more) break;
+  }
+}
+
+// One step of the schema: statements run in one transaction, or a rewrite of
+// stored rows that runs its own transactions.
+struct Migration {
+  std::vector<std::string> statements;
+  void (*rewrite)(SqlConnection&) = nullptr;
+};
+
+void FillNewFigures(SqlConnection& c);
+
+// Version 7: the six further headline figures and the score as measures,
+// the distinct names results are searched by, and the figures' indexes
+// ending with the result, so lists sorted by a measure page by key.
+std::vector<std::string> BrowserSchema(const SqlDialect& d) {
+  std::vector<std::string> v;
+  for (const char* column : {"icpu", "ifpu", "immx", "add_null", "add_primary", "add_secondary"}) {
+    v.push_back(std::string("ALTER TABLE results ADD COLUMN ") + column + " " + d.real);
+  }
+  v.push_back(std::string("CREATE TABLE names (kind INTEGER NOT NULL, name TEXT NOT NULL,"
+                          " count BIGINT NOT NULL, PRIMARY KEY (kind, name))") +
+              (d.clusteredTables ? " WITHOUT ROWID" : ""));
+  v.push_back("INSERT INTO names SELECT 0, cpu_name, count(*) FROM results GROUP BY cpu_name");
+  v.push_back(
+      "INSERT INTO names SELECT 1, video_board, count(*) FROM results GROUP BY video_board");
+  v.push_back("INSERT INTO names SELECT 2, os, count(*) FROM results GROUP BY os");
+  v.push_back("DROP INDEX figures_all");
+  v.push_back("DROP INDEX figures_cpu");
+  v.push_back("DROP INDEX figures_video");
+  v.push_back("CREATE INDEX figures_all ON figures (figure, bin, value, result_id)");
+  v.push_back("CREATE INDEX figures_cpu ON figures (figure, cpu_name, bin, value, result_id)");
+  v.push_back("CREATE INDEX figures_video ON figures (figure, video_board, bin, value, result_id)");
+  v.push_back("CREATE INDEX results_cpu ON results (cpu_name, id)");
+  v.push_back("CREATE INDEX results_video ON results (video_board, id)");
+  v.push_back("CREATE INDEX results_os ON results (os, id)");
+  return v;
+}
+
+// Schema versions in order; a database at version n runs the steps after n.
+std::vector<Migration> Migrations(const SqlDialect& d) {
   const std::string real = d.real;
   return {
-      {
+      {{
           std::string("CREATE TABLE results (id ") + d.idColumn +
               ", received_at TEXT NOT NULL, checksum TEXT NOT NULL, page_time TEXT NOT NULL,"
               " cpu_name TEXT NOT NULL, cpu_id TEXT NOT NULL, video_board TEXT NOT NULL,"
@@ -62,18 +196,51 @@ std::vector<std::vector<std::string>> Migrations(const SqlDialect& d) {
           "CREATE TABLE figure_bins (scope INTEGER NOT NULL, scope_key TEXT NOT NULL,"
           " figure INTEGER NOT NULL, bin INTEGER NOT NULL, count BIGINT NOT NULL,"
           " PRIMARY KEY (scope, scope_key, figure, bin))",
-      },
-      FigureBinsClustered(d)};
+      }},
+      {FigureBinsClustered(d)},
+      {SerialSentFlag()},
+      {{}, DropStoredPersonalData},
+      {SubmissionDigests()},
+      {{}, DigestStoredResults},
+      {BrowserSchema(d)},
+      {{}, FillNewFigures},
+  };
 }
 
-const char* const kFigureColumns[kFigureCount] = {
-    "dhrys", "whets", "vid_mps", "dd_mps", "gl_mps", "mem_speed", "cached_speed", "uncached_speed"};
+// The first versions whose results carry psn_sent, and digest.
+constexpr int kSerialSentVersion = 3;
+constexpr int kDigestVersion = 5;
 
-std::string ResultColumns() {
-  std::string columns =
-      "id, received_at, checksum, page_time, cpu_name, cpu_id, video_board, os, bios, clock_mhz,"
-      " cpus, ram_mb, video_width, video_height, video_bpp";
-  for (const char* c : kFigureColumns) columns += std::string(", ") + c;
+const char* const kFigureColumns[kFigureCount] = {
+    "dhrys",          "whets", "vid_mps", "dd_mps", "gl_mps",   "mem_speed",   "cached_speed",
+    "uncached_speed", "icpu",  "ifpu",    "immx",   "add_null", "add_primary", "add_secondary"};
+
+// The one with all fourteen figures, the score and the names.
+constexpr int kAllMeasuresVersion = 7;
+
+// Which columns results have: tests write stores of older versions.
+struct Columns {
+  bool serialSent = true;      // psn_sent
+  bool digest = true;          // digest
+  int figures = kFigureCount;  // figure columns, in Figures() order
+  bool allMeasures() const { return figures == kFigureCount; }
+  std::size_t Count() const {
+    return 15 + static_cast<std::size_t>(figures) + (serialSent ? 1 : 0) + (digest ? 1 : 0);
+  }
+};
+
+// The columns of results in the order ResultOf reads them, each name after
+// `prefix` ("r." in joins).
+std::string ResultColumns(const Columns& set, const std::string& prefix = std::string()) {
+  std::string columns;
+  for (const char* c :
+       {"id", "received_at", "checksum", "page_time", "cpu_name", "cpu_id", "video_board", "os",
+        "bios", "clock_mhz", "cpus", "ram_mb", "video_width", "video_height", "video_bpp"}) {
+    columns += (columns.empty() ? "" : ", ") + prefix + c;
+  }
+  for (int i = 0; i < set.figures; ++i) columns += ", " + prefix + kFigureColumns[i];
+  if (set.serialSent) columns += ", " + prefix + "psn_sent";
+  if (set.digest) columns += ", " + prefix + "digest";
   return columns;
 }
 
@@ -84,7 +251,7 @@ SqlValue Optional(const std::optional<double>& v) {
   return v ? SqlValue(*v) : SqlValue(std::monostate{});
 }
 
-StoredResult ResultOf(const SqlRow& row) {
+StoredResult ResultOf(const SqlRow& row, const Columns& set) {
   StoredResult r;
   r.id = AsInt(row[0]);
   r.receivedAt = AsText(row[1]);
@@ -103,8 +270,27 @@ StoredResult ResultOf(const SqlRow& row) {
   f.videoWidth = AsOptionalInt(row[12]);
   f.videoHeight = AsOptionalInt(row[13]);
   f.videoBpp = AsOptionalInt(row[14]);
-  for (int i = 0; i < kFigureCount; ++i) s.figures[i] = AsOptionalDouble(row[15 + i]);
+  const auto figures = static_cast<std::size_t>(set.figures);
+  for (std::size_t i = 0; i < figures; ++i) s.figures[i] = AsOptionalDouble(row[15 + i]);
+  std::size_t next = 15 + figures;
+  if (set.serialSent) f.psnSent = AsInt(row[next++]) != 0;
+  if (set.digest && !std::holds_alternative<std::monostate>(row[next])) {
+    s.digest = AsText(row[next]);
+  }
   return r;
+}
+
+// Lists of names in an IN (...) padded to a power of two with the last
+// name, so statements stay few (each connection keeps its statements).
+std::string InList(const std::vector<std::string>& names, std::vector<SqlValue>& params) {
+  std::size_t size = 1;
+  while (size < names.size()) size *= 2;
+  std::string list = "(";
+  for (std::size_t i = 0; i < size; ++i) {
+    params.push_back(names[std::min(i, names.size() - 1)]);
+    list += (i > 0 ? ", $" : "$") + std::to_string(params.size());
+  }
+  return list + ")";
 }
 
 // Connections are made on demand up to a limit and handed to one request at
@@ -164,20 +350,6 @@ class ConnectionPool {
   std::vector<std::unique_ptr<SqlConnection>> idle_;
 };
 
-// Runs f inside a transaction, rolled back when f throws.
-template <class F>
-auto InTransaction(SqlConnection& c, bool write, F f) {
-  c.Begin(write);
-  try {
-    auto result = f();
-    c.Commit();
-    return result;
-  } catch (...) {
-    c.Rollback();
-    throw;
-  }
-}
-
 class SqlStore final : public Store {
  public:
   SqlStore(ConnectionPool::Factory factory, int connections, int schemaVersion)
@@ -185,29 +357,46 @@ class SqlStore final : public Store {
     pool_.With([this, schemaVersion](SqlConnection& c) {
       singleWriter_ = c.Dialect().singleWriter;
       c.Query("CREATE TABLE IF NOT EXISTS schema_version (version INTEGER NOT NULL)", {});
-      return InTransaction(c, true, [&] {
+      int64_t version = InTransaction(c, true, [&] {
         auto rows = c.Query("SELECT version FROM schema_version", {});
-        int64_t version = rows.empty() ? 0 : AsInt(rows[0][0]);
         if (rows.empty()) c.Query("INSERT INTO schema_version (version) VALUES (0)", {});
-        const auto migrations = Migrations(c.Dialect());
-        if (version > kSchemaVersion) {
-          throw StoreError("the database has schema version " + std::to_string(version) +
-                           ", newer than this server's " + std::to_string(kSchemaVersion));
-        }
-        const auto target = std::min(migrations.size(), static_cast<std::size_t>(schemaVersion));
-        for (auto v = static_cast<std::size_t>(version); v < target; ++v) {
-          for (const std::string& statement : migrations[v]) c.Query(statement, {});
-          c.Query("UPDATE schema_version SET version = $1", {static_cast<int64_t>(v + 1)});
-        }
-        return 0;
+        return rows.empty() ? int64_t{0} : AsInt(rows[0][0]);
       });
+      if (version > kSchemaVersion) {
+        throw StoreError("the database has schema version " + std::to_string(version) +
+                         ", newer than this server's " + std::to_string(kSchemaVersion));
+      }
+      const auto migrations = Migrations(c.Dialect());
+      const auto target = std::min(migrations.size(), static_cast<std::size_t>(schemaVersion));
+      bool rewritten = false;
+      for (auto v = static_cast<std::size_t>(version); v < target; ++v) {
+        const Migration& m = migrations[v];
+        if (m.rewrite != nullptr) {
+          m.rewrite(c);
+          rewritten = true;
+        }
+        InTransaction(c, true, [&] {
+          for (const std::string& statement : m.statements) c.Query(statement, {});
+          c.Query("UPDATE schema_version SET version = $1", {static_cast<int64_t>(v + 1)});
+          return 0;
+        });
+        version = static_cast<int64_t>(v + 1);
+      }
+      if (rewritten && c.Dialect().afterRewrite != nullptr) c.Query(c.Dialect().afterRewrite, {});
+      columns_.serialSent = version >= kSerialSentVersion;
+      columns_.digest = version >= kDigestVersion;
+      columns_.figures = version >= kAllMeasuresVersion ? kFigureCount : 8;
+      return 0;
     });
   }
 
   int64_t Add(const Submission& s, const std::string& receivedAt) override {
     if (!singleWriter_) {
       return pool_.With([&](SqlConnection& c) {
-        return InTransaction(c, true, [&] { return Insert(c, s, receivedAt); });
+        return InTransaction(c, true, [&] {
+          PassWriteGate(c);
+          return Insert(c, s, receivedAt);
+        });
       });
     }
     return AddInGroup(s, receivedAt);
@@ -218,6 +407,7 @@ class SqlStore final : public Store {
     return pool_.With([&](SqlConnection& c) {
       const auto lock = WriteLock(c);
       return InTransaction(c, true, [&] {
+        PassWriteGate(c);
         std::vector<int64_t> ids;
         for (const Submission& s : submissions) ids.push_back(Insert(c, s, receivedAt));
         return ids;
@@ -229,9 +419,9 @@ class SqlStore final : public Store {
     return pool_.With([&](SqlConnection& c) {
       return InTransaction(c, false, [&]() -> std::optional<StoredResult> {
         const auto rows =
-            c.Query("SELECT " + ResultColumns() + " FROM results WHERE id = $1", {id});
+            c.Query("SELECT " + ResultColumns(columns_) + " FROM results WHERE id = $1", {id});
         if (rows.empty()) return std::nullopt;
-        StoredResult r = ResultOf(rows[0]);
+        StoredResult r = ResultOf(rows[0], columns_);
         if (withFields) {
           for (const auto& row : c.Query("SELECT name, value FROM result_fields WHERE result_id = "
                                          "$1 ORDER BY position",
@@ -246,11 +436,22 @@ class SqlStore final : public Store {
 
   std::vector<StoredResult> List(int64_t afterId, int limit) override {
     return pool_.With([&](SqlConnection& c) {
+      std::string below;
+      std::vector<SqlValue> params = {afterId, static_cast<int64_t>(limit)};
+      if (c.Dialect().listGate != nullptr) {
+        const int64_t highest = InTransaction(c, true, [&] {
+          c.Query(c.Dialect().listGate, {});
+          return AsInt(c.Query("SELECT coalesce(max(id), 0) FROM results", {})[0][0]);
+        });
+        below = " AND id <= $3";
+        params.push_back(highest);
+      }
       std::vector<StoredResult> list;
       for (const auto& row :
-           c.Query("SELECT " + ResultColumns() + " FROM results WHERE id > $1 ORDER BY id LIMIT $2",
-                   {afterId, static_cast<int64_t>(limit)})) {
-        list.push_back(ResultOf(row));
+           c.Query("SELECT " + ResultColumns(columns_) + " FROM results WHERE id > $1" + below +
+                       " ORDER BY id LIMIT $2",
+                   params)) {
+        list.push_back(ResultOf(row, columns_));
       }
       return list;
     });
@@ -272,23 +473,24 @@ class SqlStore final : public Store {
     return pool_.With([&](SqlConnection& c) {
       return InTransaction(c, false, [&] {
         Standings standings;
+        const Measures measures = MeasuresOf(s);
         const Scope scopes[3] = {Scope::kAll, Scope::kSameCpu, Scope::kSameVideo};
         const std::string keys[3] = {std::string(), s.facts.cpuName, s.facts.videoBoard};
         for (int g = 0; g < 3; ++g) {
-          std::array<std::vector<std::pair<int, int64_t>>, kFigureCount> bins;
+          std::array<std::vector<std::pair<int, int64_t>>, kMeasureCount> bins;
           for (const auto& row :
                c.Query("SELECT figure, bin, count FROM figure_bins WHERE scope = $1 AND "
                        "scope_key = $2 ORDER BY figure, bin",
                        {static_cast<int64_t>(scopes[g]), keys[g]})) {
             const auto figure = AsInt(row[0]);
-            if (figure < 0 || figure >= kFigureCount) continue;
+            if (figure < 0 || figure >= kMeasureCount) continue;
             bins[static_cast<std::size_t>(figure)].emplace_back(static_cast<int>(AsInt(row[1])),
                                                                 AsInt(row[2]));
           }
-          for (int i = 0; i < kFigureCount; ++i) {
-            if (!s.figures[i]) continue;
-            standings[i][g] = StandOnBins(c, i, scopes[g], keys[g], *s.figures[i],
-                                          std::move(bins[static_cast<std::size_t>(i)]));
+          for (std::size_t i = 0; i < kMeasureCount; ++i) {
+            if (!measures[i]) continue;
+            standings[i][g] = StandOnBins(c, static_cast<int>(i), scopes[g], keys[g], *measures[i],
+                                          std::move(bins[i]));
           }
         }
         return standings;
@@ -298,6 +500,178 @@ class SqlStore final : public Store {
 
   std::string CheckIntegrity() override {
     return pool_.With([](SqlConnection& c) { return c.CheckIntegrity(); });
+  }
+
+  std::vector<NameCount> Names(NameKind kind) override {
+    return pool_.With([&](SqlConnection& c) {
+      std::vector<NameCount> names;
+      for (const auto& row : c.Query("SELECT name, count FROM names WHERE kind = $1 ORDER BY name",
+                                     {static_cast<int64_t>(kind)})) {
+        names.push_back({AsText(row[0]), AsInt(row[1])});
+      }
+      return names;
+    });
+  }
+
+  // One query. The list is read in its order through an index and filtered,
+  // except that a filter holding few of the results (one name, or under a
+  // twentieth of them) is read through its own index instead; the other
+  // filters are then written so that no index serves them (`|| ''`), which
+  // keeps both databases from guessing otherwise.
+  std::vector<FoundResult> Find(const ResultQuery& q) override {
+    struct Filter {
+      const std::optional<NameFilter>* filter;
+      const char* column;
+      bool inFigures;  // the figures table carries the column too
+    };
+    const Filter filters[] = {
+        {&q.cpu, "cpu_name", true}, {&q.video, "video_board", true}, {&q.os, "os", false}};
+    const bool byMeasure = q.sort >= 0 && q.sort < kMeasureCount;
+    const Filter* driving = nullptr;
+    for (const Filter& f : filters) {
+      if (!*f.filter) continue;
+      const NameFilter& n = **f.filter;
+      if (n.names.empty()) return {};
+      if (byMeasure && !f.inFigures) continue;
+      const bool selective = n.names.size() == 1 || n.matched * 20 <= q.total;
+      if (selective && (driving == nullptr || n.matched < (**driving->filter).matched)) {
+        driving = &f;
+      }
+    }
+    std::vector<SqlValue> p;
+    std::string where;
+    std::string sql;
+    const char* dir = q.ascending ? "ASC" : "DESC";
+    const char* beyond = q.ascending ? " > " : " < ";
+    if (byMeasure) {
+      p.push_back(int64_t{q.sort});
+      sql = "SELECT " + ResultColumns(columns_, "r.") +
+            ", f.value FROM figures f JOIN results r ON r.id = f.result_id WHERE f.figure = $1";
+      if (q.after) {
+        p.push_back(int64_t{FigureBin(q.after->value)});
+        p.push_back(q.after->value);
+        p.push_back(q.after->id);
+        where += std::string(" AND (f.bin, f.value, f.result_id)") + beyond + "($2, $3, $4)";
+      }
+    } else {
+      sql = "SELECT " + ResultColumns(columns_, "r.") + ", 0 FROM results r WHERE 1 = 1";
+      if (q.after) {
+        p.push_back(q.after->id);
+        where += std::string(" AND r.id") + beyond + "$1";
+      }
+    }
+    for (const Filter& f : filters) {
+      if (!*f.filter) continue;
+      std::string column;
+      if (&f == driving) {
+        column = std::string(byMeasure ? "f." : "r.") + f.column;
+      } else {
+        column = std::string("(r.") + f.column + " || '')";
+      }
+      where += " AND " + column + " IN " + InList((**f.filter).names, p);
+    }
+    if (!q.from.empty()) {
+      p.push_back(q.from);
+      where += " AND (r.received_at || '') >= $" + std::to_string(p.size());
+    }
+    if (!q.to.empty()) {
+      p.push_back(q.to);
+      where += " AND (r.received_at || '') < $" + std::to_string(p.size());
+    }
+    sql += where;
+    if (byMeasure) {
+      sql += std::string(" ORDER BY f.bin ") + dir + ", f.value " + dir + ", f.result_id " + dir;
+    } else {
+      sql += std::string(" ORDER BY r.id ") + dir;
+    }
+    p.push_back(int64_t{std::max(1, q.limit)});
+    sql += " LIMIT $" + std::to_string(p.size());
+    return pool_.With([&](SqlConnection& c) {
+      std::vector<FoundResult> found;
+      for (const auto& row : c.Query(sql, p)) {
+        FoundResult r;
+        r.result = ResultOf(row, columns_);
+        r.sortValue = AsDouble(row[columns_.Count()]);
+        found.push_back(std::move(r));
+      }
+      return found;
+    });
+  }
+
+  GroupDistributions GroupOf(Scope scope, const std::string& key) override {
+    return pool_.With([&](SqlConnection& c) {
+      return InTransaction(c, false, [&] {
+        const std::string scopeKey = ScopeKey(scope, key);
+        GroupDistributions groups;
+        for (const auto& row :
+             c.Query("SELECT figure, bin, count FROM figure_bins WHERE scope = $1 AND "
+                     "scope_key = $2 ORDER BY figure, bin",
+                     {static_cast<int64_t>(scope), scopeKey})) {
+          const auto m = AsInt(row[0]);
+          if (m < 0 || m >= kMeasureCount) continue;
+          Standing& st = groups[static_cast<std::size_t>(m)];
+          st.bins.emplace_back(static_cast<int>(AsInt(row[1])), AsInt(row[2]));
+          st.count += AsInt(row[2]);
+        }
+        for (int m = 0; m < kMeasureCount; ++m) {
+          Standing& st = groups[static_cast<std::size_t>(m)];
+          if (st.count > 0) st.median = Median(c, m, scope, scopeKey, st.bins, st.count);
+        }
+        return groups;
+      });
+    });
+  }
+
+  // Every group's bins of the scope in one read; a group's median bin
+  // follows from its counts, so exact medians are read only for the groups
+  // that can still be among the first `limit`.
+  Rankings TopGroups(Scope scope, int limit) override {
+    return pool_.With([&](SqlConnection& c) {
+      return InTransaction(c, false, [&] {
+        struct Candidate {
+          std::string key;
+          std::vector<std::pair<int, int64_t>> bins;
+          int64_t count = 0;
+          int lowBin = 0, highBin = 0;  // of the two middle values
+        };
+        std::array<std::vector<Candidate>, kMeasureCount> groups;
+        for (const auto& row : c.Query("SELECT scope_key, figure, bin, count FROM figure_bins "
+                                       "WHERE scope = $1 ORDER BY scope_key, figure, bin",
+                                       {static_cast<int64_t>(scope)})) {
+          const auto m = AsInt(row[1]);
+          if (m < 0 || m >= kMeasureCount) continue;
+          auto& list = groups[static_cast<std::size_t>(m)];
+          std::string key = AsText(row[0]);
+          if (list.empty() || list.back().key != key) list.push_back({std::move(key), {}, 0, 0, 0});
+          list.back().bins.emplace_back(static_cast<int>(AsInt(row[2])), AsInt(row[3]));
+          list.back().count += AsInt(row[3]);
+        }
+        Rankings rankings;
+        for (int m = 0; m < kMeasureCount; ++m) {
+          auto& list = groups[static_cast<std::size_t>(m)];
+          for (Candidate& g : list) {
+            g.lowBin = BinAtRank(g.bins, (g.count - 1) / 2);
+            g.highBin = BinAtRank(g.bins, g.count / 2);
+          }
+          std::sort(list.begin(), list.end(),
+                    [](const Candidate& a, const Candidate& b) { return a.lowBin > b.lowBin; });
+          const int threshold = static_cast<int>(list.size()) > limit && limit > 0
+                                    ? list[static_cast<std::size_t>(limit - 1)].lowBin
+                                    : INT32_MIN;
+          auto& ranked = rankings[static_cast<std::size_t>(m)];
+          for (const Candidate& g : list) {
+            if (g.highBin < threshold) continue;
+            ranked.push_back({g.key, g.count, Median(c, m, scope, g.key, g.bins, g.count)});
+          }
+          std::sort(ranked.begin(), ranked.end(), [](const GroupMedian& a, const GroupMedian& b) {
+            return a.median != b.median ? a.median > b.median : a.key < b.key;
+          });
+          if (static_cast<int>(ranked.size()) > limit)
+            ranked.resize(static_cast<std::size_t>(limit));
+        }
+        return rankings;
+      });
+    });
   }
 
  private:
@@ -337,6 +711,7 @@ class SqlStore final : public Store {
         pool_.With([&](SqlConnection& c) {
           const auto write = WriteLock(c);
           return InTransaction(c, true, [&] {
+            PassWriteGate(c);
             for (Pending* p : group) p->id = Insert(c, *p->submission, *p->receivedAt);
             return 0;
           });
@@ -353,7 +728,12 @@ class SqlStore final : public Store {
     return mine.id;
   }
 
-  static int64_t Insert(SqlConnection& c, const Submission& s, const std::string& receivedAt) {
+  // In a write transaction, before the first insert.
+  static void PassWriteGate(SqlConnection& c) {
+    if (c.Dialect().writeGate != nullptr) c.Query(c.Dialect().writeGate, {});
+  }
+
+  int64_t Insert(SqlConnection& c, const Submission& s, const std::string& receivedAt) const {
     const Facts& f = s.facts;
     std::vector<SqlValue> p = {receivedAt,
                                s.checksum,
@@ -369,15 +749,30 @@ class SqlStore final : public Store {
                                Optional(f.videoWidth),
                                Optional(f.videoHeight),
                                Optional(f.videoBpp)};
-    for (const auto& figure : s.figures) p.push_back(Optional(figure));
-    std::string columns = ResultColumns().substr(4);  // without "id, "
+    for (int i = 0; i < columns_.figures; ++i) {
+      p.push_back(Optional(s.figures[static_cast<std::size_t>(i)]));
+    }
+    if (columns_.serialSent) p.push_back(int64_t{f.psnSent ? 1 : 0});
+    if (columns_.digest) {
+      p.push_back(s.digest.empty() ? SqlValue(std::monostate{}) : SqlValue(s.digest));
+    }
+    std::string columns = ResultColumns(columns_).substr(4);  // without "id, "
     std::string placeholders;
     for (std::size_t i = 1; i <= p.size(); ++i) {
       placeholders += (i > 1 ? ", $" : "$") + std::to_string(i);
     }
-    const int64_t id = AsInt(
-        c.Query("INSERT INTO results (" + columns + ") VALUES (" + placeholders + ") RETURNING id",
-                p)[0][0]);
+    // A submission already stored (its digest taken, perhaps by a transaction
+    // that committed meanwhile) answers the stored one's id and adds nothing.
+    const auto inserted =
+        c.Query("INSERT INTO results (" + columns + ") VALUES (" + placeholders +
+                    (columns_.digest ? ") ON CONFLICT (digest) DO NOTHING" : ")") + " RETURNING id",
+                p);
+    if (inserted.empty()) {
+      const auto stored = c.Query("SELECT id FROM results WHERE digest = $1", {s.digest});
+      if (stored.empty()) throw StoreError("a submission's digest is taken by no result");
+      return AsInt(stored[0][0]);
+    }
+    const int64_t id = AsInt(inserted[0][0]);
 
     // The fields in batches of rows per statement.
     constexpr std::size_t kBatch = 100;
@@ -399,18 +794,43 @@ class SqlStore final : public Store {
 
     // Figures and their bins; the bins in one fixed order, so concurrent
     // PostgreSQL transactions lock the shared rows in the same order.
+    if (!columns_.allMeasures()) {
+      // An older schema: its eight figures only, as its server stored them.
+      Measures eight{};
+      for (std::size_t i = 0; i < 8; ++i) eight[i] = s.figures[i];
+      InsertMeasures(c, id, f.cpuName, f.videoBoard, eight, 0);
+      return id;
+    }
+    InsertMeasures(c, id, f.cpuName, f.videoBoard, MeasuresOf(s), 0);
+    // Names in one fixed order too, for the same reason.
+    const std::pair<NameKind, const std::string*> names[] = {
+        {NameKind::kCpu, &f.cpuName}, {NameKind::kVideo, &f.videoBoard}, {NameKind::kOs, &f.os}};
+    for (const auto& [kind, name] : names) {
+      c.Query(
+          "INSERT INTO names (kind, name, count) VALUES ($1, $2, 1) ON CONFLICT (kind, name) DO "
+          "UPDATE SET count = names.count + 1",
+          {static_cast<int64_t>(kind), *name});
+    }
+    return id;
+  }
+
+ public:
+  // The measures from `first` on of one result and their bins.
+  static void InsertMeasures(SqlConnection& c, int64_t id, const std::string& cpu,
+                             const std::string& video, const Measures& measures, int first) {
     std::vector<std::tuple<int, std::string, int, int>> bins;
-    for (int i = 0; i < kFigureCount; ++i) {
-      if (!s.figures[i]) continue;
-      const double v = *s.figures[i];
+    for (int i = first; i < kMeasureCount; ++i) {
+      const auto& value = measures[static_cast<std::size_t>(i)];
+      if (!value) continue;
+      const double v = *value;
       const int bin = FigureBin(v);
       c.Query(
           "INSERT INTO figures (result_id, figure, value, bin, cpu_name, video_board) VALUES "
           "($1, $2, $3, $4, $5, $6)",
-          {id, int64_t{i}, v, int64_t{bin}, f.cpuName, f.videoBoard});
+          {id, int64_t{i}, v, int64_t{bin}, cpu, video});
       bins.emplace_back(0, std::string(), i, bin);
-      bins.emplace_back(1, f.cpuName, i, bin);
-      bins.emplace_back(2, f.videoBoard, i, bin);
+      bins.emplace_back(1, cpu, i, bin);
+      bins.emplace_back(2, video, i, bin);
     }
     std::sort(bins.begin(), bins.end());
     for (const auto& [scope, key, figure, bin] : bins) {
@@ -420,9 +840,9 @@ class SqlStore final : public Store {
           "figure_bins.count + 1",
           {int64_t{scope}, key, int64_t{figure}, int64_t{bin}});
     }
-    return id;
   }
 
+ private:
   // The group's condition on figures, its key as parameter `index`; the
   // whole store has none, and the parameter list then goes without the key.
   static std::string GroupCondition(Scope scope, int index) {
@@ -501,22 +921,81 @@ class SqlStore final : public Store {
     const int64_t equal = AsInt(inBin[0][1]);
     st.percentile = 100.0 * (static_cast<double>(less) + 0.5 * static_cast<double>(equal)) /
                     static_cast<double>(st.count);
-    const int64_t middle = st.count / 2;
-    st.median = ValueAtRank(c, figure, scope, scopeKey, st.bins, middle);
-    if (st.count % 2 == 0) {
-      st.median = (st.median + ValueAtRank(c, figure, scope, scopeKey, st.bins, middle - 1)) / 2;
-    }
+    st.median = Median(c, figure, scope, scopeKey, st.bins, st.count);
     return st;
+  }
+
+  static double Median(SqlConnection& c, int figure, Scope scope, const std::string& key,
+                       const std::vector<std::pair<int, int64_t>>& bins, int64_t count) {
+    const int64_t middle = count / 2;
+    double median = ValueAtRank(c, figure, scope, key, bins, middle);
+    if (count % 2 == 0)
+      median = (median + ValueAtRank(c, figure, scope, key, bins, middle - 1)) / 2;
+    return median;
+  }
+
+  static int BinAtRank(const std::vector<std::pair<int, int64_t>>& bins, int64_t rank) {
+    for (const auto& [bin, count] : bins) {
+      if (rank < count) return bin;
+      rank -= count;
+    }
+    return bins.empty() ? INT32_MIN : bins.back().first;
   }
 
   ConnectionPool pool_;
   bool singleWriter_ = false;
+  Columns columns_;  // what results hold at this schema version
   std::mutex writeMutex_;
   std::mutex groupMutex_;
   std::condition_variable groupDone_;
   std::vector<Pending*> waiting_;
   bool writing_ = false;
 };
+
+// Reads the six figures version 7 added out of each stored result's fields,
+// then adds their measures and the score with their bins, a thousand
+// results a query, all in one transaction: a fill cut short leaves nothing
+// and runs again at the next start.
+void FillNewFigures(SqlConnection& c) {
+  InTransaction(c, true, [&] {
+    const int first = 8;  // the figures versions 1 and 2 stored
+    for (int64_t after = 0;;) {
+      const auto rows = c.Query("SELECT " + ResultColumns(Columns{}) +
+                                    " FROM results WHERE id > $1 ORDER BY id LIMIT 1000",
+                                {after});
+      if (rows.empty()) break;
+      for (const auto& row : rows) {
+        StoredResult r = ResultOf(row, Columns{});
+        after = r.id;
+        std::map<std::string, std::string> values;
+        for (const auto& f : c.Query("SELECT name, value FROM result_fields WHERE result_id = $1 "
+                                     "ORDER BY position",
+                                     {r.id})) {
+          values.emplace(AsText(f[0]), AsBytes(f[1]));
+        }
+        std::vector<SqlValue> p;
+        std::string set;
+        for (int i = first; i < kFigureCount; ++i) {
+          const auto it = values.find(std::string(Figures()[static_cast<std::size_t>(i)].field));
+          std::optional<double> v;
+          if (it != values.end()) {
+            const auto d = ParseDecimalText(it->second);
+            if (d && d->value > 0) v = d->value;
+          }
+          r.submission.figures[static_cast<std::size_t>(i)] = v;
+          p.push_back(Optional(v));
+          set += std::string(set.empty() ? "" : ", ") + kFigureColumns[i] + " = $" +
+                 std::to_string(p.size());
+        }
+        p.push_back(r.id);
+        c.Query("UPDATE results SET " + set + " WHERE id = $" + std::to_string(p.size()), p);
+        SqlStore::InsertMeasures(c, r.id, r.submission.facts.cpuName, r.submission.facts.videoBoard,
+                                 MeasuresOf(r.submission), first);
+      }
+    }
+    return 0;
+  });
+}
 
 bool IsPostgresUrl(const std::string& db) {
   return db.rfind("postgresql://", 0) == 0 || db.rfind("postgres://", 0) == 0;

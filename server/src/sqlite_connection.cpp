@@ -11,7 +11,16 @@
 namespace korvane_server {
 namespace {
 
-const SqlDialect kSqlite = {"INTEGER PRIMARY KEY", "BLOB", "REAL", true, true};
+// One writer at a time: ids commit in the order they are taken. After a
+// rewrite the write-ahead log is folded into the file and emptied.
+const SqlDialect kSqlite = {"INTEGER PRIMARY KEY",
+                            "BLOB",
+                            "REAL",
+                            true,
+                            true,
+                            "PRAGMA wal_checkpoint(TRUNCATE)",
+                            nullptr,
+                            nullptr};
 
 class SqliteConnection final : public SqlConnection {
  public:
@@ -29,6 +38,10 @@ class SqliteConnection final : public SqlConnection {
     Exec("PRAGMA journal_mode=WAL");
     Exec("PRAGMA synchronous=FULL");
     Exec("PRAGMA foreign_keys=ON");
+    // Space a row gave up is overwritten with zeros, so a value the store
+    // replaced (a migration dropping personal data) is gone from the file,
+    // not left in a page's free space. The store deletes nothing in service.
+    Exec("PRAGMA secure_delete=ON");
     // Reads through a shared memory map of the file rather than each
     // connection's own small page cache, so a large store is read from the
     // system's cache once for every connection.

@@ -9,20 +9,28 @@
 #include "checksum.h"
 #include "field_table.h"
 #include "number_text.h"
+#include "personal_data.h"
+#include "sha256.h"
 #include "text_encoding.h"
 
 namespace korvane_server {
 namespace {
 
 const std::array<FigureInfo, kFigureCount> kFigures = {{
-    {"dhrys", "CPU Integer", "MIPS"},
-    {"whets", "CPU Floating Point", "MFLOPS"},
-    {"vidMPS", "Video(2D)", "MPixels/s"},
-    {"DDMPS", "Direct3D", "MPixels/s"},
-    {"GLMPS", "OpenGL", "MPixels/s"},
-    {"MemAccessSpeed", "Memory", "MB/s"},
-    {"cachedSpeed", "Cached Disk", "MB/s"},
-    {"uncachedSpeed", "Uncached Disk", "MB/s"},
+    {"dhrys", "CPU Integer", "MIPS", Area::kCpu},
+    {"whets", "CPU Floating Point", "MFLOPS", Area::kCpu},
+    {"vidMPS", "Video(2D)", "MPixels/s", Area::kVideo2d},
+    {"DDMPS", "Direct3D", "MPixels/s", Area::kDirect3d},
+    {"GLMPS", "OpenGL", "MPixels/s", Area::kOpenGl},
+    {"MemAccessSpeed", "Memory", "MB/s", Area::kMemory},
+    {"cachedSpeed", "Cached Disk", "MB/s", Area::kDisk},
+    {"uncachedSpeed", "Uncached Disk", "MB/s", Area::kDisk},
+    {"icpu", "Integer application simulation", "", Area::kCpu},
+    {"ifpu", "Floating point application simulation", "", Area::kCpu},
+    {"immx", "MMX application simulation", "", Area::kCpu},
+    {"ADDNullScore", "Direct3D Null driver score", "", Area::kDirect3d},
+    {"ADDPrimaryScore", "Direct3D Primary driver score", "", Area::kDirect3d},
+    {"ADDSecondaryScore", "Direct3D Secondary driver score", "", Area::kDirect3d},
 }};
 
 // A field name quoted for a message; names are checked against the table
@@ -128,6 +136,17 @@ ChecksumInputs InputsOf(const FirstValues& first) {
 
 const std::array<FigureInfo, kFigureCount>& Figures() { return kFigures; }
 
+std::string SubmissionDigest(const std::vector<FormField>& fields) {
+  std::string bytes;
+  for (const FormField& field : fields) {
+    for (const std::string* part : {&field.name, &field.value}) {
+      bytes += std::to_string(part->size()) + ':';
+      bytes += *part;
+    }
+  }
+  return Sha256Hex(bytes);
+}
+
 ChecksumInputs ChecksumInputsOf(const std::vector<FormField>& fields) {
   FirstValues first;
   for (const FormField& field : fields) first.emplace(field.name, &field.value);
@@ -191,6 +210,10 @@ std::variant<Submission, Refusal> ReadSubmission(std::vector<FormField> fields, 
   s.facts.videoBpp = IntegerOf(first, "vidbpp");
   s.checksum = checksum;
   s.fields = std::move(fields);
+  // Only now: the checksum was verified on the fields as they were posted.
+  DropPersonalData(s);
+  // Of the fields as they are kept, so stored results get the same digest.
+  s.digest = SubmissionDigest(s.fields);
   return s;
 }
 

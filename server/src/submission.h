@@ -15,12 +15,18 @@
 
 namespace korvane_server {
 
-// The headline figures: the rows of the page's "Area Tested" table.
-constexpr int kFigureCount = 8;
+// The headline figures: the Summary's headline lines. The first eight are
+// the rows of the page's "Area Tested" table; their numbers are the ones
+// stored, so new figures only ever go at the end.
+constexpr int kFigureCount = 14;
+// The test areas that measure figures, for the overall score.
+enum class Area { kCpu = 0, kVideo2d, kOpenGl, kDirect3d, kMemory, kDisk };
+constexpr int kAreaCount = 6;
 struct FigureInfo {
   std::string_view field;  // form field of the mean
   std::string_view label;  // as the results page names the area
-  std::string_view unit;
+  std::string_view unit;   // empty for a unitless score
+  Area area;
 };
 const std::array<FigureInfo, kFigureCount>& Figures();
 
@@ -32,6 +38,7 @@ struct Facts {
   std::string bios;        // BIOS
   std::string timestamp;   // the page's own time stamp, as the sender's locale wrote it
   std::optional<int64_t> clockMhz, cpus, ramMb, videoWidth, videoHeight, videoBpp;
+  bool psnSent = false;  // a processor serial number came with the page (it is not kept)
 };
 
 struct Submission {
@@ -41,6 +48,9 @@ struct Submission {
   std::array<std::optional<double>, kFigureCount> figures;
   Facts facts;  // texts as UTF-8
   std::string checksum;
+  // SubmissionDigest of the fields: the same page posted again is stored
+  // once. Empty (imports, tests): never taken for another.
+  std::string digest;
 };
 
 struct Refusal {
@@ -48,12 +58,17 @@ struct Refusal {
   std::string problem;  // one sentence naming what is wrong (UTF-8)
 };
 
+// SHA-256 over every field's name and value, length-prefixed, in order: two
+// posts have the same digest only when their fields are the same byte for byte.
+std::string SubmissionDigest(const std::vector<FormField>& fields);
+
 // What the checksum reads of a form: the first value of each field, empty
 // texts and zeros for fields it lacks.
 ChecksumInputs ChecksumInputsOf(const std::vector<FormField>& fields);
 
 // Checks every field's name, count and form, that each group the page wrote
-// is whole, and the checksum against `mask`.
+// is whole, and the checksum against `mask`; then drops what names the
+// sender (DropPersonalData), so an accepted submission holds none of it.
 std::variant<Submission, Refusal> ReadSubmission(std::vector<FormField> fields, uint32_t mask);
 
 }  // namespace korvane_server

@@ -218,7 +218,7 @@ TEST(Limits, PipelinedRequestsAreAllAnsweredInOrder) {
       EXPECT_NE(answer->body.find("2 results stored"), std::string::npos) << "in order";
     }
   }
-  EXPECT_EQ(statuses, (std::vector<int>{200, 200, 200, 200}));
+  EXPECT_EQ(statuses, (std::vector<int>{303, 303, 200, 303}));
   RawConnection check(server.Port());
   ASSERT_TRUE(check.Send(GetRoot()));
   const auto index = check.Read();

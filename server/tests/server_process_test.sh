@@ -41,11 +41,11 @@ stop
 start
 # The golden page's hidden fields as a browser would post them.
 "$golden" >"$dir/body" || fail "no body"
-code="$(curl -s -o "$dir/answer.html" -w '%{http_code}' -H 'Content-Type: application/x-www-form-urlencoded' \
+answer="$(curl -s -o /dev/null -w '%{http_code} %{redirect_url}' -H 'Content-Type: application/x-www-form-urlencoded' \
   --data-binary "@$dir/body" "${url}Offline.asp")"
-[ "$code" = 200 ] || fail "post answered $code"
-link="$(sed -n 's|.*<a id=permalink href="\([^"]*\)".*|\1|p' "$dir/answer.html")"
-[ -n "$link" ] || fail "no permanent link"
+[ "${answer%% *}" = 303 ] || fail "post answered $answer"
+link="/${answer#* $url}"
+[ "${link#/results/}" != "$link" ] || fail "no result address: $answer"
 # The listen queue is as long as asked (ss shows it as the listener's Send-Q).
 port="${url##*:}"; port="${port%/}"
 backlog="$(ss -Hltn "sport = :$port" | awk '{print $3}')"
@@ -57,7 +57,7 @@ curl -s -o /dev/null "${url}x%0A2026-01-01T00:00:00Z%20127.0.0.1%20POST%20/Offli
 curl -s -o /dev/null "${url}sep%E2%80%A8arated"
 curl -s -o /dev/null -X POST -H 'Content-Length: 2' -H 'Content-Length: 3' --data-binary 'abc' "${url}Offline.asp"
 stop
-[ "$(grep -c ' POST /Offline.asp 200 ' "$dir/access.log")" = 1 ] || fail "access log"
+[ "$(grep -c ' POST /Offline.asp 303 ' "$dir/access.log")" = 1 ] || fail "access log"
 [ "$(wc -l <"$dir/access.log")" = 4 ] || fail "a request path forged an access log line"
 grep -q ' 127.0.0.1 GET /sep%E2%80%A8arated 404 ' "$dir/access.log" || fail "bytes above 0x7F logged raw"
 grep -q ' 127.0.0.1 POST /Offline.asp 400 ' "$dir/access.log" || fail "a malformed request's log line"

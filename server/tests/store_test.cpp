@@ -3,8 +3,14 @@
 // that survives reopening.
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <cmath>
+#include <fstream>
+#include <iterator>
 #include <thread>
 
+#include "browse.h"
+#include "sql_connection.h"
 #include "test_store.h"
 
 namespace korvane_server {
@@ -112,25 +118,200 @@ TEST(Store, ReopeningKeepsSchemaAndResults) {
   EXPECT_EQ(store->CheckIntegrity(), "");
 }
 
+// A sample submission as a posted page has it: with its digest.
+Submission Posted(const std::string& cpu, double dhrys) {
+  Submission s = SampleSubmission(cpu, "V", dhrys);
+  s.digest = SubmissionDigest(s.fields);
+  return s;
+}
+
 TEST(Store, AnOlderSchemaIsMigratedWithItsResultsAndANewerOneRefused) {
   TestDatabase db;
+  int64_t first = 0;
   {
     auto old = db.Open(1, 1);
-    for (double v : {10.0, 20.0, 30.0}) old->Add(SampleSubmission("A", "V", v), "t");
+    // 10 twice: a repeat stored before repeats were told apart.
+    for (double v : {10.0, 20.0, 30.0, 10.0}) {
+      const int64_t id = old->Add(SampleSubmission("A", "V", v), "t");
+      if (first == 0) first = id;
+    }
   }
   {
     auto store = db.Open();
-    EXPECT_EQ(store->Count(), 3);
+    EXPECT_EQ(store->Count(), 4);
+    // The stored results got their digests: posted again, the first answers.
+    EXPECT_EQ(store->Add(Posted("A", 10.0), "t"), first);
+    EXPECT_EQ(store->Count(), 4);
+    store->Add(Posted("A", 30.0), "t");
+    EXPECT_EQ(store->Count(), 4);
     const Standing a = store->StandingOf(0, Scope::kSameCpu, "A", 20);
-    EXPECT_EQ(a.count, 3);
-    EXPECT_DOUBLE_EQ(a.median, 20);
+    EXPECT_EQ(a.count, 4);
+    EXPECT_DOUBLE_EQ(a.median, 15);
     store->Add(SampleSubmission("A", "V", 40), "t");
-    EXPECT_EQ(store->StandingOf(0, Scope::kAll, "", 40).count, 4);
+    EXPECT_EQ(store->StandingOf(0, Scope::kAll, "", 40).count, 5);
     EXPECT_EQ(store->CheckIntegrity(), "");
   }
   // A server older than the database stops instead of writing a schema it does not know.
   db.Raw()->Query("UPDATE schema_version SET version = 99", {});
   EXPECT_THROW(db.Open(), StoreError);
+}
+
+TEST(Store, TheFurtherFiguresAreReadBackFromAnOlderStoresFieldsWithTheirScores) {
+  TestDatabase db;
+  {
+    // Version 6 kept eight figures; the application simulation lived in the fields.
+    auto old = db.Open(1, 6);
+    const std::pair<const char*, double> results[] = {{"100", 10}, {"200,5", 20}, {"0", 30}};
+    for (const auto& [icpu, dhrys] : results) {  // "200,5": the sender's decimal comma
+      Submission s = SampleSubmission(dhrys < 25 ? "A" : "B", "V", dhrys);
+      s.fields.push_back({"icpu", icpu});
+      old->Add(s, "t");
+    }
+  }
+  auto store = db.Open();
+  const auto second = store->Get(2, false);
+  ASSERT_TRUE(second);
+  EXPECT_EQ(second->submission.figures[8], 200.5);
+  EXPECT_EQ(second->submission.figures[11], std::nullopt);
+  EXPECT_EQ(store->Get(3, false)->submission.figures[8], std::nullopt);  // 0 measured nothing
+  const Standing icpu = store->StandingOf(8, Scope::kAll, "", 150);
+  EXPECT_EQ(icpu.count, 2);
+  EXPECT_DOUBLE_EQ(icpu.median, 150.25);
+  // Every result got its score: CPU over dhrys and icpu, here (20/400 * 2.005)^(1/2) * 1000.
+  const Standing score = store->StandingOf(kScoreMeasure, Scope::kSameCpu, "A", 1);
+  EXPECT_EQ(score.count, 2);
+  EXPECT_EQ(store->StandingOf(kScoreMeasure, Scope::kSameCpu, "B", 1).count, 1);
+  ListRequest byScore;
+  byScore.sort = kScoreMeasure;
+  const auto top = store->Find(ResolveQuery(*store, byScore).query);
+  ASSERT_EQ(top.size(), 3u);
+  EXPECT_EQ(top[0].result.id, 2);
+  EXPECT_NEAR(top[0].sortValue, 1000 * std::sqrt(20.0 / 400 * 2.005), 1e-9);
+  const auto names = store->Names(NameKind::kCpu);
+  ASSERT_EQ(names.size(), 2u);
+  EXPECT_EQ(names[0].name, "A");
+  EXPECT_EQ(names[0].count, 2);
+  store->Add(SampleSubmission("A", "V", 40), "t");
+  EXPECT_EQ(store->Names(NameKind::kCpu)[0].count, 3);
+  EXPECT_EQ(store->StandingOf(kScoreMeasure, Scope::kAll, "", 1).count, 4);
+  EXPECT_EQ(store->CheckIntegrity(), "");
+}
+
+TEST(Store, TheSameSubmissionFromManyWritersAtOnceIsStoredOnce) {
+  TestDatabase db;
+  auto store = db.Open(8);
+  std::vector<int64_t> ids(8);
+  std::vector<std::thread> writers;
+  for (int t = 0; t < 8; ++t) {
+    writers.emplace_back([&store, &ids, t] { ids[t] = store->Add(Posted("A", 77.5), "t"); });
+  }
+  for (auto& w : writers) w.join();
+  EXPECT_EQ(store->Count(), 1);
+  for (const int64_t id : ids) EXPECT_EQ(id, ids[0]);
+  EXPECT_EQ(store->StandingOf(0, Scope::kAll, "", 77.5).count, 1);
+  EXPECT_EQ(store->CheckIntegrity(), "");
+}
+
+// A reader pages through /api/results while writers add: every result must
+// appear exactly once, in order, however ids and commits interleave.
+TEST(Store, PagingUnderConcurrentWritesMissesNoResult) {
+  TestDatabase db;
+  auto store = db.Open(10);
+  constexpr int kWriters = 8, kEach = 60;
+  std::atomic<int> writing{kWriters};
+  std::vector<std::thread> writers;
+  for (int t = 0; t < kWriters; ++t) {
+    writers.emplace_back([&, t] {
+      for (int i = 0; i < kEach; ++i) store->Add(Posted("W" + std::to_string(t), 1 + i), "t");
+      --writing;
+    });
+  }
+  std::vector<int64_t> seen;
+  int64_t after = 0;
+  for (bool last = false;;) {
+    const bool writersDone = writing == 0;
+    const auto page = store->List(after, 7);
+    for (const auto& r : page) seen.push_back(r.id);
+    if (!page.empty()) after = page.back().id;
+    // One more full pass after the writers ended reads what they left.
+    if (page.empty() && last) break;
+    if (page.empty() && writersDone) last = true;
+  }
+  for (auto& w : writers) w.join();
+  std::vector<int64_t> all;
+  for (const auto& r : store->List(0, kWriters * kEach + 1)) all.push_back(r.id);
+  ASSERT_EQ(all.size(), static_cast<std::size_t>(kWriters * kEach));
+  EXPECT_EQ(seen, all);
+}
+
+// Whether the bytes of the SQLite file or its write-ahead log hold `text`.
+bool SqliteFilesHold(const TestDatabase& db, const std::string& text) {
+  for (const std::string& path : {db.Name(), db.Name() + "-wal"}) {
+    std::ifstream in(path, std::ios::binary);
+    const std::string bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    if (bytes.find(text) != std::string::npos) return true;
+  }
+  return false;
+}
+
+TEST(Store, UpgradeDropsStoredUserNamesAndSerialNumbersAndKeepsTheRest) {
+  TestDatabase db;
+  const std::string name = "Zorbinthia", serial = "7C3A-91F0-55DE-A1B2-0C4E-9D68";
+  // More results than one batch of the rewrite, stored raw as version 2 kept them.
+  constexpr int kResults = 1100;
+  std::vector<Submission> old;
+  for (int i = 0; i < kResults; ++i) {
+    Submission s = SampleSubmission(i % 2 ? "A" : "B", "V", 10 + i);
+    s.fields.insert(s.fields.begin() + 1, {"location", "C:\\Users\\" + name + std::to_string(i) +
+                                                           "\\Desktop\\Korvane Results.html"});
+    s.fields.push_back({"PSN", i % 3 == 0 ? serial + std::to_string(i) : ""});
+    old.push_back(std::move(s));
+  }
+  std::vector<int64_t> ids;
+  {
+    auto v2 = db.Open(1, 2);
+    ids = v2->AddMany(old, "t");
+  }
+  if (db.IsSqlite()) {
+    ASSERT_TRUE(SqliteFilesHold(db, name));
+    ASSERT_TRUE(SqliteFilesHold(db, serial));
+  }
+
+  auto store = db.Open();
+  for (int i = 0; i < kResults; ++i) {
+    SCOPED_TRACE(i);
+    const auto back = store->Get(ids[static_cast<std::size_t>(i)], true);
+    ASSERT_TRUE(back);
+    const auto& fields = back->submission.fields;
+    const auto& sent = old[static_cast<std::size_t>(i)].fields;
+    ASSERT_EQ(fields.size(), sent.size());
+    for (std::size_t f = 0; f < fields.size(); ++f) {
+      EXPECT_EQ(fields[f].name, sent[f].name);
+      if (sent[f].name == "location") {
+        EXPECT_EQ(fields[f].value, "C:\\Users\\[user]\\Desktop\\Korvane Results.html");
+      } else if (sent[f].name == "PSN") {
+        EXPECT_EQ(fields[f].value, "");
+      } else {
+        EXPECT_EQ(fields[f].value, sent[f].value);
+      }
+    }
+    EXPECT_EQ(back->submission.facts.psnSent, i % 3 == 0);
+    EXPECT_EQ(back->submission.figures[0], 10 + i);
+  }
+  EXPECT_EQ(store->StandingOf(0, Scope::kSameCpu, "A", 11).count, kResults / 2);
+  EXPECT_EQ(store->CheckIntegrity(), "");
+
+  // The flag of a result stored after the upgrade.
+  Submission later = SampleSubmission("A", "V", 5);
+  later.facts.psnSent = true;
+  EXPECT_TRUE(store->Get(store->Add(later, "t"), false)->submission.facts.psnSent);
+
+  store.reset();
+  if (db.IsSqlite()) {
+    // Gone from the file itself, not only from what the store reads back.
+    EXPECT_FALSE(SqliteFilesHold(db, name));
+    EXPECT_FALSE(SqliteFilesHold(db, serial));
+  }
 }
 
 TEST(Store, ConcurrentWritersLoseNothing) {

@@ -15,6 +15,8 @@ class TestDatabase {
   TestDatabase();
   ~TestDatabase();
   const std::string& Name() const { return db_; }
+  // A SQLite file (Name() is its path) rather than PostgreSQL.
+  bool IsSqlite() const { return !folder_.empty(); }
   // A plain connection to the database, for what the store interface does not do.
   std::unique_ptr<SqlConnection> Raw() const;
   std::unique_ptr<Store> Open(int connections = 4, int schemaVersion = kSchemaVersion) const {

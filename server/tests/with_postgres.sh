@@ -1,7 +1,8 @@
 #!/bin/bash
 # Runs a command against a PostgreSQL cluster of its own: initdb into a
 # temporary folder, a server on a unix socket there (no TCP), a database
-# "korvane", KORVANE_TEST_DB set to its connection string; the cluster is
+# "korvane", KORVANE_TEST_DB set to its connection string and
+# KORVANE_TEST_PGDATA to the cluster's folder; the cluster is
 # stopped and removed afterwards whatever the command did.
 #   with_postgres.sh COMMAND [ARGS...]
 # Exits 77 (skipped) when PostgreSQL's server programs are not installed.
@@ -33,4 +34,5 @@ trap 'exit 143' TERM INT
 "${as[@]}" "$bin/createdb" -h "$dir" -U korvane korvane || exit 1
 
 export KORVANE_TEST_DB="postgresql:///korvane?host=$dir&user=korvane"
+export KORVANE_TEST_PGDATA="$dir/data"
 "$@"

@@ -53,6 +53,8 @@ class Form1 final : public IFormView, private IMessageFilter {
   HWND control(int id) const;
   const ResultsModel& model() const { return model_; }
   bool running() const { return running_; }
+  // The window has been closed (it may still be inside a Go's call).
+  bool closed() const { return destroyed_; }
 
   // IFormView.
   CheckState Check(int index) const override;

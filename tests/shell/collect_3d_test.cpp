@@ -283,6 +283,34 @@ TEST_F(Collect3DTest, FailedScoreKeepsItsSlotAndTheOthersAreStillRead) {
   EXPECT_EQ(log->Count(L"SystemInfo.Pause(1000)"), 0u);
 }
 
+// The window closed inside a call (its message box runs the window's
+// messages): no test call starts after it, the objects are still released.
+TEST_F(Collect3DTest, ClosingTheWindowDuringACallStartsNoFurtherTest) {
+  struct {
+    const wchar_t* closedIn;
+    Log calls;  // test calls and pauses from kvDD's AllTests on
+  } cases[] = {
+      {L"kvDD.AllTests", {L"kvDD.AllTests", L"kvDD.DXVersion"}},
+      {L"kvDisco2.DiscoNull", {L"kvDD.AllTests", L"kvDD.DXVersion", L"kvDisco2.DiscoNull"}},
+      {L"SystemInfo.Pause(1000)",
+       {L"kvDD.AllTests", L"kvDD.DXVersion", L"kvDisco2.DiscoNull", L"SystemInfo.Pause(1000)"}},
+      {L"kvDisco2.DiscoPrimary",
+       {L"kvDD.AllTests", L"kvDD.DXVersion", L"kvDisco2.DiscoNull", L"SystemInfo.Pause(1000)",
+        L"kvDisco2.DiscoPrimary"}},
+  };
+  modules.Answer(L"kvDD.DXVersion", 600.0);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::PrintToString(std::wstring(c.closedIn)));
+    log->Clear();
+    const std::wstring closedIn = c.closedIn;
+    collectors.StopWhen([&] { return log->Count(closedIn) > 0; });
+    collectors.DoD3D(model, kRun);
+    EXPECT_EQ(log->Only({L"kvDD.AllTests", L"kvDD.DXVersion", L"kvDisco2.Disco", L"SystemInfo"}),
+              c.calls);
+    EXPECT_EQ(modules.LiveObjects(), 0);
+  }
+}
+
 TEST_F(Collect3DTest, EveryCallWorksWithNewObjects) {
   modules.Answer(L"kvGL.AllTests", 9.0);
   modules.Answer(L"kvDD.AllTests", 7.0);

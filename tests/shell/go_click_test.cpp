@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstddef>
+#include <functional>
 #include <initializer_list>
 #include <string>
 #include <vector>
@@ -310,6 +311,137 @@ TEST_F(GoClickTest, WindowClosedInAYieldStopsTheGo) {
     EXPECT_EQ(closingView.callsAfterClose, 0);
     EXPECT_EQ(closingEngine.LiveObjects(), 0);
   }
+}
+
+// One Go of areas 2 and 6 whose CPU name, MIPS and RAM speed differ in
+// every run, so a figure or fact of the wrong run shows.
+struct StopCase {
+  StopCase() : engine(log), view(log), report(log), modules(log) {
+    engine.Install(model);
+    view.SelectAreas({2, 6});
+    engine.AnswerInTurn(L"CpuTest.CpuName",
+                        {std::wstring(L"A"), std::wstring(L"B"), std::wstring(L"C")});
+    engine.AnswerInTurn(L"CpuTest.IntegerTest", {1.0, 2.0, 3.0});
+    engine.AnswerInTurn(L"MemoryTest.AccessTest", {10.0, 20.0, 30.0});
+  }
+  GoOutcome Go() { return Go_Click(view, model, report, modules, &timing); }
+
+  std::shared_ptr<CallLog> log = std::make_shared<CallLog>();
+  FakeEngine engine;
+  fakes::FakeFormView view;
+  fakes::FakeReportSteps report;
+  fakes::FakeModuleCollectors modules;
+  ResultsModel model;
+  GoRecord timing;
+};
+
+// Stopped in a later repeat, the Go reports as a Go of the repeats that
+// finished: same run vectors, facts and the same report steps.
+TEST(GoClickStopTest, StopInALaterRepeatReportsTheFinishedRepeats) {
+  const struct {
+    const char* name;
+    std::function<bool(const StopCase&)> stopWhen;  // asked at every yield
+    int finished;
+  } cases[] = {
+      {"before run 2's memory collector",
+       [](const StopCase& c) { return c.view.status == L"Memory test 2"; }, 1},
+      {"after run 2's CPU collector",
+       [](const StopCase& c) { return c.log->Count(L"CpuTest.CpuName") == 2; }, 1},
+      {"after run 2's last area",
+       [](const StopCase& c) { return c.log->Count(L"MemoryTest.AccessTest") == 2; }, 2},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    StopCase stopped;
+    stopped.view.spinner = 3;
+    stopped.view.onYield = [&](int) {
+      if (c.stopWhen(stopped)) stopped.view.stopRequested = true;
+      return true;
+    };
+    StopCase reference;
+    reference.view.spinner = c.finished;
+
+    EXPECT_EQ(stopped.Go(), GoOutcome::Stopped);
+    EXPECT_EQ(reference.Go(), GoOutcome::Finished);
+
+    EXPECT_EQ(stopped.model.dhrys, reference.model.dhrys);
+    EXPECT_EQ(stopped.model.MemAccessSpeed, reference.model.MemAccessSpeed);
+    EXPECT_EQ(stopped.model.cachedSpeed, reference.model.cachedSpeed);
+    EXPECT_EQ(stopped.model.IDCPU, reference.model.IDCPU);
+    EXPECT_EQ(stopped.timing.finishedRuns, c.finished);
+    EXPECT_EQ(stopped.view.status, L"Tests complete");
+    EXPECT_EQ(stopped.log->Only({L"report."}), reference.log->Only({L"report."}));
+    EXPECT_TRUE(stopped.view.goEnabled);
+    EXPECT_FALSE(stopped.view.busy);
+  }
+}
+
+// Stopped before a repeat finished, nothing is reported and the model is
+// as the previous Go left it.
+TEST(GoClickStopTest, StopInTheFirstRepeatReportsNothing) {
+  for (const bool beforeAnyCall : {true, false}) {
+    SCOPED_TRACE(beforeAnyCall ? "at the first yield" : "after the CPU collector");
+    StopCase c;
+    c.view.spinner = 3;
+    c.model.dhrys = {7, 7, 0};
+    c.model.IDCPU = L"earlier";
+    c.view.onYield = [&](int n) {
+      if (beforeAnyCall ? n == 2 : c.log->Count(L"CpuTest.CpuName") == 1) {
+        c.view.stopRequested = true;
+      }
+      return true;
+    };
+
+    EXPECT_EQ(c.Go(), GoOutcome::Stopped);
+
+    EXPECT_EQ(c.view.status, L"Tests stopped");
+    EXPECT_EQ(c.log->Only({L"report.", L"view.SetReport"}), Log{});
+    EXPECT_EQ(c.model.dhrys, (RunVector{7, 7, 0}));
+    EXPECT_EQ(c.model.IDCPU, L"earlier");
+    EXPECT_EQ(c.log->Count(L"MemoryTest.AccessTest"), 0u);
+    EXPECT_TRUE(c.view.goEnabled);
+    EXPECT_FALSE(c.view.busy);
+    ASSERT_FALSE(c.view.progress.empty());
+    EXPECT_FALSE(c.view.progress.back().running);
+  }
+}
+
+class SteppedClock final : public IGoClock {
+ public:
+  double Seconds() override { return now_ += 1.5; }
+
+ private:
+  double now_ = 0;
+};
+
+// The bar moves by each step's expected seconds, never back, ends full and
+// is then cleared; the collectors' own seconds are measured.
+TEST(GoClickProgressTest, AdvancesByExpectedStepTimes) {
+  StopCase c;
+  c.view.spinner = 1;
+  c.timing.expected.area[2] = 10;
+  c.timing.expected.area[6] = 20;
+  c.timing.expected.area[3] = 99;
+  c.timing.expected.pause = 5;
+  SteppedClock clock;
+  c.timing.clock = &clock;
+
+  c.Go();
+
+  // Pause 5, CPU 10, pause 5, memory 20: 40 s in all.
+  const std::vector<std::pair<double, double>> expected = {
+      {0, 40}, {5 / 40.0, 35}, {15 / 40.0, 25}, {20 / 40.0, 20}, {0.99, 0}, {1, 0}};
+  ASSERT_EQ(c.view.progress.size(), expected.size() + 1);
+  for (size_t i = 0; i < expected.size(); ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_TRUE(c.view.progress[i].running);
+    EXPECT_DOUBLE_EQ(c.view.progress[i].fraction, expected[i].first);
+    EXPECT_DOUBLE_EQ(c.view.progress[i].secondsLeft, expected[i].second);
+  }
+  EXPECT_FALSE(c.view.progress.back().running);
+  EXPECT_DOUBLE_EQ(c.timing.measured.area[2], 1.5);
+  EXPECT_DOUBLE_EQ(c.timing.measured.area[6], 1.5);
+  EXPECT_DOUBLE_EQ(c.timing.measured.area[3], 99);
 }
 
 }  // namespace

@@ -90,6 +90,7 @@ LRESULT CALLBACK DriverSession::SinkProc(HWND hwnd, UINT msg, WPARAM wParam, LPA
     if (self && data->dwData == kTestWindowHidingId) {
       // korvane waits in its hook until this returns: the window still shows
       // its last frame.
+      self->CheckForbidden(reinterpret_cast<HWND>(wParam));
       self->TryCapture(reinterpret_cast<HWND>(wParam), true);
       return TRUE;
     }
@@ -185,6 +186,17 @@ bool DriverSession::TryCapture(HWND window, bool lastChance) {
   return true;
 }
 
+void DriverSession::CheckForbidden(HWND window) {
+  wchar_t title[256] = {};
+  GetWindowTextW(window, title, 256);
+  for (auto it = forbidden_.begin(); it != forbidden_.end(); ++it) {
+    if (*it != title) continue;
+    Fail("korvane showed its test window " + ToUtf8(title));
+    forbidden_.erase(it);  // said once
+    return;
+  }
+}
+
 void DriverSession::SetStatusLog(const std::wstring& path) {
   if (statusLog_) fclose(statusLog_);
   statusLog_ = _wfopen(path.c_str(), L"wb");
@@ -198,6 +210,11 @@ void DriverSession::Poll() {
   while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) DispatchMessageW(&msg);
   HandleBoxes();
   if (!hook_) RecordStatus();
+  for (const std::wstring& title : forbidden_) {
+    if (HWND w = FindTopWindow(pi_.dwProcessId, kTestWindowClass, title.c_str())) {
+      CheckForbidden(w);
+    }
+  }
   if (!hook_ && capture_.wanted && !capture_.done) {
     // Without the hook nothing holds the window: look at every poll.
     if (HWND w = FindTopWindow(pi_.dwProcessId, kTestWindowClass, capture_.title.c_str())) {
@@ -223,7 +240,14 @@ void DriverSession::HandleBoxes() {
         heldSince_ = 0;
       }
       answer = expected_.front().answer;
+      const bool closeMain = expected_.front().closeMainFirst;
       expected_.pop_front();
+      if (closeMain) {
+        // The box's own message loop runs the main window's messages.
+        if (HWND main = MainWindow()) PostMessageW(main, WM_CLOSE, 0, 0);
+        for (int i = 0; i < 3000 && MainWindow(); ++i) Sleep(10);
+        if (MainWindow()) Fail("the main window stayed while a message box was shown");
+      }
       printf("message box: %s\n", ToUtf8(*text).c_str());
     } else if (const auto caption = ReadText(box, 1000);
                caption && std::find(answeredCaptions_.begin(), answeredCaptions_.end(), *caption) !=

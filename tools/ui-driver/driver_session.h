@@ -15,7 +15,8 @@ struct ExpectedBox {
   std::wstring text;
   bool prefix = false;  // text is only the start of the box's text
   int answer = IDOK;
-  DWORD holdMs = 0;  // left open this long before it is answered
+  DWORD holdMs = 0;             // left open this long before it is answered
+  bool closeMainFirst = false;  // the main window is closed while it is shown
 };
 
 class DriverSession {
@@ -54,6 +55,10 @@ class DriverSession {
   // Whether the capture has shown a drawn frame so far.
   bool captureDrawn() const { return capture_.drawn; }
 
+  // Fails once a test window (class KorvaneDD) titled title is seen or is
+  // reported hiding, from now to the end of the session.
+  void ForbidTestWindow(std::wstring title) { forbidden_.push_back(std::move(title)); }
+
   void SetStatusLog(const std::wstring& path);
   const std::vector<std::wstring>& statuses() const { return statuses_; }
   // Texts set on the status line so far, repeats included (hook only).
@@ -70,6 +75,7 @@ class DriverSession {
   void HandleBoxes();
   // One look at the test window: answers whether the capture is settled.
   bool TryCapture(HWND window, bool lastChance);
+  void CheckForbidden(HWND window);
   void RecordStatus();
   void AddStatus(const std::wstring& text);
   bool InstallStatusHook();
@@ -90,6 +96,7 @@ class DriverSession {
   HMODULE hookDll_ = nullptr;
   HHOOK hook_ = nullptr;
   HHOOK inputHook_ = nullptr;
+  std::vector<std::wstring> forbidden_;
   unsigned long inputsTaken_ = 0;
   struct Capture {
     std::wstring title, file;

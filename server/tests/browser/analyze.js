@@ -1,6 +1,6 @@
 // Opens a results page in headless Chromium, reads its form, presses
-// Analyze and reports where the browser landed, as one JSON object on
-// standard output.
+// Analyze, reports where the browser landed and what a reload of that page
+// answers, as one JSON object on standard output.
 //   node analyze.js PAGE_FILE CHROMIUM PROFILE_DIR
 'use strict';
 const puppeteer = require('puppeteer-core');
@@ -60,13 +60,18 @@ async function main() {
         charts: document.querySelectorAll('svg line.this').length,
       };
     });
+    const url = tab.url();
+    const status = response ? response.status() : null;
+    const reloaded = await tab.reload({ timeout: 60000 });
     process.stdout.write(JSON.stringify({
       form: { action: form.action, method: form.method, charset: form.charset },
       hidden: form.hidden,
       posted,
-      url: tab.url(),
-      status: response ? response.status() : null,
+      url,
+      status,
       ...landed,
+      reload: { url: tab.url(), status: reloaded ? reloaded.status() : null,
+        method: reloaded ? reloaded.request().method() : null },
     }) + '\n');
   } finally {
     await browser.close();

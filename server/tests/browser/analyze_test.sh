@@ -3,9 +3,12 @@
 # engine's prefix pointed at it (ResultsServer); a Go of korvane.exe under
 # Wine writes the results page with a video board name holding " < & and a
 # non-ASCII letter; headless Chromium opens the page from the Wine desktop,
-# presses Analyze and lands on the comparison page. The stored fields must
-# equal the page's hidden fields byte for byte, and the hostile name must
-# come back as text, not markup.
+# presses Analyze and is sent on to the result's own comparison page, whose
+# reload stores nothing. The stored fields must equal the page's hidden
+# fields byte for byte, but for the location, kept without the Windows
+# user's folder, and the hostile name must come back as text, not markup.
+# Then browse.js: the score, the CPU page, a search, a comparison with a
+# second result and the CSV against the JSON.
 #   analyze_test.sh PREFIX BUILD_DIR SERVER NODE_WORK_DIR
 # Exits 77 (skipped) when Chromium or Node is missing.
 set -u
@@ -68,8 +71,10 @@ const r = JSON.parse(fs.readFileSync(file, 'utf8'));
 const problems = [];
 const want = (ok, what) => { if (!ok) problems.push(what); };
 want(r.form.action === url + 'Offline.asp', `form posts to ${r.form.action}`);
-want(r.url === url + 'Offline.asp', `landed on ${r.url}`);
+want(r.url === url + (r.permalink || '').slice(1), `landed on ${r.url}, not the permanent link`);
 want(r.status === 200, `status ${r.status}`);
+want(r.reload.url === r.url && r.reload.status === 200 && r.reload.method === 'GET',
+  `reload: ${JSON.stringify(r.reload)}`);
 want(r.heading === 'Results Analysis', `heading ${r.heading}`);
 want(r.facts['Video Board'] === board, `video board shown as ${JSON.stringify(r.facts['Video Board'])}`);
 want(!r.injected, 'the board name became markup');
@@ -88,12 +93,46 @@ sqlite3 "$tmp/results.db" \
   "SELECT name || '=' || hex(value) FROM result_fields WHERE result_id = $id ORDER BY position" \
   >"$tmp/stored-fields.txt" || fail "sqlite3"
 [ "$(wc -l <"$tmp/page-fields.txt")" -gt 50 ] || fail "too few fields on the page"
-cmp "$tmp/page-fields.txt" "$tmp/stored-fields.txt" ||
-  { diff "$tmp/page-fields.txt" "$tmp/stored-fields.txt" | head -20 >&2; fail "stored fields differ"; }
+for f in page stored; do grep -v '^location=' "$tmp/$f-fields.txt" >"$tmp/$f-rest.txt"; done
+cmp "$tmp/page-rest.txt" "$tmp/stored-rest.txt" ||
+  { diff "$tmp/page-rest.txt" "$tmp/stored-rest.txt" | head -20 >&2; fail "stored fields differ"; }
+unhex() { "$node" -e 'process.stdout.write(Buffer.from(process.argv[1], "hex").toString("latin1"))' "$1"; }
+sent="$(unhex "$(sed -n 's/^location=//p' "$tmp/page-fields.txt")")"
+kept="$(unhex "$(sed -n 's/^location=//p' "$tmp/stored-fields.txt")")"
+want="$(sed 's/\\users\\[^\\]*\\/\\users\\[user]\\/I' <<<"$sent")"
+[ "$kept" = "$want" ] && [ "$kept" != "$sent" ] || fail "location $sent stored as $kept"
 grep -q "VideoBoard=$(printf '%s' "$board" | iconv -f UTF-8 -t CP1252 | od -An -tx1 | tr -d ' \n' | tr a-f A-F)" \
   "$tmp/stored-fields.txt" || fail "the board name is not stored in Windows-1252"
+
+[ "$(sqlite3 "$tmp/results.db" 'SELECT count(*) FROM results')" = 1 ] || fail "the reload stored again"
 
 # The permanent link serves the same comparison again.
 code="$(curl -s -o "$tmp/again.html" -w '%{http_code}' "${url}results/$id")"
 [ "$code" = 200 ] || fail "permanent link answered $code"
+# The browser beyond the result: score, CPU page, search, comparison, CSV
+# against JSON, with screenshots at 375 and 1440 px in $work/screenshots.
+NODE_PATH="$work/node_modules" timeout 180 "$node" "$here/browse.js" "$url" "$id" "$tmp/landed.json" \
+  "$chromium" "$tmp/profile2" "$work/screenshots" >"$tmp/browsed.json" 2>"$tmp/node2.log" ||
+  { cat "$tmp/node2.log"; fail "browsing"; }
+"$node" - "$tmp/browsed.json" "$id" >"$tmp/check2.txt" <<'JS' || { cat "$tmp/check2.txt"; fail "browsing"; }
+const fs = require('fs');
+const [file, id] = process.argv.slice(2);
+const r = JSON.parse(fs.readFileSync(file, 'utf8'));
+const problems = [];
+const want = (ok, what) => { if (!ok) problems.push(what); };
+want(r.resultStatus === 200, `result page status ${r.resultStatus}`);
+want(/^[0-9][0-9.,]*$/.test(r.score || ''), `score shown as ${JSON.stringify(r.score)}`);
+want(/^\/cpu\?name=/.test(r.cpuLink || ''), `CPU link ${r.cpuLink}`);
+want(r.cpuPageStatus === 200 && r.cpuName.includes(r.cpuPageName), `CPU page ${r.cpuPageStatus} for ${r.cpuPageName}`);
+want(r.cpuPageCharts >= 5, `${r.cpuPageCharts} charts on the CPU page`);
+want(r.secondId && r.secondId !== id, `second result ${r.secondId}`);
+want(r.searchStatus === 200 && r.searchFinds, `search for "${r.searchPart}" did not list result ${id}`);
+want(r.compareStatus === 200 && r.compareHeads.some((h) => h.endsWith(`Result ${id}`)) &&
+  r.compareHeads.some((h) => h.endsWith(`Result ${r.secondId}`)), `comparison heads ${r.compareHeads}`);
+want(r.compareMarks >= 10, `${r.compareMarks} marks in the comparison's charts`);
+want(r.frontLeaders > 10, `front page leaders ${r.frontLeaders}`);
+want(r.csvRows >= 2 && r.csvProblems.length === 0, `CSV ${r.csvRows} rows: ${r.csvProblems.join('; ')}`);
+console.log(problems.length ? problems.join('\n') : 'ok');
+process.exit(problems.length ? 1 : 0);
+JS
 echo "analyze: 1 passed, 0 failed"

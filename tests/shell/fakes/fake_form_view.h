@@ -36,6 +36,10 @@ class FakeFormView final : public IFormView {
   bool goEnabled = true;
   std::vector<ShownMessage> messages;
   int messageAnswer = IDOK;
+  // What StopRequested answers; a test sets it from onYield or an engine answer.
+  bool stopRequested = false;
+  // Every progress the driver showed, in order.
+  std::vector<GoProgress> progress;
 
   // Called on each Yield with its number (1, 2, ...); answers what Yield
   // answers. Unset: every Yield answers true.
@@ -58,6 +62,8 @@ class FakeFormView final : public IFormView {
   void SetGoEnabled(bool enabled) override;
   int ShowMessage(const std::wstring& text, const std::wstring& title, unsigned type) override;
   bool Yield() override;
+  bool StopRequested() const override { return stopRequested; }
+  void SetProgress(const GoProgress& p) override { progress.push_back(p); }
 
   CallLog& log() { return *log_; }
 

@@ -1,0 +1,70 @@
+// Progress of a Go by expected step times, and the step times it measured.
+#include "go_progress.h"
+
+#include <algorithm>
+
+namespace korvane {
+
+StepTimes DefaultStepTimes() {
+  StepTimes t;
+  // System, CPU, video, OpenGL, Direct3D, memory, disk: seconds of one
+  // collector call, seen on a four-core desktop under Wine.
+  t.area = {0, 2, 12, 4, 4, 12, 3, 6};
+  t.pause = 5.0;
+  return t;
+}
+
+ProgressPlan::ProgressPlan(const StepTimes& times, const PlannedAreas& areas, int runs)
+    : times_(times), areas_(areas) {
+  for (int r = 1; r <= runs; ++r) {
+    for (int k = 1; k <= 7; ++k) {
+      if (!areas.selected[k]) continue;
+      if (k > 1) total_ += times.pause;
+      total_ += CollectSeconds(k, r, areas);
+    }
+  }
+}
+
+double ProgressPlan::CollectSeconds(int area, int run, const PlannedAreas& areas) const {
+  if (area < 1 || area > 7) return 0;
+  if (area == 1 && run != 1) return 0;
+  if (area == 4 && !areas.openGL) return 0;
+  if (area == 5 && !areas.direct3D) return 0;
+  return std::max(times_.area[area], 0.0);
+}
+
+GoProgress ProgressPlan::Now() const {
+  GoProgress p;
+  p.running = true;
+  // A box checked during the Go adds steps the plan did not hold: the bar
+  // then waits just short of its end instead of running past it.
+  p.fraction = total_ > 0 ? std::min(done_ / total_, 0.99) : 0;
+  p.secondsLeft = std::max(total_ - done_, 0.0);
+  return p;
+}
+
+GoProgress ProgressPlan::PauseDone() {
+  done_ += std::max(times_.pause, 0.0);
+  return Now();
+}
+
+GoProgress ProgressPlan::AreaDone(int area, int run) {
+  done_ += CollectSeconds(area, run, areas_);
+  return Now();
+}
+
+void StepTimer::Add(int area, double seconds) {
+  if (area < 1 || area > 7 || !(seconds >= 0)) return;
+  sum_[area] += seconds;
+  ++count_[area];
+}
+
+StepTimes StepTimer::Measured(const StepTimes& fallback) const {
+  StepTimes t = fallback;
+  for (int k = 1; k <= 7; ++k) {
+    if (count_[k] > 0) t.area[k] = sum_[k] / count_[k];
+  }
+  return t;
+}
+
+}  // namespace korvane
