@@ -103,11 +103,7 @@ std::vector<FormField> MachinePage(const std::vector<FormField>& golden, const s
   SetField(fields, "MemAccessSpeed", figure(800 + 30 * k));
   SetField(fields, "cachedSpeed", figure(150));
   SetField(fields, "uncachedSpeed", figure(25));
-  const auto sum = ExactChecksum(ChecksumInputsOf(fields), kDefaultChecksumMask);
-  if (!sum) Die("generated page has no exact checksum");
-  char hex[16];
-  std::snprintf(hex, sizeof hex, "%X", *sum);
-  SetField(fields, "checksum", hex);
+  if (!Sign(fields)) Die("generated page has no exact checksum");
   return fields;
 }
 

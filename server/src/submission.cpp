@@ -10,6 +10,7 @@
 #include "field_table.h"
 #include "number_text.h"
 #include "personal_data.h"
+#include "plausible.h"
 #include "sha256.h"
 #include "text_encoding.h"
 
@@ -17,14 +18,14 @@ namespace korvane_server {
 namespace {
 
 const std::array<FigureInfo, kFigureCount> kFigures = {{
-    {"dhrys", "CPU Integer", "MIPS"},
-    {"whets", "CPU Floating Point", "MFLOPS"},
-    {"vidMPS", "Video(2D)", "MPixels/s"},
-    {"DDMPS", "Direct3D", "MPixels/s"},
-    {"GLMPS", "OpenGL", "MPixels/s"},
-    {"MemAccessSpeed", "Memory", "MB/s"},
-    {"cachedSpeed", "Cached Disk", "MB/s"},
-    {"uncachedSpeed", "Uncached Disk", "MB/s"},
+    {"dhrys", "CPU Integer", "MIPS", 1e8},
+    {"whets", "CPU Floating Point", "MFLOPS", 1e8},
+    {"vidMPS", "Video(2D)", "MPixels/s", 1e6},
+    {"DDMPS", "Direct3D", "MPixels/s", 1e7},
+    {"GLMPS", "OpenGL", "MPixels/s", 1e7},
+    {"MemAccessSpeed", "Memory", "MB/s", 1e8},
+    {"cachedSpeed", "Cached Disk", "MB/s", 1e8},
+    {"uncachedSpeed", "Uncached Disk", "MB/s", 1e7},
 }};
 
 // A field name quoted for a message; names are checked against the table
@@ -182,6 +183,7 @@ std::variant<Submission, Refusal> ReadSubmission(std::vector<FormField> fields, 
                    "The checksum does not match the results: the page was changed after "
                    "the program wrote it."};
   }
+  if (auto problem = ImplausibleField(fields)) return Refusal{422, std::move(*problem)};
 
   Submission s;
   for (int i = 0; i < kFigureCount; ++i) {

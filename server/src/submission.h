@@ -21,6 +21,9 @@ struct FigureInfo {
   std::string_view field;  // form field of the mean
   std::string_view label;  // as the results page names the area
   std::string_view unit;
+  // The highest mean accepted, far above the fastest machine there is, so
+  // that no forged figure can stretch every chart.
+  double ceiling;
 };
 const std::array<FigureInfo, kFigureCount>& Figures();
 

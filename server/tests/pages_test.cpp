@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "pages.h"
+#include "store.h"
 #include "svg_chart.h"
 #include "text_encoding.h"
 
@@ -58,6 +59,36 @@ TEST(DistributionSvg, BarsScaledToTheTallestAndTheValueMarked) {
     ++rects;
   }
   EXPECT_EQ(rects, 3u);
+}
+
+TEST(DistributionSvg, OneExtremeValueMovesOnlyItsOwnCountToTheEdge) {
+  // 76 values over bins 399 .. 470, wider than 30 bars; three in each end bin.
+  std::vector<std::pair<int, int64_t>> bins = {{399, 3}};
+  for (int b = 400; b < 470; ++b) bins.push_back({b, 1});
+  bins.push_back({470, 3});
+  const double typical = FigureBinLow(430) * 1.001;
+  const ChartBars before = LayOutBars(bins, typical, 30);
+  EXPECT_EQ(before.first, 399);
+  EXPECT_EQ(before.per, 3);
+  EXPECT_EQ(before.below + before.above, 0);
+
+  const double extreme = 1e8;
+  auto withExtreme = bins;
+  withExtreme.push_back({FigureBin(extreme), 1});
+  const ChartBars after = LayOutBars(withExtreme, typical, 30);
+  EXPECT_EQ(after.first, before.first);
+  EXPECT_EQ(after.per, before.per);
+  ASSERT_EQ(after.counts.size(), before.counts.size());
+  for (std::size_t i = 0; i + 1 < after.counts.size(); ++i)
+    EXPECT_EQ(after.counts[i], before.counts[i]) << i;
+  EXPECT_EQ(after.counts.back(), before.counts.back() + 1);
+  EXPECT_EQ(after.above, 1);
+  EXPECT_EQ(after.marker, before.marker);
+  // The extreme result's own chart marks it at the edge, counted.
+  EXPECT_EQ(LayOutBars(withExtreme, extreme, 30).marker, static_cast<int>(after.counts.size()) - 1);
+  EXPECT_NE(DistributionSvg(withExtreme, typical, 30).find("<text class=\"above\""),
+            std::string::npos);
+  EXPECT_EQ(DistributionSvg(bins, typical, 30).find("<text"), std::string::npos);
 }
 
 TEST(TextEncoding, ReadsBytesAsWindows1252) {
