@@ -17,6 +17,7 @@
 #include <tuple>
 
 #include "personal_data.h"
+#include "sha256.h"
 #include "sql_connection.h"
 
 namespace korvane_server {
@@ -131,6 +132,53 @@ void DigestStoredResults(SqlConnection& c) {
   }
 }
 
+// The key a group of "same CPU" or "same video board" is kept under: the
+// SHA-256 of the name, so an index row stays small whatever the name's length
+// (PostgreSQL refuses index rows over about 2.7 KB) and different names never
+// share a group.
+std::string GroupKey(const std::string& name) { return Sha256Hex(name); }
+
+// Version 7: figures carry their groups' keys, indexed in place of the names.
+std::vector<std::string> FigureGroupKeys() {
+  return {"ALTER TABLE figures ADD COLUMN cpu_key TEXT NOT NULL DEFAULT ''",
+          "ALTER TABLE figures ADD COLUMN video_key TEXT NOT NULL DEFAULT ''",
+          "CREATE INDEX figures_cpu_key ON figures (figure, cpu_key, bin, value)",
+          "CREATE INDEX figures_video_key ON figures (figure, video_key, bin, value)"};
+}
+
+// Version 8: the stored figures get their keys (through the name indexes,
+// a name and figure at a time), the groups' bins are counted again under
+// the keys, and the name indexes go. One transaction; begun again whole if
+// cut short.
+void KeyStoredFigures(SqlConnection& c) {
+  InTransaction(c, true, [&] {
+    for (const auto& [name, key] :
+         {std::pair{"cpu_name", "cpu_key"}, {"video_board", "video_key"}}) {
+      const std::string column = name;
+      for (const auto& row : c.Query("SELECT DISTINCT " + column + " FROM figures", {})) {
+        const std::string value = AsText(row[0]);
+        for (int64_t figure = 0; figure < kFigureCount; ++figure) {
+          c.Query(std::string("UPDATE figures SET ") + key + " = $1 WHERE figure = $2 AND " +
+                      column + " = $3",
+                  {GroupKey(value), figure, value});
+        }
+      }
+    }
+    c.Query("DELETE FROM figure_bins WHERE scope <> 0", {});
+    c.Query(
+        "INSERT INTO figure_bins (scope, scope_key, figure, bin, count) SELECT 1, cpu_key, "
+        "figure, bin, count(*) FROM figures GROUP BY cpu_key, figure, bin",
+        {});
+    c.Query(
+        "INSERT INTO figure_bins (scope, scope_key, figure, bin, count) SELECT 2, video_key, "
+        "figure, bin, count(*) FROM figures GROUP BY video_key, figure, bin",
+        {});
+    c.Query("DROP INDEX IF EXISTS figures_cpu", {});
+    c.Query("DROP INDEX IF EXISTS figures_video", {});
+    return 0;
+  });
+}
+
 // One step of the schema: statements run in one transaction, or a rewrite of
 // stored rows that runs its own transactions.
 struct Migration {
@@ -171,12 +219,15 @@ std::vector<Migration> Migrations(const SqlDialect& d) {
       {{}, DropStoredPersonalData},
       {SubmissionDigests()},
       {{}, DigestStoredResults},
+      {FigureGroupKeys()},
+      {{}, KeyStoredFigures},
   };
 }
 
 // The first versions whose results carry psn_sent, and digest.
 constexpr int kSerialSentVersion = 3;
 constexpr int kDigestVersion = 5;
+constexpr int kGroupKeyVersion = 7;
 
 const char* const kFigureColumns[kFigureCount] = {
     "dhrys", "whets", "vid_mps", "dd_mps", "gl_mps", "mem_speed", "cached_speed", "uncached_speed"};
@@ -321,6 +372,7 @@ class SqlStore final : public Store {
       if (rewritten && c.Dialect().afterRewrite != nullptr) c.Query(c.Dialect().afterRewrite, {});
       serialSent_ = version >= kSerialSentVersion;
       digests_ = version >= kDigestVersion;
+      groupKeys_ = version >= kGroupKeyVersion;
       return 0;
     });
   }
@@ -415,7 +467,7 @@ class SqlStore final : public Store {
           for (const auto& row :
                c.Query("SELECT figure, bin, count FROM figure_bins WHERE scope = $1 AND "
                        "scope_key = $2 ORDER BY figure, bin",
-                       {static_cast<int64_t>(scopes[g]), keys[g]})) {
+                       {static_cast<int64_t>(scopes[g]), ScopeKey(scopes[g], keys[g])})) {
             const auto figure = AsInt(row[0]);
             if (figure < 0 || figure >= kFigureCount) continue;
             bins[static_cast<std::size_t>(figure)].emplace_back(static_cast<int>(AsInt(row[1])),
@@ -557,13 +609,20 @@ class SqlStore final : public Store {
       if (!s.figures[i]) continue;
       const double v = *s.figures[i];
       const int bin = FigureBin(v);
-      c.Query(
-          "INSERT INTO figures (result_id, figure, value, bin, cpu_name, video_board) VALUES "
-          "($1, $2, $3, $4, $5, $6)",
-          {id, int64_t{i}, v, int64_t{bin}, f.cpuName, f.videoBoard});
+      std::vector<SqlValue> values = {id, int64_t{i}, v, int64_t{bin}, f.cpuName, f.videoBoard};
+      if (groupKeys_) {
+        values.push_back(GroupKey(f.cpuName));
+        values.push_back(GroupKey(f.videoBoard));
+      }
+      c.Query(groupKeys_
+                  ? "INSERT INTO figures (result_id, figure, value, bin, cpu_name, "
+                    "video_board, cpu_key, video_key) VALUES ($1, $2, $3, $4, $5, $6, $7, $8)"
+                  : "INSERT INTO figures (result_id, figure, value, bin, cpu_name, "
+                    "video_board) VALUES ($1, $2, $3, $4, $5, $6)",
+              values);
       bins.emplace_back(0, std::string(), i, bin);
-      bins.emplace_back(1, f.cpuName, i, bin);
-      bins.emplace_back(2, f.videoBoard, i, bin);
+      bins.emplace_back(1, ScopeKey(Scope::kSameCpu, f.cpuName), i, bin);
+      bins.emplace_back(2, ScopeKey(Scope::kSameVideo, f.videoBoard), i, bin);
     }
     std::sort(bins.begin(), bins.end());
     for (const auto& [scope, key, figure, bin] : bins) {
@@ -578,13 +637,13 @@ class SqlStore final : public Store {
 
   // The group's condition on figures, its key as parameter `index`; the
   // whole store has none, and the parameter list then goes without the key.
-  static std::string GroupCondition(Scope scope, int index) {
+  std::string GroupCondition(Scope scope, int index) const {
     const std::string p = " = $" + std::to_string(index);
     switch (scope) {
       case Scope::kSameCpu:
-        return " AND cpu_name" + p;
+        return (groupKeys_ ? " AND cpu_key" : " AND cpu_name") + p;
       case Scope::kSameVideo:
-        return " AND video_board" + p;
+        return (groupKeys_ ? " AND video_key" : " AND video_board") + p;
       case Scope::kAll:
         break;
     }
@@ -599,8 +658,8 @@ class SqlStore final : public Store {
     return p;
   }
 
-  static double ValueAtRank(SqlConnection& c, int figure, Scope scope, const std::string& key,
-                            const std::vector<std::pair<int, int64_t>>& bins, int64_t rank) {
+  double ValueAtRank(SqlConnection& c, int figure, Scope scope, const std::string& key,
+                     const std::vector<std::pair<int, int64_t>>& bins, int64_t rank) const {
     const int last = scope == Scope::kAll ? 3 : 4;
     for (const auto& [bin, count] : bins) {
       if (rank < count) {
@@ -616,8 +675,8 @@ class SqlStore final : public Store {
     throw StoreError("figure bins disagree with their total");
   }
 
-  static Standing Stand(SqlConnection& c, int figure, Scope scope, const std::string& key,
-                        double value) {
+  Standing Stand(SqlConnection& c, int figure, Scope scope, const std::string& key,
+                 double value) const {
     std::vector<std::pair<int, int64_t>> bins;
     for (const auto& row :
          c.Query("SELECT bin, count FROM figure_bins WHERE scope = $1 AND "
@@ -628,13 +687,16 @@ class SqlStore final : public Store {
     return StandOnBins(c, figure, scope, key, value, std::move(bins));
   }
 
-  static std::string ScopeKey(Scope scope, const std::string& key) {
-    return scope == Scope::kAll ? std::string() : key;
+  // What a group's rows are kept under: nothing for all results, else the
+  // name's GroupKey (the name itself in a store of an older schema).
+  std::string ScopeKey(Scope scope, const std::string& name) const {
+    if (scope == Scope::kAll) return std::string();
+    return groupKeys_ ? GroupKey(name) : name;
   }
 
-  // The standing from the group's bins, already read.
-  static Standing StandOnBins(SqlConnection& c, int figure, Scope scope, const std::string& key,
-                              double value, std::vector<std::pair<int, int64_t>> bins) {
+  // The standing from the group's bins, already read; `key` is the name.
+  Standing StandOnBins(SqlConnection& c, int figure, Scope scope, const std::string& key,
+                       double value, std::vector<std::pair<int, int64_t>> bins) const {
     Standing st;
     const std::string scopeKey = ScopeKey(scope, key);
     st.bins = std::move(bins);
@@ -666,6 +728,7 @@ class SqlStore final : public Store {
   bool singleWriter_ = false;
   bool serialSent_ = false;  // results have psn_sent
   bool digests_ = false;     // results have digest
+  bool groupKeys_ = false;   // groups are kept under GroupKey, not the names
   std::mutex writeMutex_;
   std::mutex groupMutex_;
   std::condition_variable groupDone_;

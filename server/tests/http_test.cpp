@@ -192,6 +192,28 @@ TEST_F(Http, AForgedFigureIsRefusedAndLeavesEveryOtherPageAsItWas) {
   EXPECT_EQ(client_->Get(link.c_str())->body, before);
 }
 
+TEST_F(Http, APageWithA3000ByteCpuNameIsStoredAndServed) {
+  auto fields = ReadPageFields(GoldenPage("page_default.html"));
+  // Not compressible below the index row limit either.
+  std::string cpu = "Long CPU ";
+  for (uint32_t x = 1; cpu.size() < 3000;) {
+    x = x * 1103515245u + 12345u;
+    static constexpr char kLetters[] =
+        "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+    cpu += kLetters[(x >> 16) % 62];
+  }
+  SetField(fields, "IDCPU", cpu);
+  ASSERT_TRUE(Sign(fields));
+  const auto res = Post(EncodeForm(fields));
+  ASSERT_TRUE(res);
+  ASSERT_EQ(res->status, 303) << res->body.substr(0, 2000);
+  const auto page = client_->Get(res->get_header_value("Location").c_str());
+  ASSERT_TRUE(page);
+  EXPECT_EQ(page->status, 200);
+  EXPECT_NE(page->body.find(cpu), std::string::npos);
+  EXPECT_NE(page->body.find("<td>50th of 1</td>"), std::string::npos);
+}
+
 TEST_F(Http, JsonListsPageByPageAndShowsOneResult) {
   for (int i = 0; i < 3; ++i) {
     ASSERT_EQ(Post(GoldenBody(i == 0 ? "" : "marker " + std::to_string(i)))->status, 303);
