@@ -25,7 +25,7 @@ void SelectRunPalette(HDC dc) {
 void MakeRunContextCurrent(HDC dc) {
   HGLRC context = GLState().renderingContext.get();
   if (wglGetCurrentContext() == context && wglGetCurrentDC() == dc) return;
-  wglMakeCurrent(dc, context);
+  GLState().wgl.makeCurrent(dc, context);
 }
 
 }  // namespace
@@ -37,13 +37,19 @@ float AspectOf(const RECT& rect) {
 
 void SetUpRendering(HDC dc, const RECT& rect) {
   KorvanGLState& gl = GLState();
-  if (!SetTestPixelFormat(dc)) return;
+  // Without a pixel format or a current context the frames draw nothing;
+  // the run is still timed, and the call then reports no rate (the cube was
+  // never drawn, so the frames per second it would give mean nothing).
+  if (!SetTestPixelFormat(dc)) {
+    gl.runWithoutContext = true;
+    return;
+  }
   BuildRgbPalette(dc);
   SelectRunPalette(dc);
-  // Neither result is looked at: without a context the frames draw nothing
-  // and the run is timed all the same.
-  gl.renderingContext.reset(wglCreateContext(dc));
-  wglMakeCurrent(dc, gl.renderingContext.get());
+  gl.renderingContext.reset(gl.wgl.createContext(dc));
+  if (!gl.renderingContext || !gl.wgl.makeCurrent(dc, gl.renderingContext.get())) {
+    gl.runWithoutContext = true;
+  }
   gl.viewDistance = kStartViewDistance;
   SetUpCubeProjection(AspectOf(rect));
 }

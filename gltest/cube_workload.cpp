@@ -71,6 +71,7 @@ HRESULT RunCubeWorkload(float* mps) {
   gl.paletteRecord.reset();
   gl.palette.reset();
   gl.renderingContext.reset();
+  gl.runWithoutContext = false;
   ResetScene();
   {
     // The window goes however the runs end (a failed allocation throws
@@ -82,6 +83,8 @@ HRESULT RunCubeWorkload(float* mps) {
     WarmUpRun();
     ts.elapsedSeconds = testcommon::TimeCall(TimedRun);
   }
+  // Nothing was drawn: no rate and no duration, as for a failed window.
+  if (gl.runWithoutContext) ts.elapsedSeconds = 0.0;
   const float rate = CubeRate(gl.frameCount, ts.clientPixels, ts.elapsedSeconds);
   gl.paletteRecord.reset();
   gl.palette.reset();

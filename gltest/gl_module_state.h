@@ -22,6 +22,15 @@ inline constexpr int32_t kFrameCount = 600;
 // swapped, with the frame's number (0 is the warm-up frame). For tests.
 using FrameObserver = void (*)(int32_t frameNumber, void* context);
 
+// The platform calls that choose and set the pixel format and make the
+// run's context. Tests feed ones that refuse.
+struct WglPlatform {
+  int(WINAPI* choosePixelFormat)(HDC, const PIXELFORMATDESCRIPTOR*) = ChoosePixelFormat;
+  BOOL(WINAPI* setPixelFormat)(HDC, int, const PIXELFORMATDESCRIPTOR*) = SetPixelFormat;
+  HGLRC(WINAPI* createContext)(HDC) = wglCreateContext;
+  BOOL(WINAPI* makeCurrent)(HDC, HGLRC) = wglMakeCurrent;
+};
+
 struct KorvanGLState {
   // The logical-palette record: a LOGPALETTE header and its entries.
   std::unique_ptr<BYTE[]> paletteRecord;      // null when there is none
@@ -39,6 +48,11 @@ struct KorvanGLState {
   int32_t frameCount = kFrameCount;  // a test may lower it
   int32_t framesDrawn = 0;           // frames of this AllTests call so far
 
+  // A run of this AllTests could not set a pixel format or make its context
+  // current: it drew nothing, so the call measures nothing.
+  bool runWithoutContext = false;
+
+  WglPlatform wgl;  // a test may feed its own
   FrameObserver frameObserver = nullptr;
   void* frameObserverContext = nullptr;
 };

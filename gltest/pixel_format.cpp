@@ -1,6 +1,8 @@
 // Choosing and setting the test window's pixel format.
 #include "pixel_format.h"
 
+#include "gl_module_state.h"
+
 namespace korvangl {
 
 namespace {
@@ -22,9 +24,10 @@ PIXELFORMATDESCRIPTOR MakeRequestedFormat() {
 const PIXELFORMATDESCRIPTOR requestedPixelFormat = MakeRequestedFormat();
 
 bool SetTestPixelFormat(HDC dc) {
-  int format = ChoosePixelFormat(dc, &requestedPixelFormat);
+  const WglPlatform& wgl = GLState().wgl;
+  int format = wgl.choosePixelFormat(dc, &requestedPixelFormat);
   if (format == 0) return false;
-  return SetPixelFormat(dc, format, &requestedPixelFormat) != FALSE;
+  return wgl.setPixelFormat(dc, format, &requestedPixelFormat) != FALSE;
 }
 
 }  // namespace korvangl

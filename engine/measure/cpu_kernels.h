@@ -38,7 +38,8 @@ struct RateResult {
 // end of its last chunk, the round's total their sum. The first round warms
 // up and is not counted; of the others (at least three) the round with the
 // upper-quartile total is answered, its threads' rates with it. One thread
-// alone moves to the next processor before each round.
+// alone moves to the next processor before each round and works there
+// untimed for 5 ms first.
 RateResult MeasureRate(Kernel kernel, double opsPerPass, int threads, double seconds);
 
 // What MeasureRate times with: a clock in seconds, and the step of the calling

@@ -20,6 +20,10 @@ constexpr double kChunkSeconds = 0.001;
 constexpr double kShortestRound = 0.010;
 constexpr double kLongestRound = 0.050;
 constexpr size_t kMinRounds = 3;
+// Untimed work on a processor the lone thread has just moved to, before its
+// round: the first millisecond there ran at 93 to 97 % of the round's median
+// chunk on this bench's virtual machine (99 to 100 % for a thread that stayed).
+constexpr double kWarmAfterMoveSeconds = 0.005;
 
 // Passes of the kernel that take at least kChunkSeconds on the calling thread.
 uint64_t ChunkPasses(Kernel kernel, double (*now)()) {
@@ -161,7 +165,7 @@ RateResult MeasureRate(Kernel kernel, double opsPerPass, int threads, double sec
   std::vector<std::vector<double>> perRound;
   std::vector<double> totals;
   while (totals.size() < kMinRounds || timing.now() - begin < seconds) {
-    if (rotate) timing.nextProcessor();
+    if (rotate && timing.nextProcessor()) rounds.Round(kWarmAfterMoveSeconds, opsPerPass);
     perRound.push_back(rounds.Round(interval, opsPerPass));
     totals.push_back(Sum(perRound.back()));
   }

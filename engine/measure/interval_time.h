@@ -18,6 +18,10 @@ struct IntervalPlan {
   double budgetSeconds = 0.7;         // calibration and intervals together
   double minIntervalSeconds = 0.020;  // each timed interval lasts at least this
   int minIntervals = 3;               // timed even when the budget is spent
+  // Untimed runs on a processor the thread has just moved to: at least one,
+  // and at least this long. One run of the SIMD blend is 0.1 to 0.3 ms, too
+  // short to fill a new processor's caches and bring it up to speed.
+  double warmAfterMoveSeconds = 0.005;
 };
 
 // Seconds of one run of `work`: one run untimed (caches, page faults), then the
@@ -27,7 +31,7 @@ struct IntervalPlan {
 // per-run times is answered. 0 when the clock never reaches the interval.
 // `clock` answers seconds; `move` is called before each timed interval after
 // the first and answers whether the thread changed processor, in which case
-// one run goes untimed again to fill that processor's caches.
+// runs go untimed there for plan.warmAfterMoveSeconds (at least one) first.
 template <class Work, class Clock, class Move>
 double RunSeconds(Work&& work, const IntervalPlan& plan, Clock&& clock, Move&& move) {
   work();
@@ -51,7 +55,11 @@ double RunSeconds(Work&& work, const IntervalPlan& plan, Clock&& clock, Move&& m
   }
   while (static_cast<int>(perRun.size()) < plan.minIntervals ||
          clock() - begin < plan.budgetSeconds) {
-    if (move()) work();
+    if (move()) {
+      const double warmStart = clock();
+      do work();
+      while (clock() - warmStart < plan.warmAfterMoveSeconds);
+    }
     const double start = clock();
     for (uint64_t i = 0; i < reps; ++i) work();
     perRun.push_back((clock() - start) / static_cast<double>(reps));

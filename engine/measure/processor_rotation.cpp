@@ -26,4 +26,18 @@ bool ProcessorRotation::Next() {
   return true;
 }
 
+ProcessorPin::ProcessorPin() {
+  DWORD_PTR process = 0, system = 0;
+  if (!GetProcessAffinityMask(GetCurrentProcess(), &process, &system)) return;
+  const DWORD current = GetCurrentProcessorNumber();
+  if (current >= sizeof(DWORD_PTR) * 8) return;
+  const DWORD_PTR mask = DWORD_PTR{1} << current;
+  if ((process & mask) == 0 || process == mask) return;
+  original_ = SetThreadAffinityMask(GetCurrentThread(), mask);
+}
+
+ProcessorPin::~ProcessorPin() {
+  if (original_ != 0) SetThreadAffinityMask(GetCurrentThread(), original_);
+}
+
 }  // namespace kv98::measure

@@ -30,4 +30,19 @@ class ProcessorRotation {
   DWORD_PTR original_ = 0;  // the thread's affinity before the first move
 };
 
+// Keeps the calling thread on the processor it runs on now, for a
+// single-thread measurement that should neither move mid-pass nor meet a cold
+// processor between passes; gives the thread its own affinity back at the end.
+// Does nothing where the processor cannot be told or the system refuses.
+class ProcessorPin {
+ public:
+  ProcessorPin();
+  ~ProcessorPin();
+  ProcessorPin(const ProcessorPin&) = delete;
+  ProcessorPin& operator=(const ProcessorPin&) = delete;
+
+ private:
+  DWORD_PTR original_ = 0;  // the thread's affinity before the pin; 0: not pinned
+};
+
 }  // namespace kv98::measure

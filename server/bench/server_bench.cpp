@@ -7,6 +7,9 @@
 //     and the database passes its integrity check.
 //   server_bench page --server PATH --db DB [--sizes 1000,10000,100000]
 //     the comparison page's time as the store grows.
+//   server_bench browse --server PATH --db DB [--size 1000000] [--requests 200]
+//     the front page, a CPU's page, a search and a comparison on a store of
+//     that size: median, 99th percentile and slowest.
 // DB is a SQLite path or a postgresql:// connection string; the server's own
 // program is started and stopped here.
 #include <httplib.h>
@@ -19,6 +22,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstring>
+#include <functional>
 #include <map>
 #include <mutex>
 #include <random>
@@ -27,6 +31,7 @@
 #include <vector>
 
 #include "checksum.h"
+#include "score.h"
 #include "page_fields.h"
 #include "store.h"
 #include "submission.h"
@@ -103,6 +108,16 @@ std::vector<FormField> MachinePage(const std::vector<FormField>& golden, const s
   SetField(fields, "MemAccessSpeed", figure(800 + 30 * k));
   SetField(fields, "cachedSpeed", figure(150));
   SetField(fields, "uncachedSpeed", figure(25));
+  SetField(fields, "icpu", figure(60 + 3 * k));
+  SetField(fields, "ifpu", figure(50 + 3 * k));
+  SetField(fields, "immx", figure(10 + k));
+  SetField(fields, "GLMPS", figure(10 + board(random)));
+  SetField(fields, "DDMPS", figure(12 + board(random)));
+  SetField(fields, "ADDNullScore", figure(150));
+  SetField(fields, "ADDPrimaryScore", figure(90 + 2 * k));
+  static const char* const kOs[] = {"Windows 95 4.0", "Windows 98 4.10", "Windows NT 4.0",
+                                    "Windows 2000 5.0"};
+  SetField(fields, "OSVER", kOs[tenth(random) % 4]);
   if (!Sign(fields)) Die("generated page has no exact checksum");
   return fields;
 }
@@ -297,13 +312,138 @@ int RunPage(const std::string& program, const std::string& db, const std::vector
   return 0;
 }
 
+// Milliseconds of `count` GETs of paths from `next`, after a few to warm up.
+std::vector<double> TimeGets(httplib::Client& client, int count,
+                             const std::function<std::string()>& next) {
+  std::vector<double> ms;
+  for (int i = 0; i < count + 5; ++i) {
+    const std::string path = next();
+    const auto t0 = Clock::now();
+    const auto res = client.Get(path.c_str());
+    const double t = std::chrono::duration<double, std::milli>(Clock::now() - t0).count();
+    if (!res || res->status != 200) Die("GET " + path + " failed");
+    if (i >= 5) ms.push_back(t);
+  }
+  return ms;
+}
+
+// A result of one of 50 CPUs and 20 boards for the browsing benchmark: the
+// golden page's fields (without the detail lists) and facts, figures drawn
+// around the CPU's level; not a page whose checksum matches.
+Submission BrowseMachine(const Submission& golden, std::mt19937& random) {
+  std::uniform_int_distribution<int> cpu(0, 49), board(0, 19), os(0, 3);
+  std::normal_distribution<double> spread(1.0, 0.15);
+  static const char* const kOs[] = {"Windows 95 4.0", "Windows 98 4.10", "Windows NT 4.0",
+                                    "Windows 2000 5.0"};
+  Submission s = golden;
+  const int k = cpu(random);
+  const int b = board(random);
+  s.facts.cpuName = "Bench CPU " + std::to_string(k);
+  s.facts.videoBoard = "Bench Board " + std::to_string(b);
+  s.facts.os = kOs[os(random)];
+  const double levels[kFigureCount] = {200.0 + 40 * k,
+                                       100.0 + 20 * k,
+                                       30.0 + k,
+                                       12.0 + b,
+                                       10.0 + b,
+                                       800.0 + 30 * k,
+                                       150,
+                                       25,
+                                       60.0 + 3 * k,
+                                       50.0 + 3 * k,
+                                       10.0 + k,
+                                       150,
+                                       90.0 + 2 * k,
+                                       0};
+  for (std::size_t i = 0; i < kFigureCount; ++i) {
+    if (levels[i] > 0)
+      s.figures[i] = std::max(0.1, std::round(levels[i] * spread(random) * 10) / 10);
+  }
+  return s;
+}
+
+// The browsing pages' times on a store of `size` results: the front page,
+// a CPU's page, a search and a comparison, each with varying parameters.
+int RunBrowse(const std::string& program, const std::string& db, int size, int requests,
+              const std::string& golden) {
+  // The golden page read once; a million pages read through ReadSubmission
+  // would take most of the fill.
+  auto read = ReadSubmission(Golden(golden), kDefaultChecksumMask);
+  Submission template_ = std::get<Submission>(std::move(read));
+  std::vector<FormField> kept;
+  for (FormField& f : template_.fields) {
+    if (f.name.find("Detail") == std::string::npos &&
+        f.name.find("Description") == std::string::npos) {
+      kept.push_back(std::move(f));
+    }
+  }
+  template_.fields = std::move(kept);
+  auto store = OpenStore(db, 1);
+  std::mt19937 random(5);
+  int64_t have = store->Count();
+  const auto fillStart = Clock::now();
+  while (have < size) {
+    std::vector<Submission> batch;
+    for (int i = 0; i < 1000 && have + static_cast<int64_t>(batch.size()) < size; ++i) {
+      batch.push_back(BrowseMachine(template_, random));
+    }
+    // A day of receipts every 10,000 results, from 2026-01-01 on.
+    const int day = static_cast<int>(have / 10000);
+    char received[32];
+    std::snprintf(received, sizeof received, "2026-%02d-%02dT12:00:00Z", 1 + (day / 28) % 12,
+                  1 + day % 28);
+    store->AddMany(batch, received);
+    have += static_cast<int64_t>(batch.size());
+  }
+  const double fill = std::chrono::duration<double>(Clock::now() - fillStart).count();
+  store.reset();
+  ServerProcess server;
+  server.Start(program, db);
+  httplib::Client client(server.host, server.port);
+  client.set_keep_alive(true);
+  client.set_tcp_nodelay(true);
+  client.set_read_timeout(120, 0);
+  std::uniform_int_distribution<int> cpu(0, 49), measure(0, kMeasureCount - 1), coin(0, 1);
+  std::uniform_int_distribution<int64_t> id(1, have);
+  const auto cpuName = [&] { return "Bench%20CPU%20" + std::to_string(cpu(random)); };
+  const auto sortKey = [&] { return std::string(MeasureKey(measure(random))); };
+  struct Page {
+    const char* name;
+    std::function<std::string()> path;
+  };
+  const Page pages[] = {
+      {"front page", [] { return std::string("/"); }},
+      {"CPU page", [&] { return "/cpu?name=" + cpuName() + "&sort=" + sortKey(); }},
+      {"search",
+       [&] {
+         // A part of a CPU name (one name, or ten names: "CPU 1" is also 10 .. 19), a sort.
+         return "/search?cpu=cpu%20" + std::to_string(cpu(random) % 10 + (coin(random) ? 40 : 0)) +
+                (coin(random) ? "&os=98" : "") + "&sort=" + sortKey();
+       }},
+      {"comparison",
+       [&] {
+         return "/compare?ids=" + std::to_string(id(random)) + "," + std::to_string(id(random)) +
+                "," + std::to_string(id(random));
+       }},
+  };
+  std::printf("browse: %lld stored results (store filled in %.1f s), %d requests a page\n",
+              static_cast<long long>(have), fill, requests);
+  for (const Page& p : pages) {
+    const auto ms = TimeGets(client, requests, p.path);
+    std::printf("browse: %-11s median %7.2f ms, 99th percentile %7.2f ms, max %7.2f ms\n", p.name,
+                Percentile(ms, 0.5), Percentile(ms, 0.99), *std::max_element(ms.begin(), ms.end()));
+  }
+  server.Stop(SIGTERM);
+  return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   if (argc < 2) Die("usage: server_bench load|page --server PATH --db DB [options]");
   const std::string mode = argv[1];
   std::string program, db, golden = GoldenPage("page_default.html");
-  int count = 10000, clients = 32;
+  int count = 10000, clients = 32, size = 1000000, requests = 200;
   std::vector<int> sizes = {1000, 10000, 100000};
   for (int i = 2; i + 1 < argc; i += 2) {
     const std::string name = argv[i], value = argv[i + 1];
@@ -313,6 +453,10 @@ int main(int argc, char** argv) {
       db = value;
     } else if (name == "--count") {
       count = std::stoi(value);
+    } else if (name == "--size") {
+      size = std::stoi(value);
+    } else if (name == "--requests") {
+      requests = std::stoi(value);
     } else if (name == "--clients") {
       clients = std::stoi(value);
     } else if (name == "--sizes") {
@@ -331,5 +475,6 @@ int main(int argc, char** argv) {
   std::setvbuf(stdout, nullptr, _IOLBF, 0);  // each figure shows as soon as it is measured
   if (mode == "load") return RunLoad(program, db, count, clients, golden);
   if (mode == "page") return RunPage(program, db, sizes, golden);
+  if (mode == "browse") return RunBrowse(program, db, size, requests, golden);
   Die("unknown mode " + mode);
 }

@@ -3,11 +3,20 @@
 // the store as it was.
 #include "app.h"
 
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
 #include <ctime>
 #include <iostream>
+#include <memory>
+#include <mutex>
 
+#include "browse.h"
+#include "browse_pages.h"
+#include "csv.h"
 #include "field_table.h"
 #include "json.h"
+#include "page_parts.h"
 #include "pages.h"
 #include "text_encoding.h"
 
@@ -42,6 +51,225 @@ std::optional<int64_t> IdOf(const std::string& text) {
     id = id * 10 + (c - '0');
   }
   return id;
+}
+
+constexpr int kRankingDepth = 50;  // groups kept per measure for the rankings pages
+constexpr int kFrontLatest = 20;
+constexpr int kMaxCompared = 4;
+constexpr int kCsvLines = 10000;  // results in one CSV answer
+
+// The rankings of CPU names and video boards, read at most every few
+// seconds: each read goes through every group's bins. One request reads
+// them again when they are old while the others answer with the old ones.
+class RankingCache {
+ public:
+  RankingCache(Store& store, int seconds) : store_(store), seconds_(seconds) {}
+
+  std::shared_ptr<const std::pair<Rankings, Rankings>> Get() {
+    std::shared_ptr<const std::pair<Rankings, Rankings>> current;
+    {
+      std::lock_guard<std::mutex> lock(mutex_);
+      current = value_;
+      if (current && Clock::now() - readAt_ < std::chrono::seconds(seconds_)) return current;
+    }
+    std::unique_lock<std::mutex> reading(readMutex_, std::defer_lock);
+    if (current && !reading.try_lock()) return current;  // another request is reading
+    if (!current) reading.lock();
+    {
+      std::lock_guard<std::mutex> lock(mutex_);
+      if (value_ != current && value_) return value_;  // read meanwhile
+    }
+    auto fresh = std::make_shared<std::pair<Rankings, Rankings>>(
+        store_.TopGroups(Scope::kSameCpu, kRankingDepth),
+        store_.TopGroups(Scope::kSameVideo, kRankingDepth));
+    std::lock_guard<std::mutex> lock(mutex_);
+    value_ = fresh;
+    readAt_ = Clock::now();
+    return fresh;
+  }
+
+ private:
+  using Clock = std::chrono::steady_clock;
+  Store& store_;
+  int seconds_;
+  std::mutex mutex_;
+  std::mutex readMutex_;
+  std::shared_ptr<const std::pair<Rankings, Rankings>> value_;
+  Clock::time_point readAt_;
+};
+
+// Absolute links name the host the client asked for.
+std::string BaseUrl(const Request& req) {
+  std::string host = req.get_header_value("Host");
+  for (const char c : host) {
+    const bool ok = std::isalnum(static_cast<unsigned char>(c)) || c == '.' || c == '-' ||
+                    c == ':' || c == '[' || c == ']';
+    if (!ok) return "http://localhost";
+  }
+  return "http://" + (host.empty() ? std::string("localhost") : host);
+}
+
+void NotFound(Response& res, const std::string& problem) {
+  res.status = 404;
+  res.set_content(ProblemPage(404, "Not found", problem), kHtml);
+}
+
+void BadRequest(Response& res, const std::string& problem) {
+  res.status = 400;
+  res.set_content(ProblemPage(400, "Request not understood", problem), kHtml);
+}
+
+// A list read from the store: one more than the page holds, to know whether
+// a next page exists.
+struct ListPage {
+  std::vector<FoundResult> results;
+  bool more = false;
+  std::string problem;
+};
+
+ListPage ReadList(Store& store, const ListRequest& request) {
+  ListPage page;
+  ResolvedQuery resolved = ResolveQuery(store, request);
+  if (!resolved.problem.empty()) {
+    page.problem = resolved.problem;
+    return page;
+  }
+  resolved.query.limit = request.limit + 1;
+  page.results = store.Find(resolved.query);
+  if (static_cast<int>(page.results.size()) > request.limit) {
+    page.more = true;
+    page.results.resize(static_cast<std::size_t>(request.limit));
+  }
+  return page;
+}
+
+std::string NextPageLink(const std::string& path, const ListRequest& request,
+                         const ListPage& page) {
+  if (!page.more || page.results.empty()) return std::string();
+  QueryParams p = ListParams(request);
+  p.emplace("after", std::to_string(page.results.back().result.id));
+  if (request.sort >= 0) {
+    char buffer[40];
+    std::snprintf(buffer, sizeof buffer, "%.17g", page.results.back().sortValue);
+    p.emplace("at", buffer);
+  }
+  if (request.limit != 50) p.emplace("limit", std::to_string(request.limit));
+  return path + QueryString(p);
+}
+
+void GroupRoute(Store& store, Scope scope, const Request& req, Response& res) {
+  if (!req.has_param("name")) {
+    BadRequest(res, std::string("Name the ") + (scope == Scope::kSameCpu ? "CPU" : "video board") +
+                        " with ?name=.");
+    return;
+  }
+  const std::string name = req.get_param_value("name");
+  ListParse parse = ParseListRequest(req.params);
+  if (!parse.problem.empty()) {
+    BadRequest(res, parse.problem);
+    return;
+  }
+  ListRequest& request = parse.request;
+  request.cpu.clear();
+  request.board.clear();
+  request.exactCpu.reset();
+  request.exactBoard.reset();
+  (scope == Scope::kSameCpu ? request.exactCpu : request.exactBoard) = name;
+  const GroupDistributions groups = store.GroupOf(scope, name);
+  bool any = false;
+  for (const Standing& g : groups) any = any || g.count > 0;
+  const ListPage page = ReadList(store, request);
+  if (!any && page.results.empty()) {
+    NotFound(res, std::string("No result of that ") +
+                      (scope == Scope::kSameCpu ? "CPU" : "video board") + " is stored.");
+    return;
+  }
+  res.set_content(GroupPage(scope, name, groups, request, page.results, page.more), kHtml);
+}
+
+void TopRoute(RankingCache& rankings, Scope scope, const Request& req, Response& res) {
+  int measure = kScoreMeasure;
+  if (req.has_param("measure")) {
+    const auto m = MeasureByKey(req.get_param_value("measure"));
+    if (!m) {
+      BadRequest(res, "There is no such figure.");
+      return;
+    }
+    measure = *m;
+  }
+  const auto all = rankings.Get();
+  const Rankings& r = scope == Scope::kSameCpu ? all->first : all->second;
+  res.set_content(TopPage(scope, measure, r[static_cast<std::size_t>(measure)]), kHtml);
+}
+
+// The ids of /compare: repeated ids= (the list's boxes) or one comma list.
+std::optional<std::vector<int64_t>> ComparedIds(const Request& req);
+
+void CompareRoute(Store& store, const Request& req, Response& res) {
+  const auto ids = ComparedIds(req);
+  const std::string with = req.has_param("with") ? req.get_param_value("with") : std::string();
+  if (!ids || ids->empty() || ids->size() > kMaxCompared) {
+    BadRequest(res,
+               "Compare two to four results: /compare?ids=1,2 (or one result with=cpu or "
+               "with=board).");
+    return;
+  }
+  if (!with.empty() && (ids->size() != 1 || (with != "cpu" && with != "board"))) {
+    BadRequest(res, "with=cpu or with=board compares one result with its group's medians.");
+    return;
+  }
+  if (with.empty() && ids->size() < 2) {
+    BadRequest(res, "Tick at least two results to compare them.");
+    return;
+  }
+  std::vector<StoredResult> results;
+  for (const int64_t id : *ids) {
+    auto r = store.Get(id, false);
+    if (!r) {
+      NotFound(res, "No result " + std::to_string(id) + " is stored.");
+      return;
+    }
+    results.push_back(std::move(*r));
+  }
+  std::vector<CompareColumn> columns;
+  for (const StoredResult& r : results) {
+    const std::string id = std::to_string(r.id);
+    columns.push_back(
+        {"<a href=\"/results/" + id + "\">Result " + id + "</a>", MeasuresOf(r.submission), &r});
+  }
+  if (!with.empty()) {
+    const Scope scope = with == "cpu" ? Scope::kSameCpu : Scope::kSameVideo;
+    const Facts& f = results.front().submission.facts;
+    const std::string& key = scope == Scope::kSameCpu ? f.cpuName : f.videoBoard;
+    const GroupDistributions group = store.GroupOf(scope, key);
+    CompareColumn median;
+    median.heading = "Median of " + GroupLink(scope, key);
+    for (std::size_t m = 0; m < kMeasureCount; ++m) {
+      if (group[m].count > 0) median.values[m] = group[m].median;
+    }
+    columns.push_back(std::move(median));
+  }
+  res.set_content(ComparePage(columns, store.GroupOf(Scope::kAll, std::string())), kHtml);
+}
+
+std::optional<std::vector<int64_t>> ComparedIds(const Request& req) {
+  std::vector<int64_t> ids;
+  const auto range = req.params.equal_range("ids");
+  for (auto it = range.first; it != range.second; ++it) {
+    std::size_t start = 0;
+    const std::string& list = it->second;
+    while (start <= list.size()) {
+      const std::size_t comma = std::min(list.find(',', start), list.size());
+      const std::string piece = list.substr(start, comma - start);
+      if (!piece.empty()) {
+        const auto id = IdOf(piece);
+        if (!id) return std::nullopt;
+        if (std::find(ids.begin(), ids.end(), *id) == ids.end()) ids.push_back(*id);
+      }
+      start = comma + 1;
+    }
+  }
+  return ids;
 }
 
 void ShowResult(Store& store, int64_t id, Response& res) {
@@ -135,18 +363,110 @@ void InstallRoutes(Router& server, Store& store, const AppSettings& settings) {
 
   server.Get(R"(/api/results/([^/]+))", [&store](const Request& req, Response& res) {
     const auto id = IdOf(req.matches[1]);
-    const auto result = id ? store.Get(*id, false) : std::nullopt;
+    const auto result = id ? store.Get(*id, true) : std::nullopt;
     if (!result) {
       res.status = 404;
       res.set_content(JsonError("no such result"), kJson);
       return;
     }
-    res.set_content(ResultJson(*result), kJson);
+    res.set_content(ResultDetailJson(*result, store.StandingsOf(result->submission), BaseUrl(req)),
+                    kJson);
   });
 
-  server.Get("/", [&store](const Request&, Response& res) {
-    res.set_content(IndexPage(store.Count()), kHtml);
+  auto rankings = std::make_shared<RankingCache>(store, settings.rankingSeconds);
+
+  server.Get("/", [&store, rankings](const Request&, Response& res) {
+    FrontData data;
+    data.count = store.Count();
+    ListRequest latest;
+    latest.limit = kFrontLatest;
+    ListPage page = ReadList(store, latest);
+    data.latest = std::move(page.results);
+    data.more = page.more;
+    const auto all = rankings->Get();
+    data.cpus = all->first;
+    data.boards = all->second;
+    res.set_content(FrontPage(data), kHtml);
   });
+
+  server.Get("/search", [&store](const Request& req, Response& res) {
+    ListParse parse = ParseListRequest(req.params);
+    if (!parse.problem.empty()) {
+      res.status = 400;
+      res.set_content(SearchPage(parse.request, {}, false, parse.problem), kHtml);
+      return;
+    }
+    const ListPage page = ReadList(store, parse.request);
+    res.set_content(SearchPage(parse.request, page.results, page.more, page.problem), kHtml);
+  });
+
+  server.Get("/api/search", [&store](const Request& req, Response& res) {
+    ListParse parse = ParseListRequest(req.params);
+    ListPage page;
+    if (parse.problem.empty()) page = ReadList(store, parse.request);
+    const std::string problem = parse.problem.empty() ? page.problem : parse.problem;
+    if (!problem.empty()) {
+      res.status = 400;
+      res.set_content(JsonError(problem), kJson);
+      return;
+    }
+    res.set_content(SearchJson(page.results, NextPageLink("/api/search", parse.request, page)),
+                    kJson);
+  });
+
+  // A CSV of up to kCsvLines results, each answer whole with its head line;
+  // a longer list names its next part in a Link header.
+  server.Get("/search.csv", [&store](const Request& req, Response& res) {
+    ListParse parse = ParseListRequest(req.params);
+    if (!parse.problem.empty()) {
+      res.status = 400;
+      res.set_content(parse.problem + "\n", "text/plain; charset=utf-8");
+      return;
+    }
+    const std::string base = BaseUrl(req);
+    ListRequest request = parse.request;
+    request.limit = kMaxListLimit;
+    std::string csv = CsvHead();
+    ListPage page;
+    for (int lines = 0; lines < kCsvLines;) {
+      page = ReadList(store, request);
+      if (!page.problem.empty()) {
+        res.status = 400;
+        res.set_content(page.problem + "\n", "text/plain; charset=utf-8");
+        return;
+      }
+      for (const FoundResult& r : page.results) csv += CsvLine(r.result, base);
+      lines += static_cast<int>(page.results.size());
+      if (!page.more) break;
+      request.after =
+          ResultQuery::Cursor{page.results.back().result.id, page.results.back().sortValue};
+    }
+    if (page.more) {
+      ListRequest next = parse.request;
+      next.limit = 50;
+      ListPage last;
+      last.results = {page.results.back()};
+      last.more = true;
+      res.set_header("Link", "<" + NextPageLink("/search.csv", next, last) + ">; rel=\"next\"");
+    }
+    res.set_header("Content-Disposition", "attachment; filename=\"korvane-results.csv\"");
+    res.set_content(std::move(csv), "text/csv; charset=utf-8");
+  });
+
+  server.Get("/cpu", [&store](const Request& req, Response& res) {
+    GroupRoute(store, Scope::kSameCpu, req, res);
+  });
+  server.Get("/board", [&store](const Request& req, Response& res) {
+    GroupRoute(store, Scope::kSameVideo, req, res);
+  });
+  server.Get("/top/cpu", [rankings](const Request& req, Response& res) {
+    TopRoute(*rankings, Scope::kSameCpu, req, res);
+  });
+  server.Get("/top/board", [rankings](const Request& req, Response& res) {
+    TopRoute(*rankings, Scope::kSameVideo, req, res);
+  });
+  server.Get("/compare",
+             [&store](const Request& req, Response& res) { CompareRoute(store, req, res); });
 
   // Pages for the statuses the HTTP layer answers by itself (413 for a body
   // over the limit, 404, 405, 400 for a broken request), and for a store failure.

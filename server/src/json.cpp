@@ -4,6 +4,10 @@
 
 #include <cmath>
 #include <cstdio>
+#include <map>
+
+#include "score.h"
+#include "text_encoding.h"
 
 namespace korvane_server {
 namespace {
@@ -50,9 +54,72 @@ std::string ResultJson(const StoredResult& r) {
   for (int i = 0; i < kFigureCount; ++i) {
     if (i > 0) out += ",";
     out += Quote(std::string(Figures()[static_cast<std::size_t>(i)].field)) + ":" +
-           Number(r.submission.figures[i]);
+           Number(r.submission.figures[static_cast<std::size_t>(i)]);
+  }
+  return out + "},\"score\":" + Number(ScoreOf(r.submission.figures).overall) + "}";
+}
+
+bool PrivateField(std::string_view name) { return name == "location" || name == "PSN"; }
+
+std::string ResultDetailJson(const StoredResult& r, const Standings& standings,
+                             const std::string& baseUrl) {
+  std::string out = ResultJson(r);
+  out.pop_back();  // the closing brace: more members follow
+  out += ",\"permalink\":" + Quote(baseUrl + "/results/" + std::to_string(r.id));
+  const Score score = ScoreOf(r.submission.figures);
+  out += ",\"score_detail\":{\"overall\":" + Number(score.overall) +
+         ",\"reference\":" + Number(std::optional<double>(kReferenceScore)) +
+         ",\"areas_measured\":" + std::to_string(score.areasMeasured) +
+         ",\"areas_total\":" + std::to_string(kAreaCount) + ",\"areas\":{";
+  for (std::size_t a = 0; a < kAreaCount; ++a) {
+    if (a > 0) out += ",";
+    out += Quote(std::string(Areas()[a].name)) + ":" + Number(score.areas[a]);
+  }
+  out += "}},\"standings\":{";
+  const char* const groups[3] = {"all", "cpu", "board"};
+  for (int m = 0; m < kMeasureCount; ++m) {
+    if (m > 0) out += ",";
+    out += Quote(std::string(MeasureKey(m))) + ":{";
+    for (int g = 0; g < 3; ++g) {
+      const Standing& st = standings[static_cast<std::size_t>(m)][static_cast<std::size_t>(g)];
+      if (g > 0) out += ",";
+      out += std::string("\"") + groups[g] + "\":";
+      if (st.count == 0) {
+        out += "null";
+        continue;
+      }
+      out += "{\"count\":" + std::to_string(st.count) +
+             ",\"median\":" + Number(std::optional<double>(st.median)) +
+             ",\"percentile\":" + Number(std::optional<double>(st.percentile)) + "}";
+    }
+    out += "}";
+  }
+  out += "},\"fields\":{";
+  std::map<std::string, std::vector<std::string>> byName;
+  std::vector<std::string> order;
+  for (const FormField& f : r.submission.fields) {
+    if (PrivateField(f.name)) continue;
+    auto& values = byName[f.name];
+    if (values.empty()) order.push_back(f.name);
+    values.push_back(Cp1252ToUtf8(f.value));
+  }
+  for (std::size_t i = 0; i < order.size(); ++i) {
+    if (i > 0) out += ",";
+    out += Quote(order[i]) + ":[";
+    const auto& values = byName[order[i]];
+    for (std::size_t v = 0; v < values.size(); ++v) out += (v > 0 ? "," : "") + Quote(values[v]);
+    out += "]";
   }
   return out + "}}";
+}
+
+std::string SearchJson(const std::vector<FoundResult>& results, const std::string& next) {
+  std::string out = "{\"results\":[";
+  for (std::size_t i = 0; i < results.size(); ++i) {
+    if (i > 0) out += ",";
+    out += ResultJson(results[i].result);
+  }
+  return out + "],\"next\":" + (next.empty() ? std::string("null") : Quote(next)) + "}";
 }
 
 std::string ResultListJson(const std::vector<StoredResult>& results, int limit) {

@@ -6,23 +6,21 @@
 #include <map>
 
 #include "html.h"
+#include "page_parts.h"
+#include "score.h"
 #include "svg_chart.h"
 #include "text_encoding.h"
 
 namespace korvane_server {
 namespace {
 
-const char* const kScopeHeads[3] = {"All results", "Same CPU", "Same video board"};
-
 std::string Cell(const std::string& escaped, bool number = false) {
   return std::string(number ? "<td class=num>" : "<td>") + escaped + "</td>";
 }
 
-std::string StandingCells(const Standing& s) {
+std::string StandingCells(const Standing& s, std::string_view unit) {
   if (s.count == 0) return "<td colspan=2>no results</td>";
-  const int percentile = static_cast<int>(std::lround(s.percentile));
-  return Cell(FigureText(s.median), true) +
-         Cell(Ordinal(percentile) + " of " + std::to_string(s.count));
+  return Cell(HtmlEscape(FigureWithUnit(s.median, unit)), true) + Cell(StandingText(s));
 }
 
 std::string Optional(const std::optional<int64_t>& v) { return v ? std::to_string(*v) : "?"; }
@@ -60,7 +58,8 @@ std::string DetailTables(const Lists& lists) {
     }
     if (rows == 0) continue;
     out += "<h3>" + std::string(t.title) + "</h3>\n<table class=details><tr>";
-    for (const auto& column : t.columns) out += "<th>" + std::string(column.first) + "</th>";
+    for (const auto& column : t.columns)
+      out += "<th scope=col>" + std::string(column.first) + "</th>";
     out += "</tr>\n";
     for (std::size_t r = 0; r < rows; ++r) {
       out += "<tr>";
@@ -76,6 +75,35 @@ std::string DetailTables(const Lists& lists) {
   return out;
 }
 
+std::string ScoreSection(const Submission& s) {
+  const Score score = ScoreOf(s.figures);
+  std::string out = "<section class=score><h3>Korvane score</h3>";
+  if (!score.overall) return out + "<p>No area measured anything: no score.</p></section>\n";
+  out += "<p class=overall>Korvane score <strong id=score>" +
+         HtmlEscape(FigureText(*score.overall)) +
+         "</strong> <span class=note>(the reference machine scores " +
+         CountText(static_cast<int64_t>(kReferenceScore)) + ")</span></p>\n";
+  if (score.areasMeasured < kAreaCount) {
+    std::string over;
+    for (std::size_t a = 0; a < kAreaCount; ++a) {
+      if (!score.areas[a]) continue;
+      over += std::string(over.empty() ? "" : ", ") + std::string(Areas()[a].name);
+    }
+    out += "<p class=fewer>This Go measured " + std::to_string(score.areasMeasured) + " of " +
+           std::to_string(kAreaCount) + " areas; the score is over " + HtmlEscape(over) +
+           " only.</p>\n";
+  }
+  out +=
+      "<table class=areas><tr><th scope=col>Area</th><th scope=col class=num>Sub-score</th>"
+      "<th scope=col class=num>Weight</th></tr>\n";
+  for (std::size_t a = 0; a < kAreaCount; ++a) {
+    out += "<tr><th scope=row>" + std::string(Areas()[a].name) + "</th>" +
+           Cell(score.areas[a] ? CountText(std::llround(*score.areas[a])) : "not measured", true) +
+           Cell(std::to_string(std::lround(Areas()[a].weight * 100)) + "%", true) + "</tr>\n";
+  }
+  return out + "</table></section>\n";
+}
+
 // What the server keeps of a result, said where results are shown.
 std::string KeptFooter() {
   return "<p class=kept>This server keeps what your results page sent, with the time it "
@@ -89,35 +117,52 @@ std::string KeptFooter() {
 std::string ComparisonPage(const StoredResult& result, const Standings& standings) {
   const Submission& s = result.submission;
   const Facts& f = s.facts;
-  const std::string link = "/results/" + std::to_string(result.id);
+  const std::string id = std::to_string(result.id);
+  const std::string link = "/results/" + id;
   std::string body = "<h1>Korvane</h1><h2>Results Analysis</h2>\n";
-  body += "<p>Result " + std::to_string(result.id) + ", received " + HtmlEscape(result.receivedAt) +
-          ". Permanent link: <a id=permalink href=\"" + link + "\">" + link + "</a></p>\n";
+  body += "<p>Result " + id + ", received " + HtmlEscape(UtcText(result.receivedAt)) +
+          ". Permanent link: <a id=permalink href=\"" + link + "\">" + link +
+          "</a> &#183; <a href=\"/api/results/" + id + "\">JSON</a></p>\n";
+  body += "<p>Compare with the median of <a href=\"/compare?ids=" + id +
+          "&amp;with=cpu\">its CPU</a> or of <a href=\"/compare?ids=" + id +
+          "&amp;with=board\">its video board</a>; see all results of " +
+          GroupLink(Scope::kSameCpu, f.cpuName) + " or of " +
+          GroupLink(Scope::kSameVideo, f.videoBoard) + ".</p>\n";
+  body += ScoreSection(s);
 
-  body += "<table class=figures><tr><th rowspan=2>Area Tested</th><th rowspan=2>This machine</th>";
-  for (const char* head : kScopeHeads) body += "<th colspan=2>" + std::string(head) + "</th>";
-  body += "<th rowspan=2>Distribution of all results</th></tr>\n<tr>";
-  for (int i = 0; i < 3; ++i) body += "<th>Median</th><th>Percentile</th>";
+  const Measures measures = MeasuresOf(s);
+  body +=
+      "<div class=wide><table class=figures><tr><th rowspan=2 scope=col>Area Tested</th>"
+      "<th rowspan=2 scope=col>This machine</th><th colspan=2 scope=colgroup>All results</th>"
+      "<th colspan=2 scope=colgroup><a id=same-cpu href=\"" +
+      HtmlEscape(GroupPath(Scope::kSameCpu, f.cpuName)) +
+      "\">Same CPU</a></th><th colspan=2 scope=colgroup><a id=same-board href=\"" +
+      HtmlEscape(GroupPath(Scope::kSameVideo, f.videoBoard)) +
+      "\">Same video board</a></th><th rowspan=2 scope=col>Distribution of all results</th>"
+      "</tr>\n<tr>";
+  for (int i = 0; i < 3; ++i) body += "<th scope=col>Median</th><th scope=col>Standing</th>";
   body += "</tr>\n";
-  for (int i = 0; i < kFigureCount; ++i) {
-    const FigureInfo& info = Figures()[static_cast<std::size_t>(i)];
-    body += "<tr><td>" + std::string(info.label) + "</td>";
-    if (!s.figures[i]) {
+  for (int m : MeasureOrder()) {
+    const auto unit = MeasureUnit(m);
+    body += "<tr><th scope=row>" + HtmlEscape(MeasureLabel(m)) + "</th>";
+    const auto& value = measures[static_cast<std::size_t>(m)];
+    if (!value) {
       body += "<td colspan=8>not measured</td></tr>\n";
       continue;
     }
-    const double value = *s.figures[i];
-    body += Cell(FigureText(value) + " " + std::string(info.unit), true);
+    body += Cell(HtmlEscape(FigureWithUnit(*value, unit)), true);
     for (int scope = 0; scope < 3; ++scope) {
-      body += StandingCells(standings[i][scope]);
+      body += StandingCells(standings[static_cast<std::size_t>(m)][scope], unit);
     }
-    body += "<td>" + DistributionSvg(standings[i][0].bins, value) + "</td></tr>\n";
+    body += "<td>" +
+            DistributionSvg(standings[static_cast<std::size_t>(m)][0].bins, {*value}, unit) +
+            "</td></tr>\n";
   }
-  body += "</table>\n";
+  body += "</table></div>\n";
 
   body += "<h3>This machine</h3>\n<table class=facts>";
   const auto fact = [&](const char* name, const std::string& escaped) {
-    body += "<tr><th>" + std::string(name) + "</th>" + Cell(escaped) + "</tr>\n";
+    body += "<tr><th scope=row>" + std::string(name) + "</th>" + Cell(escaped) + "</tr>\n";
   };
   fact("CPU", "(" + Optional(f.cpus) + ") " + HtmlEscape(f.cpuName) + " @ " + Optional(f.clockMhz) +
                   " MHz");
@@ -150,14 +195,6 @@ std::string ProblemPage(int status, const std::string& title, const std::string&
                            HtmlEscape(problem) + "</p>\n<p>Status " + std::to_string(status) +
                            ".</p>\n";
   return HtmlPage("Korvane: " + title, body);
-}
-
-std::string IndexPage(int64_t count) {
-  const std::string body = "<h1>Korvane</h1><h2>Results Server</h2>\n<p>" + std::to_string(count) +
-                           " results stored. Point Korvane's ResultsServer setting here and press "
-                           "Analyze on a results page.</p>\n<p>For scripts: <a "
-                           "href=\"/api/results\">/api/results</a>.</p>\n";
-  return HtmlPage("Korvane Results Server", body);
 }
 
 }  // namespace korvane_server

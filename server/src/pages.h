@@ -1,4 +1,4 @@
-// The server's HTML pages: a stored result's comparison, a refusal, the index.
+// The server's HTML pages: a stored result's comparison and a refusal.
 #pragma once
 
 #include <array>
@@ -18,8 +18,5 @@ std::string StoredPage(const std::string& link);
 
 // A refused or failed request: its status, a heading, the problem in one sentence.
 std::string ProblemPage(int status, const std::string& title, const std::string& problem);
-
-// The front page: how many results are stored and where the JSON is.
-std::string IndexPage(int64_t count);
 
 }  // namespace korvane_server

@@ -32,7 +32,11 @@ struct NeedsLibrary {
   std::string_view figure;
   std::string_view flag;
 };
-const NeedsLibrary kNeedsLibrary[] = {{"GLMPS", "bOpenGL"}, {"DDMPS", "bDirect3D"}};
+const NeedsLibrary kNeedsLibrary[] = {{"GLMPS", "bOpenGL"},
+                                      {"DDMPS", "bDirect3D"},
+                                      {"ADDNullScore", "bDirect3D"},
+                                      {"ADDPrimaryScore", "bDirect3D"},
+                                      {"ADDSecondaryScore", "bDirect3D"}};
 
 std::string Number(double value) {
   char buffer[32];
@@ -58,9 +62,10 @@ std::optional<std::string> ImplausibleField(const std::vector<FormField>& fields
     const std::string* text = value(figure.field);
     if (text == nullptr) continue;
     const auto v = ParseDecimalText(*text);
-    if (v && v->value >= 0 && v->value <= figure.ceiling) continue;
+    if (v && v->value >= figure.floor && v->value <= figure.ceiling) continue;
+    std::string unit = figure.unit.empty() ? std::string() : " " + std::string(figure.unit);
     return "The field " + Quoted(figure.field) + " holds " + Quoted(*text) +
-           ", outside its range 0 to " + Number(figure.ceiling) + " " + std::string(figure.unit) +
+           ", outside its range " + Number(figure.floor) + " to " + Number(figure.ceiling) + unit +
            ".";
   }
   for (const FactRange& fact : kFacts) {

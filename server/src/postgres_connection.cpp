@@ -118,7 +118,7 @@ class PostgresConnection final : public SqlConnection {
   // checked is that every table reads back from start to end.
   std::string CheckIntegrity() override {
     try {
-      for (const char* table : {"results", "result_fields", "figures", "figure_bins"}) {
+      for (const char* table : {"results", "result_fields", "figures", "figure_bins", "names"}) {
         Query(std::string("SELECT count(*) FROM ") + table, {});
       }
       return std::string();

@@ -12,12 +12,13 @@
 #include <condition_variable>
 #include <exception>
 #include <functional>
+#include <map>
 #include <mutex>
 #include <set>
 #include <tuple>
 
+#include "number_text.h"
 #include "personal_data.h"
-#include "sha256.h"
 #include "sql_connection.h"
 
 namespace korvane_server {
@@ -132,59 +133,41 @@ void DigestStoredResults(SqlConnection& c) {
   }
 }
 
-// The key a group of "same CPU" or "same video board" is kept under: the
-// SHA-256 of the name, so an index row stays small whatever the name's length
-// (PostgreSQL refuses index rows over about 2.7 KB) and different names never
-// share a group.
-std::string GroupKey(const std::string& name) { return Sha256Hex(name); }
-
-// Version 7: figures carry their groups' keys, indexed in place of the names.
-std::vector<std::string> FigureGroupKeys() {
-  return {"ALTER TABLE figures ADD COLUMN cpu_key TEXT NOT NULL DEFAULT ''",
-          "ALTER TABLE figures ADD COLUMN video_key TEXT NOT NULL DEFAULT ''",
-          "CREATE INDEX figures_cpu_key ON figures (figure, cpu_key, bin, value)",
-          "CREATE INDEX figures_video_key ON figures (figure, video_key, bin, value)"};
-}
-
-// Version 8: the stored figures get their keys (through the name indexes,
-// a name and figure at a time), the groups' bins are counted again under
-// the keys, and the name indexes go. One transaction; begun again whole if
-// cut short.
-void KeyStoredFigures(SqlConnection& c) {
-  InTransaction(c, true, [&] {
-    for (const auto& [name, key] :
-         {std::pair{"cpu_name", "cpu_key"}, {"video_board", "video_key"}}) {
-      const std::string column = name;
-      for (const auto& row : c.Query("SELECT DISTINCT " + column + " FROM figures", {})) {
-        const std::string value = AsText(row[0]);
-        for (int64_t figure = 0; figure < kFigureCount; ++figure) {
-          c.Query(std::string("UPDATE figures SET ") + key + " = $1 WHERE figure = $2 AND " +
-                      column + " = $3",
-                  {GroupKey(value), figure, value});
-        }
-      }
-    }
-    c.Query("DELETE FROM figure_bins WHERE scope <> 0", {});
-    c.Query(
-        "INSERT INTO figure_bins (scope, scope_key, figure, bin, count) SELECT 1, cpu_key, "
-        "figure, bin, count(*) FROM figures GROUP BY cpu_key, figure, bin",
-        {});
-    c.Query(
-        "INSERT INTO figure_bins (scope, scope_key, figure, bin, count) SELECT 2, video_key, "
-        "figure, bin, count(*) FROM figures GROUP BY video_key, figure, bin",
-        {});
-    c.Query("DROP INDEX IF EXISTS figures_cpu", {});
-    c.Query("DROP INDEX IF EXISTS figures_video", {});
-    return 0;
-  });
-}
-
 // One step of the schema: statements run in one transaction, or a rewrite of
 // stored rows that runs its own transactions.
 struct Migration {
   std::vector<std::string> statements;
   void (*rewrite)(SqlConnection&) = nullptr;
 };
+
+void FillNewFigures(SqlConnection& c);
+
+// Version 7: the six further headline figures and the score as measures,
+// the distinct names results are searched by, and the figures' indexes
+// ending with the result, so lists sorted by a measure page by key.
+std::vector<std::string> BrowserSchema(const SqlDialect& d) {
+  std::vector<std::string> v;
+  for (const char* column : {"icpu", "ifpu", "immx", "add_null", "add_primary", "add_secondary"}) {
+    v.push_back(std::string("ALTER TABLE results ADD COLUMN ") + column + " " + d.real);
+  }
+  v.push_back(std::string("CREATE TABLE names (kind INTEGER NOT NULL, name TEXT NOT NULL,"
+                          " count BIGINT NOT NULL, PRIMARY KEY (kind, name))") +
+              (d.clusteredTables ? " WITHOUT ROWID" : ""));
+  v.push_back("INSERT INTO names SELECT 0, cpu_name, count(*) FROM results GROUP BY cpu_name");
+  v.push_back(
+      "INSERT INTO names SELECT 1, video_board, count(*) FROM results GROUP BY video_board");
+  v.push_back("INSERT INTO names SELECT 2, os, count(*) FROM results GROUP BY os");
+  v.push_back("DROP INDEX figures_all");
+  v.push_back("DROP INDEX figures_cpu");
+  v.push_back("DROP INDEX figures_video");
+  v.push_back("CREATE INDEX figures_all ON figures (figure, bin, value, result_id)");
+  v.push_back("CREATE INDEX figures_cpu ON figures (figure, cpu_name, bin, value, result_id)");
+  v.push_back("CREATE INDEX figures_video ON figures (figure, video_board, bin, value, result_id)");
+  v.push_back("CREATE INDEX results_cpu ON results (cpu_name, id)");
+  v.push_back("CREATE INDEX results_video ON results (video_board, id)");
+  v.push_back("CREATE INDEX results_os ON results (os, id)");
+  return v;
+}
 
 // Schema versions in order; a database at version n runs the steps after n.
 std::vector<Migration> Migrations(const SqlDialect& d) {
@@ -219,28 +202,45 @@ std::vector<Migration> Migrations(const SqlDialect& d) {
       {{}, DropStoredPersonalData},
       {SubmissionDigests()},
       {{}, DigestStoredResults},
-      {FigureGroupKeys()},
-      {{}, KeyStoredFigures},
+      {BrowserSchema(d)},
+      {{}, FillNewFigures},
   };
 }
 
 // The first versions whose results carry psn_sent, and digest.
 constexpr int kSerialSentVersion = 3;
 constexpr int kDigestVersion = 5;
-constexpr int kGroupKeyVersion = 7;
 
 const char* const kFigureColumns[kFigureCount] = {
-    "dhrys", "whets", "vid_mps", "dd_mps", "gl_mps", "mem_speed", "cached_speed", "uncached_speed"};
+    "dhrys",          "whets", "vid_mps", "dd_mps", "gl_mps",   "mem_speed",   "cached_speed",
+    "uncached_speed", "icpu",  "ifpu",    "immx",   "add_null", "add_primary", "add_secondary"};
 
-// The columns of results in the order ResultOf reads them; psn_sent and
-// digest where the schema has them (tests write stores of older versions).
-std::string ResultColumns(bool serialSent, bool digest) {
-  std::string columns =
-      "id, received_at, checksum, page_time, cpu_name, cpu_id, video_board, os, bios, clock_mhz,"
-      " cpus, ram_mb, video_width, video_height, video_bpp";
-  for (const char* c : kFigureColumns) columns += std::string(", ") + c;
-  if (serialSent) columns += ", psn_sent";
-  if (digest) columns += ", digest";
+// The one with all fourteen figures, the score and the names.
+constexpr int kAllMeasuresVersion = 7;
+
+// Which columns results have: tests write stores of older versions.
+struct Columns {
+  bool serialSent = true;      // psn_sent
+  bool digest = true;          // digest
+  int figures = kFigureCount;  // figure columns, in Figures() order
+  bool allMeasures() const { return figures == kFigureCount; }
+  std::size_t Count() const {
+    return 15 + static_cast<std::size_t>(figures) + (serialSent ? 1 : 0) + (digest ? 1 : 0);
+  }
+};
+
+// The columns of results in the order ResultOf reads them, each name after
+// `prefix` ("r." in joins).
+std::string ResultColumns(const Columns& set, const std::string& prefix = std::string()) {
+  std::string columns;
+  for (const char* c :
+       {"id", "received_at", "checksum", "page_time", "cpu_name", "cpu_id", "video_board", "os",
+        "bios", "clock_mhz", "cpus", "ram_mb", "video_width", "video_height", "video_bpp"}) {
+    columns += (columns.empty() ? "" : ", ") + prefix + c;
+  }
+  for (int i = 0; i < set.figures; ++i) columns += ", " + prefix + kFigureColumns[i];
+  if (set.serialSent) columns += ", " + prefix + "psn_sent";
+  if (set.digest) columns += ", " + prefix + "digest";
   return columns;
 }
 
@@ -251,7 +251,7 @@ SqlValue Optional(const std::optional<double>& v) {
   return v ? SqlValue(*v) : SqlValue(std::monostate{});
 }
 
-StoredResult ResultOf(const SqlRow& row) {
+StoredResult ResultOf(const SqlRow& row, const Columns& set) {
   StoredResult r;
   r.id = AsInt(row[0]);
   r.receivedAt = AsText(row[1]);
@@ -270,14 +270,27 @@ StoredResult ResultOf(const SqlRow& row) {
   f.videoWidth = AsOptionalInt(row[12]);
   f.videoHeight = AsOptionalInt(row[13]);
   f.videoBpp = AsOptionalInt(row[14]);
-  for (int i = 0; i < kFigureCount; ++i) s.figures[i] = AsOptionalDouble(row[15 + i]);
-  const std::size_t serialSent = 15 + kFigureCount;
-  f.psnSent = row.size() > serialSent && AsInt(row[serialSent]) != 0;
-  const std::size_t digest = serialSent + 1;
-  if (row.size() > digest && !std::holds_alternative<std::monostate>(row[digest])) {
-    s.digest = AsText(row[digest]);
+  const auto figures = static_cast<std::size_t>(set.figures);
+  for (std::size_t i = 0; i < figures; ++i) s.figures[i] = AsOptionalDouble(row[15 + i]);
+  std::size_t next = 15 + figures;
+  if (set.serialSent) f.psnSent = AsInt(row[next++]) != 0;
+  if (set.digest && !std::holds_alternative<std::monostate>(row[next])) {
+    s.digest = AsText(row[next]);
   }
   return r;
+}
+
+// Lists of names in an IN (...) padded to a power of two with the last
+// name, so statements stay few (each connection keeps its statements).
+std::string InList(const std::vector<std::string>& names, std::vector<SqlValue>& params) {
+  std::size_t size = 1;
+  while (size < names.size()) size *= 2;
+  std::string list = "(";
+  for (std::size_t i = 0; i < size; ++i) {
+    params.push_back(names[std::min(i, names.size() - 1)]);
+    list += (i > 0 ? ", $" : "$") + std::to_string(params.size());
+  }
+  return list + ")";
 }
 
 // Connections are made on demand up to a limit and handed to one request at
@@ -370,9 +383,9 @@ class SqlStore final : public Store {
         version = static_cast<int64_t>(v + 1);
       }
       if (rewritten && c.Dialect().afterRewrite != nullptr) c.Query(c.Dialect().afterRewrite, {});
-      serialSent_ = version >= kSerialSentVersion;
-      digests_ = version >= kDigestVersion;
-      groupKeys_ = version >= kGroupKeyVersion;
+      columns_.serialSent = version >= kSerialSentVersion;
+      columns_.digest = version >= kDigestVersion;
+      columns_.figures = version >= kAllMeasuresVersion ? kFigureCount : 8;
       return 0;
     });
   }
@@ -405,10 +418,10 @@ class SqlStore final : public Store {
   std::optional<StoredResult> Get(int64_t id, bool withFields) override {
     return pool_.With([&](SqlConnection& c) {
       return InTransaction(c, false, [&]() -> std::optional<StoredResult> {
-        const auto rows = c.Query(
-            "SELECT " + ResultColumns(serialSent_, digests_) + " FROM results WHERE id = $1", {id});
+        const auto rows =
+            c.Query("SELECT " + ResultColumns(columns_) + " FROM results WHERE id = $1", {id});
         if (rows.empty()) return std::nullopt;
-        StoredResult r = ResultOf(rows[0]);
+        StoredResult r = ResultOf(rows[0], columns_);
         if (withFields) {
           for (const auto& row : c.Query("SELECT name, value FROM result_fields WHERE result_id = "
                                          "$1 ORDER BY position",
@@ -435,10 +448,10 @@ class SqlStore final : public Store {
       }
       std::vector<StoredResult> list;
       for (const auto& row :
-           c.Query("SELECT " + ResultColumns(serialSent_, digests_) +
-                       " FROM results WHERE id > $1" + below + " ORDER BY id LIMIT $2",
+           c.Query("SELECT " + ResultColumns(columns_) + " FROM results WHERE id > $1" + below +
+                       " ORDER BY id LIMIT $2",
                    params)) {
-        list.push_back(ResultOf(row));
+        list.push_back(ResultOf(row, columns_));
       }
       return list;
     });
@@ -460,23 +473,24 @@ class SqlStore final : public Store {
     return pool_.With([&](SqlConnection& c) {
       return InTransaction(c, false, [&] {
         Standings standings;
+        const Measures measures = MeasuresOf(s);
         const Scope scopes[3] = {Scope::kAll, Scope::kSameCpu, Scope::kSameVideo};
         const std::string keys[3] = {std::string(), s.facts.cpuName, s.facts.videoBoard};
         for (int g = 0; g < 3; ++g) {
-          std::array<std::vector<std::pair<int, int64_t>>, kFigureCount> bins;
+          std::array<std::vector<std::pair<int, int64_t>>, kMeasureCount> bins;
           for (const auto& row :
                c.Query("SELECT figure, bin, count FROM figure_bins WHERE scope = $1 AND "
                        "scope_key = $2 ORDER BY figure, bin",
-                       {static_cast<int64_t>(scopes[g]), ScopeKey(scopes[g], keys[g])})) {
+                       {static_cast<int64_t>(scopes[g]), keys[g]})) {
             const auto figure = AsInt(row[0]);
-            if (figure < 0 || figure >= kFigureCount) continue;
+            if (figure < 0 || figure >= kMeasureCount) continue;
             bins[static_cast<std::size_t>(figure)].emplace_back(static_cast<int>(AsInt(row[1])),
                                                                 AsInt(row[2]));
           }
-          for (int i = 0; i < kFigureCount; ++i) {
-            if (!s.figures[i]) continue;
-            standings[i][g] = StandOnBins(c, i, scopes[g], keys[g], *s.figures[i],
-                                          std::move(bins[static_cast<std::size_t>(i)]));
+          for (std::size_t i = 0; i < kMeasureCount; ++i) {
+            if (!measures[i]) continue;
+            standings[i][g] = StandOnBins(c, static_cast<int>(i), scopes[g], keys[g], *measures[i],
+                                          std::move(bins[i]));
           }
         }
         return standings;
@@ -486,6 +500,178 @@ class SqlStore final : public Store {
 
   std::string CheckIntegrity() override {
     return pool_.With([](SqlConnection& c) { return c.CheckIntegrity(); });
+  }
+
+  std::vector<NameCount> Names(NameKind kind) override {
+    return pool_.With([&](SqlConnection& c) {
+      std::vector<NameCount> names;
+      for (const auto& row : c.Query("SELECT name, count FROM names WHERE kind = $1 ORDER BY name",
+                                     {static_cast<int64_t>(kind)})) {
+        names.push_back({AsText(row[0]), AsInt(row[1])});
+      }
+      return names;
+    });
+  }
+
+  // One query. The list is read in its order through an index and filtered,
+  // except that a filter holding few of the results (one name, or under a
+  // twentieth of them) is read through its own index instead; the other
+  // filters are then written so that no index serves them (`|| ''`), which
+  // keeps both databases from guessing otherwise.
+  std::vector<FoundResult> Find(const ResultQuery& q) override {
+    struct Filter {
+      const std::optional<NameFilter>* filter;
+      const char* column;
+      bool inFigures;  // the figures table carries the column too
+    };
+    const Filter filters[] = {
+        {&q.cpu, "cpu_name", true}, {&q.video, "video_board", true}, {&q.os, "os", false}};
+    const bool byMeasure = q.sort >= 0 && q.sort < kMeasureCount;
+    const Filter* driving = nullptr;
+    for (const Filter& f : filters) {
+      if (!*f.filter) continue;
+      const NameFilter& n = **f.filter;
+      if (n.names.empty()) return {};
+      if (byMeasure && !f.inFigures) continue;
+      const bool selective = n.names.size() == 1 || n.matched * 20 <= q.total;
+      if (selective && (driving == nullptr || n.matched < (**driving->filter).matched)) {
+        driving = &f;
+      }
+    }
+    std::vector<SqlValue> p;
+    std::string where;
+    std::string sql;
+    const char* dir = q.ascending ? "ASC" : "DESC";
+    const char* beyond = q.ascending ? " > " : " < ";
+    if (byMeasure) {
+      p.push_back(int64_t{q.sort});
+      sql = "SELECT " + ResultColumns(columns_, "r.") +
+            ", f.value FROM figures f JOIN results r ON r.id = f.result_id WHERE f.figure = $1";
+      if (q.after) {
+        p.push_back(int64_t{FigureBin(q.after->value)});
+        p.push_back(q.after->value);
+        p.push_back(q.after->id);
+        where += std::string(" AND (f.bin, f.value, f.result_id)") + beyond + "($2, $3, $4)";
+      }
+    } else {
+      sql = "SELECT " + ResultColumns(columns_, "r.") + ", 0 FROM results r WHERE 1 = 1";
+      if (q.after) {
+        p.push_back(q.after->id);
+        where += std::string(" AND r.id") + beyond + "$1";
+      }
+    }
+    for (const Filter& f : filters) {
+      if (!*f.filter) continue;
+      std::string column;
+      if (&f == driving) {
+        column = std::string(byMeasure ? "f." : "r.") + f.column;
+      } else {
+        column = std::string("(r.") + f.column + " || '')";
+      }
+      where += " AND " + column + " IN " + InList((**f.filter).names, p);
+    }
+    if (!q.from.empty()) {
+      p.push_back(q.from);
+      where += " AND (r.received_at || '') >= $" + std::to_string(p.size());
+    }
+    if (!q.to.empty()) {
+      p.push_back(q.to);
+      where += " AND (r.received_at || '') < $" + std::to_string(p.size());
+    }
+    sql += where;
+    if (byMeasure) {
+      sql += std::string(" ORDER BY f.bin ") + dir + ", f.value " + dir + ", f.result_id " + dir;
+    } else {
+      sql += std::string(" ORDER BY r.id ") + dir;
+    }
+    p.push_back(int64_t{std::max(1, q.limit)});
+    sql += " LIMIT $" + std::to_string(p.size());
+    return pool_.With([&](SqlConnection& c) {
+      std::vector<FoundResult> found;
+      for (const auto& row : c.Query(sql, p)) {
+        FoundResult r;
+        r.result = ResultOf(row, columns_);
+        r.sortValue = AsDouble(row[columns_.Count()]);
+        found.push_back(std::move(r));
+      }
+      return found;
+    });
+  }
+
+  GroupDistributions GroupOf(Scope scope, const std::string& key) override {
+    return pool_.With([&](SqlConnection& c) {
+      return InTransaction(c, false, [&] {
+        const std::string scopeKey = ScopeKey(scope, key);
+        GroupDistributions groups;
+        for (const auto& row :
+             c.Query("SELECT figure, bin, count FROM figure_bins WHERE scope = $1 AND "
+                     "scope_key = $2 ORDER BY figure, bin",
+                     {static_cast<int64_t>(scope), scopeKey})) {
+          const auto m = AsInt(row[0]);
+          if (m < 0 || m >= kMeasureCount) continue;
+          Standing& st = groups[static_cast<std::size_t>(m)];
+          st.bins.emplace_back(static_cast<int>(AsInt(row[1])), AsInt(row[2]));
+          st.count += AsInt(row[2]);
+        }
+        for (int m = 0; m < kMeasureCount; ++m) {
+          Standing& st = groups[static_cast<std::size_t>(m)];
+          if (st.count > 0) st.median = Median(c, m, scope, scopeKey, st.bins, st.count);
+        }
+        return groups;
+      });
+    });
+  }
+
+  // Every group's bins of the scope in one read; a group's median bin
+  // follows from its counts, so exact medians are read only for the groups
+  // that can still be among the first `limit`.
+  Rankings TopGroups(Scope scope, int limit) override {
+    return pool_.With([&](SqlConnection& c) {
+      return InTransaction(c, false, [&] {
+        struct Candidate {
+          std::string key;
+          std::vector<std::pair<int, int64_t>> bins;
+          int64_t count = 0;
+          int lowBin = 0, highBin = 0;  // of the two middle values
+        };
+        std::array<std::vector<Candidate>, kMeasureCount> groups;
+        for (const auto& row : c.Query("SELECT scope_key, figure, bin, count FROM figure_bins "
+                                       "WHERE scope = $1 ORDER BY scope_key, figure, bin",
+                                       {static_cast<int64_t>(scope)})) {
+          const auto m = AsInt(row[1]);
+          if (m < 0 || m >= kMeasureCount) continue;
+          auto& list = groups[static_cast<std::size_t>(m)];
+          std::string key = AsText(row[0]);
+          if (list.empty() || list.back().key != key) list.push_back({std::move(key), {}, 0, 0, 0});
+          list.back().bins.emplace_back(static_cast<int>(AsInt(row[2])), AsInt(row[3]));
+          list.back().count += AsInt(row[3]);
+        }
+        Rankings rankings;
+        for (int m = 0; m < kMeasureCount; ++m) {
+          auto& list = groups[static_cast<std::size_t>(m)];
+          for (Candidate& g : list) {
+            g.lowBin = BinAtRank(g.bins, (g.count - 1) / 2);
+            g.highBin = BinAtRank(g.bins, g.count / 2);
+          }
+          std::sort(list.begin(), list.end(),
+                    [](const Candidate& a, const Candidate& b) { return a.lowBin > b.lowBin; });
+          const int threshold = static_cast<int>(list.size()) > limit && limit > 0
+                                    ? list[static_cast<std::size_t>(limit - 1)].lowBin
+                                    : INT32_MIN;
+          auto& ranked = rankings[static_cast<std::size_t>(m)];
+          for (const Candidate& g : list) {
+            if (g.highBin < threshold) continue;
+            ranked.push_back({g.key, g.count, Median(c, m, scope, g.key, g.bins, g.count)});
+          }
+          std::sort(ranked.begin(), ranked.end(), [](const GroupMedian& a, const GroupMedian& b) {
+            return a.median != b.median ? a.median > b.median : a.key < b.key;
+          });
+          if (static_cast<int>(ranked.size()) > limit)
+            ranked.resize(static_cast<std::size_t>(limit));
+        }
+        return rankings;
+      });
+    });
   }
 
  private:
@@ -563,10 +749,14 @@ class SqlStore final : public Store {
                                Optional(f.videoWidth),
                                Optional(f.videoHeight),
                                Optional(f.videoBpp)};
-    for (const auto& figure : s.figures) p.push_back(Optional(figure));
-    if (serialSent_) p.push_back(int64_t{f.psnSent ? 1 : 0});
-    if (digests_) p.push_back(s.digest.empty() ? SqlValue(std::monostate{}) : SqlValue(s.digest));
-    std::string columns = ResultColumns(serialSent_, digests_).substr(4);  // without "id, "
+    for (int i = 0; i < columns_.figures; ++i) {
+      p.push_back(Optional(s.figures[static_cast<std::size_t>(i)]));
+    }
+    if (columns_.serialSent) p.push_back(int64_t{f.psnSent ? 1 : 0});
+    if (columns_.digest) {
+      p.push_back(s.digest.empty() ? SqlValue(std::monostate{}) : SqlValue(s.digest));
+    }
+    std::string columns = ResultColumns(columns_).substr(4);  // without "id, "
     std::string placeholders;
     for (std::size_t i = 1; i <= p.size(); ++i) {
       placeholders += (i > 1 ? ", $" : "$") + std::to_string(i);
@@ -575,7 +765,7 @@ class SqlStore final : public Store {
     // that committed meanwhile) answers the stored one's id and adds nothing.
     const auto inserted =
         c.Query("INSERT INTO results (" + columns + ") VALUES (" + placeholders +
-                    (digests_ ? ") ON CONFLICT (digest) DO NOTHING" : ")") + " RETURNING id",
+                    (columns_.digest ? ") ON CONFLICT (digest) DO NOTHING" : ")") + " RETURNING id",
                 p);
     if (inserted.empty()) {
       const auto stored = c.Query("SELECT id FROM results WHERE digest = $1", {s.digest});
@@ -604,25 +794,43 @@ class SqlStore final : public Store {
 
     // Figures and their bins; the bins in one fixed order, so concurrent
     // PostgreSQL transactions lock the shared rows in the same order.
+    if (!columns_.allMeasures()) {
+      // An older schema: its eight figures only, as its server stored them.
+      Measures eight{};
+      for (std::size_t i = 0; i < 8; ++i) eight[i] = s.figures[i];
+      InsertMeasures(c, id, f.cpuName, f.videoBoard, eight, 0);
+      return id;
+    }
+    InsertMeasures(c, id, f.cpuName, f.videoBoard, MeasuresOf(s), 0);
+    // Names in one fixed order too, for the same reason.
+    const std::pair<NameKind, const std::string*> names[] = {
+        {NameKind::kCpu, &f.cpuName}, {NameKind::kVideo, &f.videoBoard}, {NameKind::kOs, &f.os}};
+    for (const auto& [kind, name] : names) {
+      c.Query(
+          "INSERT INTO names (kind, name, count) VALUES ($1, $2, 1) ON CONFLICT (kind, name) DO "
+          "UPDATE SET count = names.count + 1",
+          {static_cast<int64_t>(kind), *name});
+    }
+    return id;
+  }
+
+ public:
+  // The measures from `first` on of one result and their bins.
+  static void InsertMeasures(SqlConnection& c, int64_t id, const std::string& cpu,
+                             const std::string& video, const Measures& measures, int first) {
     std::vector<std::tuple<int, std::string, int, int>> bins;
-    for (int i = 0; i < kFigureCount; ++i) {
-      if (!s.figures[i]) continue;
-      const double v = *s.figures[i];
+    for (int i = first; i < kMeasureCount; ++i) {
+      const auto& value = measures[static_cast<std::size_t>(i)];
+      if (!value) continue;
+      const double v = *value;
       const int bin = FigureBin(v);
-      std::vector<SqlValue> values = {id, int64_t{i}, v, int64_t{bin}, f.cpuName, f.videoBoard};
-      if (groupKeys_) {
-        values.push_back(GroupKey(f.cpuName));
-        values.push_back(GroupKey(f.videoBoard));
-      }
-      c.Query(groupKeys_
-                  ? "INSERT INTO figures (result_id, figure, value, bin, cpu_name, "
-                    "video_board, cpu_key, video_key) VALUES ($1, $2, $3, $4, $5, $6, $7, $8)"
-                  : "INSERT INTO figures (result_id, figure, value, bin, cpu_name, "
-                    "video_board) VALUES ($1, $2, $3, $4, $5, $6)",
-              values);
+      c.Query(
+          "INSERT INTO figures (result_id, figure, value, bin, cpu_name, video_board) VALUES "
+          "($1, $2, $3, $4, $5, $6)",
+          {id, int64_t{i}, v, int64_t{bin}, cpu, video});
       bins.emplace_back(0, std::string(), i, bin);
-      bins.emplace_back(1, ScopeKey(Scope::kSameCpu, f.cpuName), i, bin);
-      bins.emplace_back(2, ScopeKey(Scope::kSameVideo, f.videoBoard), i, bin);
+      bins.emplace_back(1, cpu, i, bin);
+      bins.emplace_back(2, video, i, bin);
     }
     std::sort(bins.begin(), bins.end());
     for (const auto& [scope, key, figure, bin] : bins) {
@@ -632,18 +840,18 @@ class SqlStore final : public Store {
           "figure_bins.count + 1",
           {int64_t{scope}, key, int64_t{figure}, int64_t{bin}});
     }
-    return id;
   }
 
+ private:
   // The group's condition on figures, its key as parameter `index`; the
   // whole store has none, and the parameter list then goes without the key.
-  std::string GroupCondition(Scope scope, int index) const {
+  static std::string GroupCondition(Scope scope, int index) {
     const std::string p = " = $" + std::to_string(index);
     switch (scope) {
       case Scope::kSameCpu:
-        return (groupKeys_ ? " AND cpu_key" : " AND cpu_name") + p;
+        return " AND cpu_name" + p;
       case Scope::kSameVideo:
-        return (groupKeys_ ? " AND video_key" : " AND video_board") + p;
+        return " AND video_board" + p;
       case Scope::kAll:
         break;
     }
@@ -658,8 +866,8 @@ class SqlStore final : public Store {
     return p;
   }
 
-  double ValueAtRank(SqlConnection& c, int figure, Scope scope, const std::string& key,
-                     const std::vector<std::pair<int, int64_t>>& bins, int64_t rank) const {
+  static double ValueAtRank(SqlConnection& c, int figure, Scope scope, const std::string& key,
+                            const std::vector<std::pair<int, int64_t>>& bins, int64_t rank) {
     const int last = scope == Scope::kAll ? 3 : 4;
     for (const auto& [bin, count] : bins) {
       if (rank < count) {
@@ -675,8 +883,8 @@ class SqlStore final : public Store {
     throw StoreError("figure bins disagree with their total");
   }
 
-  Standing Stand(SqlConnection& c, int figure, Scope scope, const std::string& key,
-                 double value) const {
+  static Standing Stand(SqlConnection& c, int figure, Scope scope, const std::string& key,
+                        double value) {
     std::vector<std::pair<int, int64_t>> bins;
     for (const auto& row :
          c.Query("SELECT bin, count FROM figure_bins WHERE scope = $1 AND "
@@ -687,16 +895,13 @@ class SqlStore final : public Store {
     return StandOnBins(c, figure, scope, key, value, std::move(bins));
   }
 
-  // What a group's rows are kept under: nothing for all results, else the
-  // name's GroupKey (the name itself in a store of an older schema).
-  std::string ScopeKey(Scope scope, const std::string& name) const {
-    if (scope == Scope::kAll) return std::string();
-    return groupKeys_ ? GroupKey(name) : name;
+  static std::string ScopeKey(Scope scope, const std::string& key) {
+    return scope == Scope::kAll ? std::string() : key;
   }
 
-  // The standing from the group's bins, already read; `key` is the name.
-  Standing StandOnBins(SqlConnection& c, int figure, Scope scope, const std::string& key,
-                       double value, std::vector<std::pair<int, int64_t>> bins) const {
+  // The standing from the group's bins, already read.
+  static Standing StandOnBins(SqlConnection& c, int figure, Scope scope, const std::string& key,
+                              double value, std::vector<std::pair<int, int64_t>> bins) {
     Standing st;
     const std::string scopeKey = ScopeKey(scope, key);
     st.bins = std::move(bins);
@@ -716,25 +921,81 @@ class SqlStore final : public Store {
     const int64_t equal = AsInt(inBin[0][1]);
     st.percentile = 100.0 * (static_cast<double>(less) + 0.5 * static_cast<double>(equal)) /
                     static_cast<double>(st.count);
-    const int64_t middle = st.count / 2;
-    st.median = ValueAtRank(c, figure, scope, scopeKey, st.bins, middle);
-    if (st.count % 2 == 0) {
-      st.median = (st.median + ValueAtRank(c, figure, scope, scopeKey, st.bins, middle - 1)) / 2;
-    }
+    st.median = Median(c, figure, scope, scopeKey, st.bins, st.count);
     return st;
+  }
+
+  static double Median(SqlConnection& c, int figure, Scope scope, const std::string& key,
+                       const std::vector<std::pair<int, int64_t>>& bins, int64_t count) {
+    const int64_t middle = count / 2;
+    double median = ValueAtRank(c, figure, scope, key, bins, middle);
+    if (count % 2 == 0)
+      median = (median + ValueAtRank(c, figure, scope, key, bins, middle - 1)) / 2;
+    return median;
+  }
+
+  static int BinAtRank(const std::vector<std::pair<int, int64_t>>& bins, int64_t rank) {
+    for (const auto& [bin, count] : bins) {
+      if (rank < count) return bin;
+      rank -= count;
+    }
+    return bins.empty() ? INT32_MIN : bins.back().first;
   }
 
   ConnectionPool pool_;
   bool singleWriter_ = false;
-  bool serialSent_ = false;  // results have psn_sent
-  bool digests_ = false;     // results have digest
-  bool groupKeys_ = false;   // groups are kept under GroupKey, not the names
+  Columns columns_;  // what results hold at this schema version
   std::mutex writeMutex_;
   std::mutex groupMutex_;
   std::condition_variable groupDone_;
   std::vector<Pending*> waiting_;
   bool writing_ = false;
 };
+
+// Reads the six figures version 7 added out of each stored result's fields,
+// then adds their measures and the score with their bins, a thousand
+// results a query, all in one transaction: a fill cut short leaves nothing
+// and runs again at the next start.
+void FillNewFigures(SqlConnection& c) {
+  InTransaction(c, true, [&] {
+    const int first = 8;  // the figures versions 1 and 2 stored
+    for (int64_t after = 0;;) {
+      const auto rows = c.Query("SELECT " + ResultColumns(Columns{}) +
+                                    " FROM results WHERE id > $1 ORDER BY id LIMIT 1000",
+                                {after});
+      if (rows.empty()) break;
+      for (const auto& row : rows) {
+        StoredResult r = ResultOf(row, Columns{});
+        after = r.id;
+        std::map<std::string, std::string> values;
+        for (const auto& f : c.Query("SELECT name, value FROM result_fields WHERE result_id = $1 "
+                                     "ORDER BY position",
+                                     {r.id})) {
+          values.emplace(AsText(f[0]), AsBytes(f[1]));
+        }
+        std::vector<SqlValue> p;
+        std::string set;
+        for (int i = first; i < kFigureCount; ++i) {
+          const auto it = values.find(std::string(Figures()[static_cast<std::size_t>(i)].field));
+          std::optional<double> v;
+          if (it != values.end()) {
+            const auto d = ParseDecimalText(it->second);
+            if (d && d->value > 0) v = d->value;
+          }
+          r.submission.figures[static_cast<std::size_t>(i)] = v;
+          p.push_back(Optional(v));
+          set += std::string(set.empty() ? "" : ", ") + kFigureColumns[i] + " = $" +
+                 std::to_string(p.size());
+        }
+        p.push_back(r.id);
+        c.Query("UPDATE results SET " + set + " WHERE id = $" + std::to_string(p.size()), p);
+        SqlStore::InsertMeasures(c, r.id, r.submission.facts.cpuName, r.submission.facts.videoBoard,
+                                 MeasuresOf(r.submission), first);
+      }
+    }
+    return 0;
+  });
+}
 
 bool IsPostgresUrl(const std::string& db) {
   return db.rfind("postgresql://", 0) == 0 || db.rfind("postgres://", 0) == 0;

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "score.h"
 #include "submission.h"
 
 namespace korvane_server {
@@ -35,9 +36,54 @@ struct Standing {
   std::vector<std::pair<int, int64_t>> bins;  // (bin, count), ascending; see FigureBin
 };
 
-// For each headline figure, its standing among all results, the same CPU
-// and the same video board (count 0 where the figure was not measured).
-using Standings = std::array<std::array<Standing, 3>, kFigureCount>;
+// For each measure (headline figure or score), its standing among all
+// results, the same CPU and the same video board (count 0 where the result
+// has no value of it).
+using Standings = std::array<std::array<Standing, 3>, kMeasureCount>;
+
+// A group's distribution of each measure: count, median and bins.
+using GroupDistributions = std::array<Standing, kMeasureCount>;
+
+// The texts results are found by; each distinct one is kept with its count.
+enum class NameKind { kCpu = 0, kVideo = 1, kOs = 2 };
+struct NameCount {
+  std::string name;
+  int64_t count = 0;
+};
+
+// What a list of results holds. Name filters are exact sets (an empty set
+// matches nothing); `matched` is how many results they hold together, so
+// the store reads through the most selective filter's index.
+struct NameFilter {
+  std::vector<std::string> names;
+  int64_t matched = 0;
+};
+struct ResultQuery {
+  std::optional<NameFilter> cpu, video, os;
+  int64_t total = 0;     // results stored, as the names count them
+  std::string from, to;  // time of receipt, "YYYY-MM-DDTHH:MM:SSZ": from <= t < to; empty: open
+  int sort = -1;         // a measure, or -1: newest first
+  bool ascending = false;
+  // Keyset paging: the results after this one in the list's order.
+  struct Cursor {
+    int64_t id = 0;
+    double value = 0;  // its value of the sorted measure
+  };
+  std::optional<Cursor> after;
+  int limit = 50;
+};
+struct FoundResult {
+  StoredResult result;   // no fields
+  double sortValue = 0;  // the sorted measure's value as stored (0 when newest first)
+};
+
+// One group ranked by its median of a measure.
+struct GroupMedian {
+  std::string key;
+  int64_t count = 0;
+  double median = 0;
+};
+using Rankings = std::array<std::vector<GroupMedian>, kMeasureCount>;
 
 class Store {
  public:
@@ -58,6 +104,15 @@ class Store {
   virtual Standing StandingOf(int figure, Scope scope, const std::string& key, double value) = 0;
   // Every figure of the submission in all three groups, read at one moment.
   virtual Standings StandingsOf(const Submission& submission) = 0;
+  // Every distinct name of a kind with its number of results, by name.
+  virtual std::vector<NameCount> Names(NameKind kind) = 0;
+  // A page of the results matching `query`, in its order.
+  virtual std::vector<FoundResult> Find(const ResultQuery& query) = 0;
+  // The distributions of one group (kAll with an empty key: every result).
+  virtual GroupDistributions GroupOf(Scope scope, const std::string& key) = 0;
+  // For each measure, at most `limit` CPU names or video boards (kSameCpu,
+  // kSameVideo) by median, highest first.
+  virtual Rankings TopGroups(Scope scope, int limit) = 0;
   // Empty when the database checks out; else what is wrong.
   virtual std::string CheckIntegrity() = 0;
 };

@@ -15,14 +15,22 @@
 
 namespace korvane_server {
 
-// The headline figures: the rows of the page's "Area Tested" table.
-constexpr int kFigureCount = 8;
+// The headline figures: the Summary's headline lines. The first eight are
+// the rows of the page's "Area Tested" table; their numbers are the ones
+// stored, so new figures only ever go at the end.
+constexpr int kFigureCount = 14;
+// The test areas that measure figures, for the overall score.
+enum class Area { kCpu = 0, kVideo2d, kOpenGl, kDirect3d, kMemory, kDisk };
+constexpr int kAreaCount = 6;
 struct FigureInfo {
   std::string_view field;  // form field of the mean
   std::string_view label;  // as the results page names the area
-  std::string_view unit;
-  // The highest mean accepted, far above the fastest machine there is, so
-  // that no forged figure can stretch every chart.
+  std::string_view unit;   // empty for a unitless score
+  Area area;
+  // The range of means accepted: 0 (the device scores: -3, their "does not
+  // apply") to far above the fastest machine there is, so that no forged
+  // figure can stretch every chart.
+  double floor;
   double ceiling;
 };
 const std::array<FigureInfo, kFigureCount>& Figures();

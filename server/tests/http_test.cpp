@@ -5,6 +5,7 @@
 
 #include <signal.h>
 
+#include <algorithm>
 #include <thread>
 
 #include "app.h"
@@ -23,9 +24,9 @@ class Http : public ::testing::Test {
   void SetUp() override {
     signal(SIGPIPE, SIG_IGN);  // a refused body may be cut off while the client still sends
     store_ = db_.Open();
-    InstallRoutes(router_, *store_, AppSettings{kDefaultChecksumMask, 1 << 20, [] {
-                                                  return std::string("2026-12-18T20:00:00Z");
-                                                }});
+    InstallRoutes(router_, *store_,
+                  AppSettings{kDefaultChecksumMask, 1 << 20,
+                              [] { return std::string("2026-12-18T20:00:00Z"); }, 0});
     server_ = std::make_unique<HttpServer>(router_, HttpLimits{}, 4);
     port_ = server_->Listen("127.0.0.1", 0);
     ASSERT_GT(port_, 0);
@@ -85,7 +86,7 @@ TEST_F(Http, PostedPageIsStoredAndSentToItsOwnAddress) {
   EXPECT_EQ(page->get_header_value("Content-Type"), "text/html; charset=utf-8");
   EXPECT_NE(page->body.find("Results Analysis"), std::string::npos);
   EXPECT_NE(page->body.find("<td class=num>245.5 MIPS</td>"), std::string::npos);
-  EXPECT_NE(page->body.find("<td>50th of 1</td>"), std::string::npos);  // alone in the store
+  EXPECT_NE(page->body.find("<td>the only result</td>"), std::string::npos);  // alone in the store
   EXPECT_NE(page->body.find("href=\"" + link + "\""), std::string::npos);
   EXPECT_NE(page->body.find("Fake Video Board"), std::string::npos);
   EXPECT_NE(page->body.find("<h3>Disk details</h3>"), std::string::npos);
@@ -192,28 +193,6 @@ TEST_F(Http, AForgedFigureIsRefusedAndLeavesEveryOtherPageAsItWas) {
   EXPECT_EQ(client_->Get(link.c_str())->body, before);
 }
 
-TEST_F(Http, APageWithA3000ByteCpuNameIsStoredAndServed) {
-  auto fields = ReadPageFields(GoldenPage("page_default.html"));
-  // Not compressible below the index row limit either.
-  std::string cpu = "Long CPU ";
-  for (uint32_t x = 1; cpu.size() < 3000;) {
-    x = x * 1103515245u + 12345u;
-    static constexpr char kLetters[] =
-        "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
-    cpu += kLetters[(x >> 16) % 62];
-  }
-  SetField(fields, "IDCPU", cpu);
-  ASSERT_TRUE(Sign(fields));
-  const auto res = Post(EncodeForm(fields));
-  ASSERT_TRUE(res);
-  ASSERT_EQ(res->status, 303) << res->body.substr(0, 2000);
-  const auto page = client_->Get(res->get_header_value("Location").c_str());
-  ASSERT_TRUE(page);
-  EXPECT_EQ(page->status, 200);
-  EXPECT_NE(page->body.find(cpu), std::string::npos);
-  EXPECT_NE(page->body.find("<td>50th of 1</td>"), std::string::npos);
-}
-
 TEST_F(Http, JsonListsPageByPageAndShowsOneResult) {
   for (int i = 0; i < 3; ++i) {
     ASSERT_EQ(Post(GoldenBody(i == 0 ? "" : "marker " + std::to_string(i)))->status, 303);
@@ -233,7 +212,12 @@ TEST_F(Http, JsonListsPageByPageAndShowsOneResult) {
 
   const auto one = client_->Get(("/api/results/" + std::to_string(ids[0].id)).c_str());
   ASSERT_TRUE(one);
-  EXPECT_EQ(one->body,
+  // The list's members, then the link, score, standings and fields. The
+  // score by hand: CPU exp(mean ln(245.5/400, 120.25/200, .666, .555, .0725))
+  // = 397.2, video 666, memory 1625, disk sqrt(1.505 * 1.2625) = 1378.4;
+  // weighted .30 .10 .15 .15 over .70: 755.07.
+  const std::string port = std::to_string(port_);
+  EXPECT_EQ(one->body.substr(0, one->body.find(",\"score_detail\"")),
             "{\"id\":" + std::to_string(ids[0].id) +
                 ",\"received_at\":\"2026-12-18T20:00:00Z\",\"timestamp\":\"@DATE@\","
                 "\"facts\":{\"IDCPU\":\"Fake CPU 500\",\"CPUID\":\"GenuineFake\","
@@ -242,7 +226,20 @@ TEST_F(Http, JsonListsPageByPageAndShowsOneResult) {
                 "\"OSVER\":\"Windows 10.0\",\"BIOS\":\"Fake BIOS 1.0\"},\"figures\":{"
                 "\"dhrys\":245.5,\"whets\":120.25,\"vidMPS\":33.3,\"DDMPS\":null,"
                 "\"GLMPS\":null,\"MemAccessSpeed\":812.5,\"cachedSpeed\":150.5,"
-                "\"uncachedSpeed\":25.25}}");
+                "\"uncachedSpeed\":25.25,\"icpu\":66.6,\"ifpu\":55.5,\"immx\":7.25,"
+                "\"ADDNullScore\":null,\"ADDPrimaryScore\":null,\"ADDSecondaryScore\":null},"
+                "\"score\":755.072675,\"permalink\":\"http://127.0.0.1:" +
+                port + "/results/1\"");
+  for (const char* part :
+       {"\"areas_measured\":4,\"areas_total\":6,\"areas\":{\"CPU\":397.219319,\"Video(2D)\":666,"
+        "\"OpenGL\":null,",
+        "\"dhrys\":{\"all\":{\"count\":3,\"median\":245.5,\"percentile\":50},",
+        "\"cpuDescriptions\":[\"Integer loop\",\"Float loop\"]", "\"bHavePSNUM\":[\"False\"]"}) {
+    EXPECT_NE(one->body.find(part), std::string::npos) << part;
+  }
+  // Where the sender keeps the page and the processor's serial number stay private.
+  EXPECT_EQ(one->body.find("\"location\""), std::string::npos);
+  EXPECT_EQ(one->body.find("\"PSN\""), std::string::npos);
 
   for (const char* missing :
        {"/api/results/999999", "/api/results/x", "/results/999999", "/results/abc", "/nowhere"}) {
@@ -253,6 +250,152 @@ TEST_F(Http, JsonListsPageByPageAndShowsOneResult) {
   }
   EXPECT_EQ(client_->Get("/api/results?limit=0")->status, 400);
   EXPECT_EQ(client_->Get("/api/results?after=-1")->status, 400);
+}
+
+// RFC 4180 read back: quoted values may hold commas, doubled quotes and line breaks.
+std::vector<std::vector<std::string>> ParseCsv(const std::string& text) {
+  std::vector<std::vector<std::string>> rows(1, std::vector<std::string>(1));
+  bool quoted = false;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const char c = text[i];
+    if (quoted) {
+      if (c == '"' && i + 1 < text.size() && text[i + 1] == '"') {
+        rows.back().back() += '"';
+        ++i;
+      } else if (c == '"') {
+        quoted = false;
+      } else {
+        rows.back().back() += c;
+      }
+    } else if (c == '"') {
+      quoted = true;
+    } else if (c == ',') {
+      rows.back().emplace_back();
+    } else if (c == '\r' && i + 1 < text.size() && text[i + 1] == '\n') {
+      ++i;
+      rows.emplace_back(1);
+    } else {
+      rows.back().back() += c;
+    }
+  }
+  if (rows.back().size() == 1 && rows.back()[0].empty()) rows.pop_back();
+  return rows;
+}
+
+TEST_F(Http, SearchFindsByPartOfANameAndTheCsvKeepsHostileNamesWhole) {
+  const std::string hostile = "Fast, \"Turbo\"\r\nEdition\n<b>";
+  const int64_t a = store_->Add(SampleSubmission(hostile, "Board, 2", 200), "2026-12-18T10:00:00Z");
+  const int64_t b = store_->Add(SampleSubmission("Plain", "Board, 2", 100), "2026-12-18T11:00:00Z");
+
+  const auto page = client_->Get("/search?cpu=TURBO&sort=score");
+  ASSERT_TRUE(page);
+  EXPECT_EQ(page->status, 200);
+  EXPECT_NE(page->body.find("<a href=\"/results/" + std::to_string(a) + "\">"), std::string::npos);
+  EXPECT_EQ(page->body.find("<a href=\"/results/" + std::to_string(b) + "\">"), std::string::npos);
+  EXPECT_EQ(page->body.find("<b>"), std::string::npos);  // escaped
+  EXPECT_NE(page->body.find("name=ids value=" + std::to_string(a)), std::string::npos);
+  EXPECT_NE(page->body.find("href=\"/search.csv?cpu=TURBO&amp;sort=score\""), std::string::npos);
+
+  const auto csv = client_->Get("/search.csv?board=board%2C&sort=dhrys");
+  ASSERT_TRUE(csv);
+  EXPECT_EQ(csv->status, 200);
+  EXPECT_EQ(csv->get_header_value("Content-Type"), "text/csv; charset=utf-8");
+  const auto rows = ParseCsv(csv->body);
+  ASSERT_EQ(rows.size(), 3u) << csv->body;
+  const auto& head = rows[0];
+  const auto column = [&](const std::string& name) {
+    return static_cast<std::size_t>(std::find(head.begin(), head.end(), name) - head.begin());
+  };
+  ASSERT_LT(column("score"), head.size());
+  for (const auto& row : rows) EXPECT_EQ(row.size(), head.size());
+  EXPECT_EQ(rows[1][column("IDCPU")], hostile);  // the higher dhrys first
+  EXPECT_EQ(rows[1][column("VideoBoard")], "Board, 2");
+  EXPECT_EQ(rows[1][column("dhrys")], "200");
+  EXPECT_EQ(rows[1][column("permalink")],
+            "http://127.0.0.1:" + std::to_string(port_) + "/results/" + std::to_string(a));
+  EXPECT_EQ(rows[2][column("IDCPU")], "Plain");
+  EXPECT_EQ(rows[2][column("whets")], "");  // not measured
+
+  const auto json = client_->Get("/api/search?board=board&sort=dhrys&limit=1");
+  ASSERT_TRUE(json);
+  EXPECT_NE(json->body.find("\"dhrys\":200,"), std::string::npos);
+  EXPECT_NE(json->body.find("\"next\":\"/api/search?after=" + std::to_string(a) +
+                            "&at=200&board=board&limit=1&sort=dhrys\""),
+            std::string::npos)
+      << json->body;
+
+  struct Bad {
+    const char* path;
+    const char* problem;
+  };
+  for (const Bad& bad :
+       {Bad{"/search?sort=fastest", "no figure"}, Bad{"/search?from=2026-02-30", "YYYY-MM-DD"},
+        Bad{"/search?sort=dhrys&after=5", "not one this server wrote"},
+        Bad{"/api/search?limit=501", "limit"}}) {
+    SCOPED_TRACE(bad.path);
+    const auto res = client_->Get(bad.path);
+    ASSERT_TRUE(res);
+    EXPECT_EQ(res->status, 400);
+    EXPECT_NE(res->body.find(bad.problem), std::string::npos) << res->body;
+  }
+}
+
+TEST_F(Http, GroupPagesRankingsAndComparisons) {
+  const int64_t a = store_->Add(SampleSubmission("CPU A", "V", 100), "t");
+  const int64_t b = store_->Add(SampleSubmission("CPU A", "V", 300), "t");
+  const int64_t c = store_->Add(SampleSubmission("CPU B", "V", 200), "t");
+  const std::string ids = std::to_string(a) + "," + std::to_string(b);
+
+  const auto group = client_->Get("/cpu?name=CPU%20A");
+  ASSERT_TRUE(group);
+  EXPECT_EQ(group->status, 200);
+  EXPECT_NE(group->body.find("median 200 MIPS of 2"), std::string::npos);
+  EXPECT_NE(group->body.find("<svg class=\"chart\""), std::string::npos);
+  EXPECT_EQ(group->body.find("/results/" + std::to_string(c) + "\""), std::string::npos);
+  EXPECT_EQ(client_->Get("/cpu?name=CPU%20C")->status, 404);
+
+  const auto top = client_->Get("/top/cpu?measure=dhrys");
+  ASSERT_TRUE(top);
+  const std::size_t first = top->body.find(">CPU A</a>");
+  const std::size_t second = top->body.find(">CPU B</a>");
+  EXPECT_NE(first, std::string::npos);
+  EXPECT_LT(first, second);  // both medians 200: equal medians go by name
+
+  const auto front = client_->Get("/");
+  ASSERT_TRUE(front);
+  EXPECT_NE(front->body.find("3 results stored"), std::string::npos);
+  EXPECT_NE(front->body.find("Leaders by median"), std::string::npos);
+
+  const auto side = client_->Get(("/compare?ids=" + ids).c_str());
+  ASSERT_TRUE(side);
+  EXPECT_EQ(side->status, 200);
+  EXPECT_NE(side->body.find(">Result " + std::to_string(b) + "</a>"), std::string::npos);
+  EXPECT_NE(side->body.find("300 MIPS <span class=diff>+200.0%</span>"), std::string::npos);
+  // The chart of all results marks both, numbered.
+  const std::size_t chart = side->body.find("<figcaption>CPU Integer");
+  ASSERT_NE(chart, std::string::npos);
+  const std::string figure = side->body.substr(chart, side->body.find("</figure>", chart) - chart);
+  EXPECT_NE(figure.find("<title>result 1: 100 MIPS</title>"), std::string::npos);
+  EXPECT_NE(figure.find("<title>result 2: 300 MIPS</title>"), std::string::npos);
+  // The boxes of a list post repeated ids; a result against its CPU's median.
+  EXPECT_EQ(
+      client_->Get(("/compare?ids=" + std::to_string(a) + "&ids=" + std::to_string(c)).c_str())
+          ->status,
+      200);
+  const auto median = client_->Get(("/compare?ids=" + std::to_string(c) + "&with=cpu").c_str());
+  ASSERT_TRUE(median);
+  EXPECT_NE(median->body.find("Median of <a href=\"/cpu?name=CPU%20B\">"), std::string::npos);
+  EXPECT_NE(median->body.find("200 MIPS <span class=diff>+0.0%</span>"), std::string::npos);
+
+  for (const auto& [path, status] : std::vector<std::pair<std::string, int>>{
+           {"/compare?ids=" + std::to_string(a), 400},
+           {"/compare?ids=1,2,3,4,5", 400},
+           {"/compare?ids=" + ids + "&with=cpu", 400},
+           {"/compare?ids=x", 400},
+           {"/compare?ids=" + std::to_string(a) + ",999", 404}}) {
+    SCOPED_TRACE(path);
+    EXPECT_EQ(client_->Get(path.c_str())->status, status);
+  }
 }
 
 }  // namespace

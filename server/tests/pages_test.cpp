@@ -2,6 +2,7 @@
 // chart's marker where the value falls, code page bytes read as Windows-1252.
 #include <gtest/gtest.h>
 
+#include "csv.h"
 #include "pages.h"
 #include "store.h"
 #include "svg_chart.h"
@@ -29,66 +30,92 @@ TEST(ComparisonPage, EscapesEveryTextOfTheSubmission) {
   const std::string page = ComparisonPage(r, standings);
   EXPECT_EQ(page.find("<b id=x>"), std::string::npos);
   EXPECT_EQ(page.find("\"Fast\""), std::string::npos);
-  // Six facts and one detail description.
+  // Six facts, one detail description and the links to the CPU's and the board's pages.
   const std::string escaped = "&lt;b id=x&gt;&quot;Fast&quot; &amp; &#39;cheap&#39;&lt;/b&gt;";
   std::size_t count = 0;
   for (std::size_t at = page.find(escaped); at != std::string::npos;
        at = page.find(escaped, at + 1)) {
     ++count;
   }
-  EXPECT_EQ(count, 7u);
+  EXPECT_EQ(count, 9u);
   EXPECT_NE(page.find("href=\"/results/7\""), std::string::npos);
   EXPECT_NE(page.find("<td class=num>245.5 MIPS</td>"), std::string::npos);
-  EXPECT_NE(page.find("<td class=num>200</td><td>50th of 3</td>"), std::string::npos);
+  EXPECT_NE(page.find("<td class=num>200 MIPS</td><td>faster than 50% of 3 results</td>"),
+            std::string::npos);
+  // Links to the groups' pages carry the names percent-encoded.
+  EXPECT_NE(
+      page.find("href=\"/cpu?name=%3Cb%20id%3Dx%3E%22Fast%22%20%26%20%27cheap%27%3C%2Fb%3E\""),
+      std::string::npos);
   EXPECT_NE(page.find("<h3>Memory details</h3>"), std::string::npos);
   EXPECT_EQ(page.find("<h3>Disk details</h3>"), std::string::npos);  // no disk fields posted
 }
 
-TEST(DistributionSvg, BarsScaledToTheTallestAndTheValueMarked) {
-  // Bins 0 .. 9 drawn on 30 bins (-10 .. 19), one bar each, 8 wide; the value's
-  // bin is 4, so the marker is in the middle of bar 14.
-  std::vector<std::pair<int, int64_t>> bins = {{0, 1}, {4, 4}, {9, 2}};
-  const std::string svg = DistributionSvg(bins, 1.01 * 1.01 * 1.01 * 1.01 * 1.001, 30);
-  EXPECT_NE(svg.find("height=\"44.0\""), std::string::npos);  // the tallest bar, full height
-  EXPECT_NE(svg.find("height=\"11.0\""), std::string::npos);  // a quarter of it
-  EXPECT_NE(svg.find("<line class=\"this\" x1=\"116.0\""), std::string::npos);  // (14 + 0.5) * 8
-  EXPECT_NE(svg.find("<rect x=\"80.0\""), std::string::npos);                   // bin 0 in bar 10
-  std::size_t rects = 0;
-  for (std::size_t at = svg.find("<rect"); at != std::string::npos;
-       at = svg.find("<rect", at + 1)) {
-    ++rects;
+std::size_t Occurrences(const std::string& text, const std::string& part) {
+  std::size_t count = 0;
+  for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) {
+    ++count;
   }
-  EXPECT_EQ(rects, 3u);
+  return count;
 }
 
-TEST(DistributionSvg, OneExtremeValueMovesOnlyItsOwnCountToTheEdge) {
-  // 76 values over bins 399 .. 470, wider than 30 bars; three in each end bin.
-  std::vector<std::pair<int, int64_t>> bins = {{399, 3}};
-  for (int b = 400; b < 470; ++b) bins.push_back({b, 1});
-  bins.push_back({470, 3});
-  const double typical = FigureBinLow(430) * 1.001;
-  const ChartBars before = LayOutBars(bins, typical, 30);
-  EXPECT_EQ(before.first, 399);
-  EXPECT_EQ(before.per, 3);
-  EXPECT_EQ(before.below + before.above, 0);
+TEST(RobustAxis, SpansTheFirstToThe99thPercentileAndCountsTheRest) {
+  struct Case {
+    const char* name;
+    Bins bins;
+    ChartAxis want;
+  };
+  const Case cases[] = {
+      // Under a hundred results the 1st and 99th percentile are the ends.
+      {"few", {{-5, 1}, {0, 50}, {900, 1}}, {-5, 900, 0, 0}},
+      // 1,000 results: the lowest ten and the highest ten fall outside...
+      {"outliers at both ends", {{-50, 5}, {-40, 5}, {0, 980}, {9000, 10}}, {0, 0, 10, 10}},
+      // ...but a bin reaching into the percentile stays.
+      {"edge bins kept", {{-40, 11}, {0, 978}, {3, 11}}, {-40, 3, 0, 0}},
+      {"one bin", {{7, 3}}, {7, 7, 0, 0}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const ChartAxis axis = RobustAxis(c.bins);
+    EXPECT_EQ(axis.firstBin, c.want.firstBin);
+    EXPECT_EQ(axis.lastBin, c.want.lastBin);
+    EXPECT_EQ(axis.below, c.want.below);
+    EXPECT_EQ(axis.above, c.want.above);
+  }
+}
 
-  const double extreme = 1e8;
-  auto withExtreme = bins;
-  withExtreme.push_back({FigureBin(extreme), 1});
-  const ChartBars after = LayOutBars(withExtreme, typical, 30);
-  EXPECT_EQ(after.first, before.first);
-  EXPECT_EQ(after.per, before.per);
-  ASSERT_EQ(after.counts.size(), before.counts.size());
-  for (std::size_t i = 0; i + 1 < after.counts.size(); ++i)
-    EXPECT_EQ(after.counts[i], before.counts[i]) << i;
-  EXPECT_EQ(after.counts.back(), before.counts.back() + 1);
-  EXPECT_EQ(after.above, 1);
-  EXPECT_EQ(after.marker, before.marker);
-  // The extreme result's own chart marks it at the edge, counted.
-  EXPECT_EQ(LayOutBars(withExtreme, extreme, 30).marker, static_cast<int>(after.counts.size()) - 1);
-  EXPECT_NE(DistributionSvg(withExtreme, typical, 30).find("<text class=\"above\""),
-            std::string::npos);
-  EXPECT_EQ(DistributionSvg(bins, typical, 30).find("<text"), std::string::npos);
+TEST(DistributionSvg, OneExtremeValueDoesNotFlattenTheChart) {
+  // 999 results around 100 (bins 460 .. 469) and one forged 1E+30.
+  Bins bins;
+  for (int b = 460; b < 470; ++b) bins.emplace_back(b, b == 465 ? 900 : 11);
+  bins.emplace_back(FigureBin(1e30), 1);
+  const std::string svg = DistributionSvg(bins, {100.0, 1e30}, "MIPS");
+  // Ten bars, on 30 bins centred on them: the tallest at full height, each with its title.
+  EXPECT_EQ(Occurrences(svg, "<rect"), 10u);
+  EXPECT_EQ(Occurrences(svg, "<title>"), 10u + 1 + 2);  // bars, the edge count, two marks
+  EXPECT_NE(svg.find("height=\"92.0\""), std::string::npos);
+  EXPECT_NE(svg.find(">1,000 results<"), std::string::npos);
+  EXPECT_NE(svg.find("1&#8594;<title>1 result above "), std::string::npos);
+  EXPECT_NE(svg.find("MIPS (logarithmic scale)"), std::string::npos);
+  EXPECT_EQ(Occurrences(svg, "<line class=\"this\""), 2u);
+  // The extreme mark is drawn at the right edge, numbered as the second result.
+  EXPECT_NE(svg.find("x1=\"326.0\""), std::string::npos);
+  EXPECT_NE(svg.find("<title>result 2: 1e+30 MIPS</title>"), std::string::npos);
+}
+
+TEST(DistributionSvg, NoResultsSaysSo) {
+  EXPECT_NE(DistributionSvg({}, {5}, "MB/s").find("no results"), std::string::npos);
+}
+
+TEST(Csv, QuotesOnlyWhatMustBeQuoted) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"Plain name 500", "Plain name 500"},       {"Intel, Pentium", "\"Intel, Pentium\""},
+      {"Riva \"TNT2\"", "\"Riva \"\"TNT2\"\"\""}, {"two\r\nlines", "\"two\r\nlines\""},
+      {"line\nfeed", "\"line\nfeed\""},           {"", ""},
+  };
+  for (const auto& [in, out] : cases) {
+    SCOPED_TRACE(in);
+    EXPECT_EQ(CsvValue(in), out);
+  }
 }
 
 TEST(TextEncoding, ReadsBytesAsWindows1252) {

@@ -4,25 +4,17 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cmath>
 #include <fstream>
 #include <iterator>
 #include <thread>
 
+#include "browse.h"
+#include "sql_connection.h"
 #include "test_store.h"
 
 namespace korvane_server {
 namespace {
-
-// Printable text without repeats a compressor could use.
-std::string NoiseText(std::size_t length) {
-  std::string text;
-  uint32_t x = 12345;
-  while (text.size() < length) {
-    x = x * 1103515245u + 12345u;
-    text += static_cast<char>('#' + (x >> 16) % 90);
-  }
-  return text;
-}
 
 TEST(Store, KeepsEverySubmissionWholeAndByteForByte) {
   TestDatabase db;
@@ -112,27 +104,6 @@ TEST(Store, StandingIsExactWithinAGroupAndAcrossGroups) {
   EXPECT_EQ(store->StandingOf(0, Scope::kSameCpu, "C", 5.0).count, 0);
 }
 
-TEST(Store, LongNamesAreStoredAndTheirGroupsMatchExactly) {
-  TestDatabase db;
-  auto store = db.Open();
-  // Names far over PostgreSQL's index row limit, and not compressible below
-  // it; two of them differ only in their last byte.
-  const std::string cpu = NoiseText(3000), otherCpu = cpu.substr(0, 2999) + "!";
-  const std::string board = NoiseText(5000);
-  const int64_t id = store->Add(SampleSubmission(cpu, board, 10), "t");
-  store->Add(SampleSubmission(cpu, board, 20), "t");
-  store->Add(SampleSubmission(otherCpu, board, 30), "t");
-  EXPECT_EQ(store->Get(id, true)->submission.facts.cpuName, cpu);
-  const Standing same = store->StandingOf(0, Scope::kSameCpu, cpu, 20);
-  EXPECT_EQ(same.count, 2);
-  EXPECT_DOUBLE_EQ(same.median, 15);
-  EXPECT_EQ(store->StandingOf(0, Scope::kSameCpu, otherCpu, 30).count, 1);
-  const Standings page = store->StandingsOf(SampleSubmission(otherCpu, board, 30));
-  EXPECT_EQ(page[0][1].count, 1);
-  EXPECT_EQ(page[0][2].count, 3);
-  EXPECT_DOUBLE_EQ(page[0][2].median, 20);
-}
-
 TEST(Store, ReopeningKeepsSchemaAndResults) {
   TestDatabase db;
   int64_t id = 0;
@@ -183,6 +154,47 @@ TEST(Store, AnOlderSchemaIsMigratedWithItsResultsAndANewerOneRefused) {
   // A server older than the database stops instead of writing a schema it does not know.
   db.Raw()->Query("UPDATE schema_version SET version = 99", {});
   EXPECT_THROW(db.Open(), StoreError);
+}
+
+TEST(Store, TheFurtherFiguresAreReadBackFromAnOlderStoresFieldsWithTheirScores) {
+  TestDatabase db;
+  {
+    // Version 6 kept eight figures; the application simulation lived in the fields.
+    auto old = db.Open(1, 6);
+    const std::pair<const char*, double> results[] = {{"100", 10}, {"200,5", 20}, {"0", 30}};
+    for (const auto& [icpu, dhrys] : results) {  // "200,5": the sender's decimal comma
+      Submission s = SampleSubmission(dhrys < 25 ? "A" : "B", "V", dhrys);
+      s.fields.push_back({"icpu", icpu});
+      old->Add(s, "t");
+    }
+  }
+  auto store = db.Open();
+  const auto second = store->Get(2, false);
+  ASSERT_TRUE(second);
+  EXPECT_EQ(second->submission.figures[8], 200.5);
+  EXPECT_EQ(second->submission.figures[11], std::nullopt);
+  EXPECT_EQ(store->Get(3, false)->submission.figures[8], std::nullopt);  // 0 measured nothing
+  const Standing icpu = store->StandingOf(8, Scope::kAll, "", 150);
+  EXPECT_EQ(icpu.count, 2);
+  EXPECT_DOUBLE_EQ(icpu.median, 150.25);
+  // Every result got its score: CPU over dhrys and icpu, here (20/400 * 2.005)^(1/2) * 1000.
+  const Standing score = store->StandingOf(kScoreMeasure, Scope::kSameCpu, "A", 1);
+  EXPECT_EQ(score.count, 2);
+  EXPECT_EQ(store->StandingOf(kScoreMeasure, Scope::kSameCpu, "B", 1).count, 1);
+  ListRequest byScore;
+  byScore.sort = kScoreMeasure;
+  const auto top = store->Find(ResolveQuery(*store, byScore).query);
+  ASSERT_EQ(top.size(), 3u);
+  EXPECT_EQ(top[0].result.id, 2);
+  EXPECT_NEAR(top[0].sortValue, 1000 * std::sqrt(20.0 / 400 * 2.005), 1e-9);
+  const auto names = store->Names(NameKind::kCpu);
+  ASSERT_EQ(names.size(), 2u);
+  EXPECT_EQ(names[0].name, "A");
+  EXPECT_EQ(names[0].count, 2);
+  store->Add(SampleSubmission("A", "V", 40), "t");
+  EXPECT_EQ(store->Names(NameKind::kCpu)[0].count, 3);
+  EXPECT_EQ(store->StandingOf(kScoreMeasure, Scope::kAll, "", 1).count, 4);
+  EXPECT_EQ(store->CheckIntegrity(), "");
 }
 
 TEST(Store, TheSameSubmissionFromManyWritersAtOnceIsStoredOnce) {

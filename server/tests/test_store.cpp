@@ -15,8 +15,9 @@ TestDatabase::TestDatabase() {
   if (url != nullptr && *url != '\0') {
     db_ = url;
     auto c = OpenPostgres(db_);
-    c->Query("DROP TABLE IF EXISTS figure_bins, figures, result_fields, results, schema_version",
-             {});
+    c->Query(
+        "DROP TABLE IF EXISTS names, figure_bins, figures, result_fields, results, schema_version",
+        {});
     return;
   }
   char pattern[] = "/tmp/korvane-store-XXXXXX";

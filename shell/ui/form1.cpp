@@ -314,6 +314,13 @@ bool Form1::PreTranslate(MSG& msg) {
 }
 
 void Form1::OnCommand(int id, int code) {
+  // Enter: the dialog manager sends IDOK, this window having no default
+  // button. On the focused Go it is a press of Go; elsewhere it does nothing.
+  if (id == IDOK && code == 0) {
+    HWND go = control(kGoId);
+    if (go && GetFocus() == go && IsWindowEnabled(go)) OnGo();
+    return;
+  }
   if (code != BN_CLICKED) return;
   if (id >= kCheck1Id && id < kCheck1Id + kCheck1Count) {
     Check1_Click(*this, id - kCheck1Id);

@@ -1,6 +1,8 @@
-// Start-up order: splash created (hidden) with its version line; the main
-// window created, loaded (engine check and its message box) and shown; then
-// the splash's five-second timer starts and the splash shows on top.
+// Start-up order: a second start of this user hands over to the running
+// Korvane and ends; else the splash created (hidden) with its version line;
+// the main window created, loaded (engine check and its message box) and
+// shown; then the splash's five-second timer starts and the splash shows on
+// top.
 #include "startup.h"
 
 #include <commctrl.h>
@@ -11,6 +13,7 @@
 #include "form1.h"
 #include "message_box.h"
 #include "settings.h"
+#include "single_instance.h"
 #include "splash.h"
 
 namespace korvane::ui {
@@ -39,6 +42,13 @@ int StartFailed(HRESULT hr) {
 }  // namespace
 
 int RunKorvane(HINSTANCE instance) {
+  // A second start hands over to the running Korvane: no window, no Go, no
+  // results page of its own.
+  SingleInstance instanceLock;
+  if (!instanceLock.first()) {
+    ActivateRunningInstance();
+    return 0;
+  }
   ComApartment com;
   if (FAILED(com.hr())) return StartFailed(com.hr());
   INITCOMMONCONTROLSEX icc{sizeof(icc), ICC_WIN95_CLASSES | ICC_UPDOWN_CLASS | ICC_BAR_CLASSES};

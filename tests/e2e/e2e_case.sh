@@ -199,6 +199,18 @@ case "$case_name" in
     drive wait-splash-gone boxes 2 repeat 1 go wait-running sleep 500 close wait-exit 4 ||
       fail "korvane did not end promptly after the close"
     ;;
+  second_instance)
+    # A second korvane started during a Go hands over to the running one
+    # (its window comes to the front) and ends; the Go goes on to its end.
+    # One load and one Go in the call log: the second created no engine object.
+    KORVANE_FAKE_PAUSE_MS=50 drive wait-splash-gone boxes 1,2 repeat 2 go wait-status "CPU test 1" \
+      launch-second "$korvane" assert-front wait-done report "$o\\report.txt" close wait-exit ||
+      fail "driver"
+    [ "$(count_calls 'SystemInfo.BiosInfo')" = 1 ] || fail "system facts read more than once"
+    [ "$(count_calls 'CpuTest.IntegerTest(2)')" = 2 ] || fail "CPU runs of more than one Go"
+    [ "$(count_calls 'SystemInfo.ProbeResult')" = 3 ] || fail "more than one load probed the libraries"
+    page="$(page_of)"; [ -f "$page" ] || fail "no results page on the desktop"
+    ;;
   close_in_device_box)
     # The real engine and KorvanDD: the null device's message ("no compatible
     # devices" here) is up when the main window is closed. No full-screen

@@ -57,6 +57,33 @@ TEST(CpuKernels, MeasureRateSumsThreadsAndClampsTheCount) {
   EXPECT_EQ(m::MeasureRate(m::RunIntegerKernel, 1, -3, 0.01).perThread.size(), 1u);
 }
 
+namespace fed {
+// A clock fed by the kernel: each pass costs 1 us, twice that for the first
+// 3 ms of work after the thread moves to another processor.
+double now = 0, warmth = 0;
+double Clock() { return now; }
+double Kernel(uint64_t passes) {
+  for (uint64_t i = 0; i < passes; ++i) {
+    const double cost = warmth < 0.003 ? 2e-6 : 1e-6;
+    now += cost;
+    warmth += cost;
+  }
+  return 0;
+}
+}  // namespace fed
+
+TEST(CpuKernels, ALoneThreadWorksUntimedOnEachNewProcessorFirst) {
+  m::RateTiming timing;
+  timing.now = fed::Clock;
+  timing.nextProcessor = [] {
+    fed::warmth = 0;
+    return true;
+  };
+  const m::RateResult r = m::MeasureRate(fed::Kernel, 1, 1, 0.5, timing);
+  // Every round would otherwise start at half speed and score below 1e6.
+  EXPECT_NEAR(r.total, 1e6, 1e6 * 1e-3);
+}
+
 TEST(CpuClock, LoadPercentFromSystemTimes) {
   struct Case {
     const char* name;

@@ -110,6 +110,28 @@ TEST(RunSeconds, IntervalsReachTheMinimumWhateverTheRunTime) {
   }
 }
 
+TEST(RunSeconds, AShortWorkloadIsWarmedOnEachNewProcessorBeforeItsInterval) {
+  // Runs of 0.2 ms that go at half speed for the first 3 ms of work on a
+  // processor (cold caches, a core coming up to speed): one untimed run after
+  // a move is not enough, so every interval would start slow.
+  double now = 0, warmth = 0;
+  const double steady = 0.0002;
+  m::IntervalPlan plan;
+  plan.budgetSeconds = 0.5;
+  const double seconds = m::RunSeconds(
+      [&] {
+        const double cost = warmth < 0.003 ? 2 * steady : steady;
+        now += cost;
+        warmth += cost;
+      },
+      plan, [&] { return now; },
+      [&] {
+        warmth = 0;
+        return true;
+      });
+  EXPECT_NEAR(seconds, steady, steady * 1e-6);
+}
+
 TEST(RunSeconds, AClockThatNeverMovesGivesZero) {
   long long calls = 0;
   const double seconds =
@@ -137,5 +159,23 @@ TEST(ProcessorRotation, PinsToEachProcessorAndRestoresTheAffinity) {
     }
   }
   // Setting the mask again answers the one in force: the process mask.
+  EXPECT_EQ(SetThreadAffinityMask(GetCurrentThread(), process), process);
+}
+
+TEST(ProcessorPin, KeepsTheThreadWhereItIsAndRestoresTheAffinity) {
+  DWORD_PTR process = 0, system = 0;
+  ASSERT_TRUE(GetProcessAffinityMask(GetCurrentProcess(), &process, &system));
+  if ((process & (process - 1)) == 0) GTEST_SKIP() << "one processor: nothing to pin";
+  ASSERT_NE(SetThreadAffinityMask(GetCurrentThread(), process), 0u);
+  DWORD pinnedTo = 0;
+  {
+    m::ProcessorPin pin;
+    pinnedTo = GetCurrentProcessorNumber();
+    // While pinned the thread's mask is that one processor.
+    EXPECT_EQ(SetThreadAffinityMask(GetCurrentThread(), DWORD_PTR{1} << pinnedTo),
+              DWORD_PTR{1} << pinnedTo);
+    Sleep(1);
+    EXPECT_EQ(GetCurrentProcessorNumber(), pinnedTo);
+  }
   EXPECT_EQ(SetThreadAffinityMask(GetCurrentThread(), process), process);
 }

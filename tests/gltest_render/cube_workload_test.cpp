@@ -198,6 +198,51 @@ TEST_F(CubeOnWine, WindowCreationFailureSkipsBothRunsAndGivesRateZero) {
   EXPECT_EQ(messages_.shown()[0].text, "Window creation failed");
 }
 
+// A platform that refuses a pixel format or a context, in both runs or only
+// in the timed one: nothing is drawn, so the rate and the detail are 0 (not
+// the frames divided by the short time it took to draw nothing).
+int WINAPI NoPixelFormat(HDC, const PIXELFORMATDESCRIPTOR*) { return 0; }
+HGLRC WINAPI NoContext(HDC) { return nullptr; }
+int contextsMade = 0;
+HGLRC WINAPI NoSecondContext(HDC dc) { return ++contextsMade > 1 ? nullptr : wglCreateContext(dc); }
+BOOL WINAPI NeverCurrent(HDC, HGLRC) { return FALSE; }
+
+TEST_F(CubeOnWine, NoPixelFormatOrContextGivesRateAndDetailZero) {
+  struct {
+    const char* name;
+    void (*feed)(korvangl::WglPlatform&);
+  } cases[] = {
+      {"no pixel format", [](korvangl::WglPlatform& p) { p.choosePixelFormat = NoPixelFormat; }},
+      {"no context", [](korvangl::WglPlatform& p) { p.createContext = NoContext; }},
+      {"no context for the timed run",
+       [](korvangl::WglPlatform& p) { p.createContext = NoSecondContext; }},
+      {"a context that cannot be made current",
+       [](korvangl::WglPlatform& p) { p.makeCurrent = NeverCurrent; }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    gltest::ResetAllState();
+    contextsMade = 0;
+    c.feed(GLState().wgl);
+    GLState().frameCount = 5;
+    float mps = -1.0f;
+    ASSERT_EQ(korvangl::RunCubeWorkload(&mps), S_OK);
+    EXPECT_EQ(mps, 0.0f);
+    float detail = -1.0f;
+    ASSERT_EQ(testcommon::RateDetailValue(0, &detail), S_OK);
+    EXPECT_EQ(detail, 0.0f);
+    EXPECT_FALSE(GLState().renderingContext);
+    EXPECT_EQ(FindWindowA("KorvaneDD", nullptr), nullptr) << "closed again";
+    EXPECT_TRUE(messages_.shown().empty());
+  }
+  // The platform as it is: a rate again.
+  gltest::ResetAllState();
+  GLState().frameCount = 5;
+  float mps = -1.0f;
+  ASSERT_EQ(korvangl::RunCubeWorkload(&mps), S_OK);
+  EXPECT_GT(mps, 0.0f);
+}
+
 // A counter that never moves: the timed run measures 0 s.
 TEST_F(CubeOnWine, NoMeasuredTimeGivesRateZero) {
   gltest::FakeClock still;

@@ -4,8 +4,11 @@
 // prints each figure's mean, sample standard deviation, relative spread and
 // time per call. With --all the other measuring calls of a full Go (system
 // load samples, 2D video, disk) run too, so the total shows a whole run's
-// measuring time; they are timed but their figures are not the point.
-//   engine-spread.exe [runs] [--all]      (runs default 5)
+// measuring time; they are timed but their figures are not the point. With
+// --step it prints "#run r done" after each run and waits for a line on
+// standard input before the next, so another program's runs can take turns
+// with it (tools/engine-spread.sh runs the native twin there).
+//   engine-spread.exe [runs] [--all] [--step]      (runs default 5)
 #include <windows.h>
 #include <objbase.h>
 #include <oleauto.h>
@@ -194,7 +197,7 @@ std::vector<Step> OtherSteps(Engine& e, BSTR drive) {
   };
 }
 
-int Run(int runs, bool all) {
+int Run(int runs, bool all, bool step) {
   Engine e;
   e.sys = Create<ISystemInfo>(CLSID_SystemInfo, "creating SystemInfo");
   e.cpu = Create<ICpuTest>(CLSID_CpuTest, "creating CpuTest");
@@ -245,6 +248,12 @@ int Run(int runs, bool all) {
       round += seconds;
     }
     roundSeconds.push_back(round);
+    if (step && rc == 0) {
+      std::printf("#run %d done\n", r + 1);
+      std::fflush(stdout);
+      char line[64];
+      if (!std::fgets(line, sizeof line, stdin)) step = false;
+    }
   }
   SysFreeString(drive);
   if (rc != 0) return rc;
@@ -287,15 +296,17 @@ int Run(int runs, bool all) {
 
 int wmain(int argc, wchar_t** argv) {
   int runs = 5;
-  bool all = false;
+  bool all = false, step = false;
   for (int i = 1; i < argc; ++i) {
     const std::wstring arg = argv[i];
     if (arg == L"--all") {
       all = true;
+    } else if (arg == L"--step") {
+      step = true;
     } else if (const int n = _wtoi(argv[i]); n >= 2) {
       runs = n;
     } else {
-      std::fprintf(stderr, "usage: engine-spread.exe [runs >= 2] [--all]\n");
+      std::fprintf(stderr, "usage: engine-spread.exe [runs >= 2] [--all] [--step]\n");
       return 2;
     }
   }
@@ -304,7 +315,7 @@ int wmain(int argc, wchar_t** argv) {
     Report(hr, "CoInitializeEx");
     return 1;
   }
-  const int rc = Run(runs, all);
+  const int rc = Run(runs, all, step);
   CoUninitialize();
   return rc;
 }

@@ -1,6 +1,9 @@
 // ui-driver: drives korvane.exe through its real windows. The arguments are
 // commands run in order:
 //   launch EXE            start korvane
+//   launch-second EXE     start another korvane; it must end by itself (code
+//                         0) without showing a window
+//   assert-front          fail unless the main window is the foreground window
 //   wait-main             wait for the main window to be shown
 //   wait-splash           wait for the splash screen to be shown
 //   wait-splash-gone      wait until the splash screen has gone
@@ -163,6 +166,39 @@ int wmain(int argc, wchar_t** argv) {
     const std::wstring cmd = argv[i];
     if (cmd == L"launch" && need(i, 1)) {
       s.Launch(L"\"" + std::wstring(argv[++i]) + L"\"");
+    } else if (cmd == L"launch-second" && need(i, 1)) {
+      // Another korvane beside the driven one: it must end by itself, with
+      // exit code 0, without ever showing a window of its own.
+      STARTUPINFOW si{};
+      si.cb = sizeof(si);
+      PROCESS_INFORMATION pi{};
+      std::wstring command = L"\"" + std::wstring(argv[++i]) + L"\"";
+      if (!CreateProcessW(nullptr, command.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr,
+                          &si, &pi)) {
+        s.Fail("cannot start the second korvane");
+        break;
+      }
+      CloseHandle(pi.hThread);
+      bool showed = false;
+      s.WaitFor(
+          [&] {
+            showed = showed || FindTopWindow(pi.dwProcessId, ui::kForm1Class, nullptr) ||
+                     FindTopWindow(pi.dwProcessId, ui::kSplashClass, nullptr);
+            return WaitForSingleObject(pi.hProcess, 0) == WAIT_OBJECT_0;
+          },
+          60000, "the second korvane to end");
+      DWORD code = 1;
+      if (WaitForSingleObject(pi.hProcess, 0) != WAIT_OBJECT_0) {
+        TerminateProcess(pi.hProcess, 99);
+      } else if (GetExitCodeProcess(pi.hProcess, &code) && code != 0) {
+        s.Fail("the second korvane ended with code " + std::to_string(code));
+      }
+      if (showed) s.Fail("the second korvane showed a window of its own");
+      CloseHandle(pi.hProcess);
+    } else if (cmd == L"assert-front") {
+      s.Poll();
+      HWND m = s.MainWindow();
+      if (!m || GetForegroundWindow() != m) s.Fail("the main window is not in front");
     } else if (cmd == L"wait-main") {
       s.WaitFor(
           [&] {

@@ -7,6 +7,8 @@
 # reload stores nothing. The stored fields must equal the page's hidden
 # fields byte for byte, but for the location, kept without the Windows
 # user's folder, and the hostile name must come back as text, not markup.
+# Then browse.js: the score, the CPU page, a search, a comparison with a
+# second result and the CSV against the JSON.
 #   analyze_test.sh PREFIX BUILD_DIR SERVER NODE_WORK_DIR
 # Exits 77 (skipped) when Chromium or Node is missing.
 set -u
@@ -107,4 +109,30 @@ grep -q "VideoBoard=$(printf '%s' "$board" | iconv -f UTF-8 -t CP1252 | od -An -
 # The permanent link serves the same comparison again.
 code="$(curl -s -o "$tmp/again.html" -w '%{http_code}' "${url}results/$id")"
 [ "$code" = 200 ] || fail "permanent link answered $code"
+# The browser beyond the result: score, CPU page, search, comparison, CSV
+# against JSON, with screenshots at 375 and 1440 px in $work/screenshots.
+NODE_PATH="$work/node_modules" timeout 180 "$node" "$here/browse.js" "$url" "$id" "$tmp/landed.json" \
+  "$chromium" "$tmp/profile2" "$work/screenshots" >"$tmp/browsed.json" 2>"$tmp/node2.log" ||
+  { cat "$tmp/node2.log"; fail "browsing"; }
+"$node" - "$tmp/browsed.json" "$id" >"$tmp/check2.txt" <<'JS' || { cat "$tmp/check2.txt"; fail "browsing"; }
+const fs = require('fs');
+const [file, id] = process.argv.slice(2);
+const r = JSON.parse(fs.readFileSync(file, 'utf8'));
+const problems = [];
+const want = (ok, what) => { if (!ok) problems.push(what); };
+want(r.resultStatus === 200, `result page status ${r.resultStatus}`);
+want(/^[0-9][0-9.,]*$/.test(r.score || ''), `score shown as ${JSON.stringify(r.score)}`);
+want(/^\/cpu\?name=/.test(r.cpuLink || ''), `CPU link ${r.cpuLink}`);
+want(r.cpuPageStatus === 200 && r.cpuName.includes(r.cpuPageName), `CPU page ${r.cpuPageStatus} for ${r.cpuPageName}`);
+want(r.cpuPageCharts >= 5, `${r.cpuPageCharts} charts on the CPU page`);
+want(r.secondId && r.secondId !== id, `second result ${r.secondId}`);
+want(r.searchStatus === 200 && r.searchFinds, `search for "${r.searchPart}" did not list result ${id}`);
+want(r.compareStatus === 200 && r.compareHeads.some((h) => h.endsWith(`Result ${id}`)) &&
+  r.compareHeads.some((h) => h.endsWith(`Result ${r.secondId}`)), `comparison heads ${r.compareHeads}`);
+want(r.compareMarks >= 10, `${r.compareMarks} marks in the comparison's charts`);
+want(r.frontLeaders > 10, `front page leaders ${r.frontLeaders}`);
+want(r.csvRows >= 2 && r.csvProblems.length === 0, `CSV ${r.csvRows} rows: ${r.csvProblems.join('; ')}`);
+console.log(problems.length ? problems.join('\n') : 'ok');
+process.exit(problems.length ? 1 : 0);
+JS
 echo "analyze: 1 passed, 0 failed"

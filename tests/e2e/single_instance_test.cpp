@@ -1,0 +1,28 @@
+// The single-instance lock on the real platform: the name is per user, a
+// second holder is told it is not the first, and the name is free again once
+// the first holder has gone.
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "single_instance.h"
+
+namespace korvane::ui {
+namespace {
+
+TEST(SingleInstance, SecondHolderIsNotFirstUntilTheFirstHasGone) {
+  EXPECT_EQ(SingleInstanceName().rfind(L"Local\\Korvane-S-1-", 0), 0u)
+      << "named after the user's SID in the session's namespace";
+  auto first = std::make_unique<SingleInstance>();
+  ASSERT_TRUE(first->first());
+  {
+    SingleInstance second;
+    EXPECT_FALSE(second.first());
+  }
+  first.reset();
+  SingleInstance again;
+  EXPECT_TRUE(again.first());
+}
+
+}  // namespace
+}  // namespace korvane::ui
