@@ -457,9 +457,14 @@ class SqlStore final : public Store {
     });
   }
 
+  // From the names' counts where the schema keeps them, which every result
+  // adds to in its transaction: a few rows instead of every result.
   int64_t Count() override {
-    return pool_.With(
-        [](SqlConnection& c) { return AsInt(c.Query("SELECT count(*) FROM results", {})[0][0]); });
+    return pool_.With([this](SqlConnection& c) {
+      if (!columns_.allMeasures()) return AsInt(c.Query("SELECT count(*) FROM results", {})[0][0]);
+      return AsInt(c.Query("SELECT coalesce(sum(count), 0) FROM names WHERE kind = $1",
+                           {static_cast<int64_t>(NameKind::kOs)})[0][0]);
+    });
   }
 
   Standing StandingOf(int figure, Scope scope, const std::string& key, double value) override {
@@ -598,7 +603,7 @@ class SqlStore final : public Store {
     });
   }
 
-  GroupDistributions GroupOf(Scope scope, const std::string& key) override {
+  GroupDistributions GroupOf(Scope scope, const std::string& key, bool medians) override {
     return pool_.With([&](SqlConnection& c) {
       return InTransaction(c, false, [&] {
         const std::string scopeKey = ScopeKey(scope, key);
@@ -615,7 +620,7 @@ class SqlStore final : public Store {
         }
         for (int m = 0; m < kMeasureCount; ++m) {
           Standing& st = groups[static_cast<std::size_t>(m)];
-          if (st.count > 0) st.median = Median(c, m, scope, scopeKey, st.bins, st.count);
+          if (medians && st.count > 0) st.median = Median(c, m, scope, scopeKey, st.bins, st.count);
         }
         return groups;
       });
