@@ -118,11 +118,7 @@ std::vector<FormField> MachinePage(const std::vector<FormField>& golden, const s
   static const char* const kOs[] = {"Windows 95 4.0", "Windows 98 4.10", "Windows NT 4.0",
                                     "Windows 2000 5.0"};
   SetField(fields, "OSVER", kOs[tenth(random) % 4]);
-  const auto sum = ExactChecksum(ChecksumInputsOf(fields), kDefaultChecksumMask);
-  if (!sum) Die("generated page has no exact checksum");
-  char hex[16];
-  std::snprintf(hex, sizeof hex, "%X", *sum);
-  SetField(fields, "checksum", hex);
+  if (!Sign(fields)) Die("generated page has no exact checksum");
   return fields;
 }
 
