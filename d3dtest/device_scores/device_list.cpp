@@ -130,8 +130,11 @@ void AcceptMode(DeviceInfo& device, const DDSURFACEDESC2& mode) {
 }
 
 HRESULT EnumerateDevices(DeviceLists& lists) {
-  // With no flags the extended enumeration lists what DirectDrawEnumerateA does.
-  if (FAILED(EnumerateDirectDraw(DriverCallback, &lists, 0))) {
+  // DirectDrawEnumerateA's drivers: the primary display driver and the 3D
+  // accelerators without a display of their own (add-in cards), which the
+  // secondary search is there to find. With no flags the extended
+  // enumeration would list the primary display driver alone.
+  if (FAILED(EnumerateDirectDraw(DriverCallback, &lists, DDENUM_NONDISPLAYDEVICES))) {
     OutputDebugStringA("KorvanDD: the DirectDraw driver enumeration failed\r\n");
   }
   return SelectDevice(lists, false);

@@ -2,6 +2,7 @@
 #include "score_scene.h"
 
 #include <cmath>
+#include <cstdio>
 
 #include "score_scene_buffers.h"
 #include "texture_container.h"
@@ -72,6 +73,15 @@ void GridWorld(D3DMATRIX& world, const D3DMATRIX& turn, float x, float y, float 
   MultiplyMatrix(world, move, world);
 }
 
+// A failure the scene goes on without, for the debugger output.
+void NoteFailure(HRESULT hr, const char* what) {
+  if (SUCCEEDED(hr)) return;
+  char text[128];
+  std::snprintf(text, sizeof(text), "KorvanDD: %s failed (0x%08lX); the scene goes on\r\n", what,
+                static_cast<unsigned long>(hr));
+  OutputDebugStringA(text);
+}
+
 void TurnZ(D3DVERTEX& v, double c, double s) {
   const double x = v.x, y = v.y;
   v.x = static_cast<float>(x * c - y * s);
@@ -105,12 +115,18 @@ HRESULT BuildScoreScene(SceneState& s) {
   BuildSceneBuffers(SceneGeometry());
   s.rotCos = std::cos(kTurnAngle);
   s.rotSin = std::sin(kTurnAngle);
-  return AddTexture(kSceneTexture, 0);
+  // Without its texture the sphere and cube draw untextured: GetTexture
+  // answers null for a name it does not hold.
+  NoteFailure(AddTexture(s.textureName, 0), "the scene texture could not be loaded");
+  return S_OK;
 }
 
 HRESULT InitSceneDeviceObjects(SceneState& s, IDirect3DDevice3* device,
                                IDirect3DViewport3* viewport) {
   if (!device || !viewport) return E_INVALIDARG;
+  // Only the objects the scene cannot do without fail the set-up: Direct3D,
+  // the material and the lights. A driver that refuses a state, a transform
+  // or a light's place in the viewport still gets its scene drawn and scored.
   ComPtr<IDirect3D3> d3d;
   if (FAILED(device->GetDirect3D(&d3d))) return E_FAIL;
   if (FAILED(d3d->CreateMaterial(&s.sceneMaterial, nullptr))) return E_FAIL;
@@ -123,14 +139,11 @@ HRESULT InitSceneDeviceObjects(SceneState& s, IDirect3DDevice3* device,
   material.emissive = Colour(0, 0, 0);
   material.power = 30.0f;
   material.dwRampSize = 16;
-  if (FAILED(s.sceneMaterial->SetMaterial(&material)) ||
-      FAILED(s.sceneMaterial->GetHandle(device, &s.sceneMaterialHandle))) {
-    return E_FAIL;
-  }
-  if (FAILED(device->SetLightState(D3DLIGHTSTATE_MATERIAL, s.sceneMaterialHandle)) ||
-      FAILED(device->SetLightState(D3DLIGHTSTATE_AMBIENT, 0x20202020))) {
-    return E_FAIL;
-  }
+  NoteFailure(s.sceneMaterial->SetMaterial(&material), "SetMaterial");
+  NoteFailure(s.sceneMaterial->GetHandle(device, &s.sceneMaterialHandle), "GetHandle");
+  NoteFailure(device->SetLightState(D3DLIGHTSTATE_MATERIAL, s.sceneMaterialHandle),
+              "SetLightState(MATERIAL)");
+  NoteFailure(device->SetLightState(D3DLIGHTSTATE_AMBIENT, 0x20202020), "SetLightState(AMBIENT)");
 
   RestoreTextures(device);
 
@@ -143,24 +156,23 @@ HRESULT InitSceneDeviceObjects(SceneState& s, IDirect3DDevice3* device,
                 {D3DTSS_MINFILTER, D3DTFN_LINEAR},
                 {D3DTSS_MAGFILTER, D3DTFG_LINEAR}};
   for (const auto& stage : stages) {
-    if (FAILED(device->SetTextureStageState(0, stage.state, stage.value))) return E_FAIL;
+    NoteFailure(device->SetTextureStageState(0, stage.state, stage.value), "SetTextureStageState");
   }
-  if (FAILED(device->SetRenderState(D3DRENDERSTATE_DITHERENABLE, TRUE)) ||
-      FAILED(device->SetRenderState(D3DRENDERSTATE_SPECULARENABLE, TRUE))) {
-    return E_FAIL;
-  }
+  NoteFailure(device->SetRenderState(D3DRENDERSTATE_DITHERENABLE, TRUE), "SetRenderState(DITHER)");
+  NoteFailure(device->SetRenderState(D3DRENDERSTATE_SPECULARENABLE, TRUE),
+              "SetRenderState(SPECULAR)");
 
   D3DMATRIX world, projection;
   SetIdentity(world);
-  if (FAILED(SetProjectionMatrix(projection, 1.57f, 1.0f, 1.0f, 100.0f)) ||
-      FAILED(device->SetTransform(D3DTRANSFORMSTATE_WORLD, &world)) ||
-      FAILED(device->SetTransform(D3DTRANSFORMSTATE_PROJECTION, &projection))) {
-    return E_FAIL;
+  NoteFailure(device->SetTransform(D3DTRANSFORMSTATE_WORLD, &world), "SetTransform(WORLD)");
+  if (SUCCEEDED(SetProjectionMatrix(projection, 1.57f, 1.0f, 1.0f, 100.0f))) {
+    NoteFailure(device->SetTransform(D3DTRANSFORMSTATE_PROJECTION, &projection),
+                "SetTransform(PROJECTION)");
   }
 
   for (auto& light : s.sceneLights) {
     if (FAILED(d3d->CreateLight(&light, nullptr))) return E_FAIL;
-    if (FAILED(viewport->AddLight(light.Get()))) return E_FAIL;
+    NoteFailure(viewport->AddLight(light.Get()), "AddLight");
   }
   return S_OK;
 }
@@ -240,7 +252,7 @@ HRESULT RenderScoreScene(const SceneState& s, IDirect3DDevice3* device,
   device->DrawIndexedPrimitive(D3DPT_TRIANGLELIST, D3DFVF_VERTEX, b.gridVertices, kGridVertexCount,
                                b.gridIndices, kGridIndexCount, 0);
 
-  device->SetTexture(0, GetTexture(kSceneTexture));
+  device->SetTexture(0, GetTexture(s.textureName));
   D3DLIGHT a = {};
   a.dwSize = sizeof(a);
   if (s.sceneLights[0] && SUCCEEDED(s.sceneLights[0]->GetLight(&a))) {

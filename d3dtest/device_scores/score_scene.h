@@ -17,6 +17,7 @@ inline constexpr char kSceneTexture[] = "terrain.bmp";
 // The scene's turn step, move counter and device objects; its vertex buffers
 // are in score_scene_buffers.h.
 struct SceneState {
+  const char* textureName = kSceneTexture;  // the sphere's and the cube's texture
   int32_t moveCounter = 0;
   int32_t cubeAxisSign = 1;
   double rotCos = 0.0, rotSin = 0.0;
@@ -32,11 +33,13 @@ struct SceneFrame {
 };
 SceneFrame SceneFrameAt(float t);
 
-// Builds the buffers, the turn step and the scene texture. 0 or the
-// texture's failure.
+// Builds the buffers, the turn step and the scene texture. 0: without the
+// texture the sphere and cube draw untextured.
 HRESULT BuildScoreScene(SceneState& scene);
 // Material, light and render states, textures, transforms and lights on the
-// device. 0, E_INVALIDARG or E_FAIL.
+// device. 0, E_INVALIDARG, or E_FAIL when Direct3D, the material or a light
+// cannot be had; a state, transform or AddLight the device refuses is noted
+// in the debugger output and the set-up goes on.
 HRESULT InitSceneDeviceObjects(SceneState& scene, IDirect3DDevice3* device,
                                IDirect3DViewport3* viewport);
 // Turns the sphere and cube one step (10 degrees); the cube's axis changes

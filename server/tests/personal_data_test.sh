@@ -3,7 +3,9 @@
 # name or processor serial number: pages naming a distinctive user (in the
 # path forms a page may carry) with a serial number are posted, accepted and
 # refused, every route is read, and then every answer, the access log, the
-# server's own output and the database's files are searched for both.
+# server's own output and the database's files are searched for both:
+# result pages and JSON, the browser's searches, CSV exports, group pages,
+# rankings and comparisons.
 #   personal_data_test.sh SERVER GOLDEN_BODY
 # The store is a SQLite file of its own, or the PostgreSQL database of
 # KORVANE_TEST_DB whose cluster files are in KORVANE_TEST_PGDATA
@@ -90,6 +92,19 @@ for link in "${links[@]}"; do
   fetch 200 "/api/results/${link##*/}"
 done
 fetch 404 /results/999999
+# The same page again: stored once, answered with the first one's address.
+fetch 303 /Offline.asp "$dir/post0"
+# The browser's lists, exports and comparisons over those results.
+ids="$(IFS=,; echo "${links[*]##*/}")"
+for path in "/search?cpu=Fake" "/api/search?cpu=Fake" "/search.csv" "/search.csv?board=Fake&sort=score" \
+  "/cpu?name=Fake+CPU+500" "/board?name=Fake+Video+Board" /top/cpu "/top/board?measure=dhrys" \
+  "/compare?ids=$ids" "/compare?ids=${links[0]##*/}&with=cpu"; do
+  fetch 200 "$path"
+  case "$path" in
+    /search.csv) [ "$(grep -c 'Fake CPU 500' "$dir/answers/$n.body")" = 4 ] ||
+      problem "$path does not list the four results" ;;
+  esac
+done
 
 kill -TERM "$pid"
 wait "$pid"
@@ -101,7 +116,7 @@ else
   stored=("$dir"/results.db*)  # with a log left behind, if any
 fi
 
-[ "$(grep -c ' POST /Offline.asp ' "$dir/access.log")" = 6 ] || fail "the access log lacks the posts"
+[ "$(grep -c ' POST /Offline.asp ' "$dir/access.log")" = 7 ] || fail "the access log lacks the posts"
 found="$(grep -rlai -e "$name" -e "$serial" "$dir/answers" "$dir/access.log" "$dir/out" "${stored[@]}")"
 [ $? -le 1 ] || fail "cannot search the files"
 [ -z "$found" ] || problem "the user name or serial number is in:" $found

@@ -6,15 +6,22 @@
 #include "startup.h"
 
 #include <commctrl.h>
+#include <shellapi.h>
 
 #include "collect_3d.h"
+#include "console_output.h"
 #include "engine_factory.h"
 #include "error_text.h"
 #include "form1.h"
+#include "history.h"
+#include "history_keeper.h"
+#include "history_page.h"
+#include "whole_file.h"
 #include "message_box.h"
 #include "settings.h"
 #include "single_instance.h"
 #include "splash.h"
+#include "unattended_run.h"
 
 namespace korvane::ui {
 namespace {
@@ -39,13 +46,60 @@ int StartFailed(HRESULT hr) {
   return 1;
 }
 
+// /history: writes the history page beside the results page and opens it.
+int ShowHistory() {
+  ConsoleOutput console;
+  const HistoryRead history = ReadHistory(HistoryFilePath());
+  const std::wstring page = HistoryPagePath();
+  if (!WriteWholeFile(page, HistoryPage(history))) {
+    console.Write(L"Korvane could not write " + page + L"\r\n");
+    return 1;
+  }
+  std::wstring text =
+      L"History page: " + page + L" (" + std::to_wstring(history.records.size()) + L" Gos)\r\n";
+  if (history.damaged > 0) {
+    text += L"Skipped " + std::to_wstring(history.damaged) + L" damaged history record(s)\r\n";
+  }
+  console.Write(text);
+  const HINSTANCE opened =
+      ShellExecuteW(nullptr, L"open", page.c_str(), nullptr, nullptr, SW_SHOWNORMAL);
+  if (reinterpret_cast<INT_PTR>(opened) <= 32) console.Write(L"No program opened the page\r\n");
+  return 0;
+}
+
+// /? and bad arguments: the usage on the console, else in a box for the
+// person who typed them into a shortcut.
+int ShowUsage(const CommandLine& command) {
+  const bool bad = command.mode == CommandLine::Mode::Bad;
+  const std::wstring text = (bad ? command.error + L"\r\n\r\n" : std::wstring()) + UsageText();
+  ConsoleOutput console;
+  if (!console.Write(text)) {
+    ShowMessageBox(nullptr, text, L"Korvane",
+                   MB_OK | (bad ? MB_ICONEXCLAMATION : MB_ICONINFORMATION));
+  }
+  return bad ? kExitBadArguments : 0;
+}
+
 }  // namespace
 
-int RunKorvane(HINSTANCE instance) {
+int RunKorvane(HINSTANCE instance, const CommandLine& command) {
+  if (command.mode == CommandLine::Mode::Usage || command.mode == CommandLine::Mode::Bad) {
+    return ShowUsage(command);
+  }
+  if (command.mode == CommandLine::Mode::History) {
+    ComApartment com;
+    return ShowHistory();
+  }
   // A second start hands over to the running Korvane: no window, no Go, no
-  // results page of its own.
+  // results page of its own. An unattended run cannot hand over: it says
+  // so and ends with its own exit code.
   SingleInstance instanceLock;
   if (!instanceLock.first()) {
+    if (command.mode == CommandLine::Mode::Run) {
+      ConsoleOutput console;
+      console.Write(L"Another Korvane is running: close it, then start /run again.\r\n");
+      return kExitOtherRunning;
+    }
     ActivateRunningInstance();
     return 0;
   }
@@ -59,11 +113,34 @@ int RunKorvane(HINSTANCE instance) {
   HtmlHelpViewer help(settings.helpFile);
   ComEngineFactory factory;
   ModuleCollectors modules(factory);
+  const std::unique_ptr<ITaskbarButton> taskbar = MakeShellTaskbarButton();
+  HistoryKeeper history(HistoryFilePath());
+
+  if (command.mode == CommandLine::Mode::Run) {
+    ConsoleOutput console;
+    UnattendedRun run(command, console, &history);
+    Form1 form(Form1Deps{factory, modules, help, loop, settings, taskbar.get(), &run});
+    modules.StopWhen([&form] { return form.closed() || form.StopRequested(); });
+    if (!form.Create(instance)) {
+      run.Failed(ErrorText(HRESULT_FROM_WIN32(GetLastError())));
+      return run.exitCode();
+    }
+    const FormLoadResult load = form.Load();
+    if (load.outcome == FormLoadResult::Outcome::Failed) {
+      form.ShowFatalError(load);
+      run.Failed(load.description);
+      return run.exitCode();
+    }
+    run.Start(form);
+    loop.Run();
+    return run.exitCode();
+  }
 
   Splash splash(loop, help, settings.webSite);
-  Form1 form(Form1Deps{factory, modules, help, loop, settings});
-  // Closing the window stops a Go inside the Direct3D area too.
-  modules.StopWhen([&form] { return form.closed(); });
+  Form1 form(Form1Deps{factory, modules, help, loop, settings, taskbar.get(), &history});
+  // Closing the window, or a stop asked for, ends a Go inside the Direct3D
+  // area too, between its device scores.
+  modules.StopWhen([&form] { return form.closed() || form.StopRequested(); });
   if (!splash.Create(instance) || !form.Create(instance)) {
     return StartFailed(HRESULT_FROM_WIN32(GetLastError()));
   }

@@ -140,12 +140,18 @@ TEST_F(DeviceSelect, TheEnumerationKeepsOnlyDevicesWithModesAndDriversWithDevice
   EXPECT_TRUE(Score().devices.driverList.empty());
 }
 
-TEST(NullDeviceValue, CreatedOnceAndNeverOverwritten) {
+// The value is made, with its key when the key is missing (Wine's registry
+// has none), and an existing value is left as it is.
+TEST(NullDeviceValue, CreatedWithItsKeyOnceAndNeverOverwritten) {
+  const char kDrivers[] = "Software\\Microsoft\\Direct3D\\Drivers";
   HKEY key = nullptr;
-  ASSERT_EQ(RegCreateKeyExA(HKEY_LOCAL_MACHINE, "Software\\Microsoft\\Direct3D\\Drivers", 0,
-                            nullptr, 0, KEY_ALL_ACCESS, nullptr, &key, nullptr),
-            ERROR_SUCCESS);
-  RegDeleteValueA(key, "EnumNullDevice");
+  if (RegOpenKeyExA(HKEY_LOCAL_MACHINE, kDrivers, 0, KEY_READ, &key) == ERROR_SUCCESS) {
+    RegCloseKey(key);
+    ASSERT_EQ(RegDeleteKeyA(HKEY_LOCAL_MACHINE, kDrivers), ERROR_SUCCESS);
+  }
+  EXPECT_EQ(korvandd::EnableNullDevice(), S_OK);
+  ASSERT_EQ(RegOpenKeyExA(HKEY_LOCAL_MACHINE, kDrivers, 0, KEY_ALL_ACCESS, &key), ERROR_SUCCESS)
+      << "the key was made";
   auto value = [key]() -> long {
     DWORD v = 0xdeadbeef, size = sizeof(v), type = 0;
     if (RegQueryValueExA(key, "EnumNullDevice", nullptr, &type, reinterpret_cast<BYTE*>(&v),
@@ -154,8 +160,12 @@ TEST(NullDeviceValue, CreatedOnceAndNeverOverwritten) {
     }
     return type == REG_DWORD ? static_cast<long>(v) : -2;
   };
-  EXPECT_EQ(korvandd::EnableNullDevice(), S_OK);
   EXPECT_EQ(value(), 1);
+
+  ASSERT_EQ(RegDeleteValueA(key, "EnumNullDevice"), ERROR_SUCCESS);
+  EXPECT_EQ(korvandd::EnableNullDevice(), S_OK);
+  EXPECT_EQ(value(), 1) << "the value alone was missing";
+
   const DWORD zero = 0;
   ASSERT_EQ(RegSetValueExA(key, "EnumNullDevice", 0, REG_DWORD,
                            reinterpret_cast<const BYTE*>(&zero), sizeof(zero)),

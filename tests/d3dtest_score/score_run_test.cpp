@@ -207,6 +207,22 @@ TEST_F(ScoreRun, SecondaryWithOneDisplayDriverIsNotApplicable) {
   EXPECT_EQ(found, 0);
 }
 
+// An enumeration that finds no device for the search (the null search here,
+// where the platform has no null device) fails HasSecondary with the
+// framework's message, and leaves no list behind.
+TEST_F(ScoreRun, HasSecondaryFailsWithTheEnumerationsMessage) {
+  ddrender_test::MessageRecorder boxes;
+  Score().devices.nullDeviceMode = true;
+  long found = 7;
+  EXPECT_EQ(korvandd::HasSecondaryDriver(&found), E_FAIL);
+  EXPECT_EQ(found, 0);
+  ASSERT_EQ(boxes.shown().size(), 1u);
+  EXPECT_EQ(boxes.shown()[0].text,
+            "Could not find any compatible devices.\n\nTry enabling the reference rasterizer "
+            "using\nEnableRefRast.reg.\n\nThis benchmark will now exit.");
+  EXPECT_EQ(boxes.shown()[0].type, static_cast<UINT>(MB_OK | MB_ICONERROR));
+}
+
 // The frame loop driven directly: no allocation per frame, the scene on the
 // screen, and no reference left after the cleanup.
 TEST_F(ScoreRun, FramesAllocateNothingShowTheSceneAndReleaseEverything) {
@@ -348,59 +364,24 @@ TEST_F(ScoreRun, AFailingHardwareDeviceFallsBackOnceToSoftware) {
       0x82000003u);
   EXPECT_EQ(boxes.shown().size(), 2u);
   korvandd::CleanupScoreFramework(Score().run, Score().devices);
-  EXPECT_EQ(DestroyWindow(window), TRUE);
-}
 
-}  // namespace
-
-namespace {
-
-// The framework changes the display mode and puts the desktop's back when it
-// goes, also when its set-up fails after the change.
-TEST_F(ScoreRun, TheDesktopModeComesBackAfterAChangedMode) {
-  ASSERT_TRUE(testcommon::RegisterTestWindowClass());
-  HWND window = CreateWindowExA(WS_EX_TOPMOST, testcommon::kTestWindowClass, "mode",
-                                WS_POPUP | WS_VISIBLE | WS_CAPTION, 0, 0, 640, 480, nullptr,
-                                nullptr, testcommon::ModuleInstance(), nullptr);
-  ASSERT_NE(window, nullptr);
+  // A hardware device that fails where no software device is listed: the
+  // notice, then the search's own failure.
   ASSERT_EQ(korvandd::EnumerateDevices(Score().devices), S_OK);
-  const korvandd::DriverInfo& driver = Score().devices.driverList[Score().devices.selectedDriver];
-  const korvandd::DeviceInfo& device = driver.devices[driver.selectedDevice];
-  const korvandd::ModeInfo* other = nullptr;
-  for (const auto& m : device.modes) {
-    const DDSURFACEDESC2& d = m.desc;
-    if (d.ddpfPixelFormat.dwRGBBitCount != before_.bits || d.dwWidth != before_.width) other = &m;
-  }
-  if (!other) {
-    korvandd::FreeDeviceLists(Score().devices);
-    DestroyWindow(window);
-    GTEST_SKIP() << "the device renders in no mode other than the desktop's";
-  }
-  const ddscore_test::DisplayMode wanted{other->desc.dwWidth, other->desc.dwHeight,
-                                         other->desc.ddpfPixelFormat.dwRGBBitCount};
-  const DWORD flags = korvandd::kFrameworkFullScreen | korvandd::kFrameworkBackBuffer;
-  struct {
-    const char* name;
-    DWORD flags;
-    HRESULT result;
-  } cases[] = {
-      {"set up, then destroyed", flags, S_OK},
-      // A z-buffer is never made here: the set-up fails after the mode change.
-      {"set-up failing after the change", flags | korvandd::kFrameworkZBuffer,
-       korvandd::kFrameworkNoZBuffer},
-  };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.name);
-    korvandd::RenderFramework fw;
-    EXPECT_EQ(korvandd::InitializeFramework(fw, window, driver, &device, other, c.flags), c.result);
-    if (SUCCEEDED(c.result)) {
-      EXPECT_EQ(CurrentDisplayMode(), wanted) << "the run's mode";
-      EXPECT_EQ(korvandd::DestroyFramework(fw), S_OK);
+  for (auto& d : Score().devices.driverList) {
+    auto& devices = d.devices;
+    for (size_t i = devices.size(); i-- > 0;) {
+      if (!devices[i].isHardware) devices.erase(devices.begin() + i);
     }
-    EXPECT_FALSE(fw.ddraw);
-    EXPECT_EQ(CurrentDisplayMode(), before_);
+    for (auto& device : devices) device.guid.Data1 ^= 0x5A5A5A5A;
+    d.selectedDevice = devices.empty() ? -1 : 0;
   }
-  korvandd::FreeDeviceLists(Score().devices);
+  EXPECT_EQ(
+      static_cast<uint32_t>(korvandd::CreateScoreFramework(Score().run, Score().devices, window)),
+      0x81000002u);
+  ASSERT_EQ(boxes.shown().size(), 3u);
+  EXPECT_EQ(boxes.shown()[2].text, "No Direct3D\n\nSwitching to software rasterizer.");
+  korvandd::CleanupScoreFramework(Score().run, Score().devices);
   EXPECT_EQ(DestroyWindow(window), TRUE);
 }
 

@@ -407,6 +407,42 @@ size_t IntegerTests(FakeEngine& engine) {
          engine.log().Count(L"CpuTest.IntegerTest(2)");
 }
 
+// Keys on the focused control, typed for real: Enter and Space on Go start a
+// Go as a click does; Enter anywhere else changes nothing, Space toggles the
+// focused box.
+TEST_F(GoTest, KeysOnTheFocusedControlStartAGoOnlyFromGo) {
+  struct {
+    const char* name;
+    int focus;
+    WORD key;
+    size_t gos;
+    CheckState box2;
+  } cases[] = {
+      {"Enter on Go", kGoId, VK_RETURN, 1, CheckState::Checked},
+      {"Space on Go", kGoId, VK_SPACE, 1, CheckState::Checked},
+      {"Enter on a box", kCheck1Id + 2, VK_RETURN, 0, CheckState::Checked},
+      {"Space on a box", kCheck1Id + 2, VK_SPACE, 0, CheckState::Unchecked},
+      {"Enter on the repeat count", kText1Id, VK_RETURN, 0, CheckState::Checked},
+      {"Enter on the report", kText2Id, VK_RETURN, 0, CheckState::Checked},
+  };
+  MakeLoaded();
+  SendMessageW(form->control(kUpDown1Id), UDM_SETPOS32, 0, 1);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    form->SetCheck(0, CheckState::Unchecked);
+    form->SetCheck(2, CheckState::Checked);
+    engine.log().Clear();
+    SetFocus(form->control(c.focus));
+    TypeKey(c.key);
+    Pump(300);
+    EXPECT_FALSE(form->running());
+    EXPECT_EQ(IntegerTests(engine), c.gos);
+    EXPECT_EQ(form->Check(2), c.box2);
+    EXPECT_EQ(TextOf(form->control(kLabel2Id)), c.gos ? L"Tests complete" : L"");
+    form->SetStatus(L"");
+  }
+}
+
 TEST_F(GoTest, AClickQueuedWhileGoIsDisabledStartsNoSecondRun) {
   MakeLoaded();
   form->SetCheck(0, CheckState::Unchecked);

@@ -36,6 +36,20 @@ void ExpectRegistered(const std::wstring& module) {
       RegOpenKeyExW(HKEY_CLASSES_ROOT, (kClassKey + L"\\Programmable").c_str(), 0, KEY_READ, &key),
       ERROR_SUCCESS);
   RegCloseKey(key);
+  // No ThreadingModel: the class lives in the main apartment only, as the
+  // module state assumes one thread (objects of other apartments would run
+  // AllTests beside each other on it).
+  ASSERT_EQ(RegOpenKeyExW(HKEY_CLASSES_ROOT, (kClassKey + L"\\InprocServer32").c_str(), 0, KEY_READ,
+                          &key),
+            ERROR_SUCCESS);
+  DWORD values = 99;
+  EXPECT_EQ(RegQueryInfoKeyW(key, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, &values,
+                             nullptr, nullptr, nullptr, nullptr),
+            ERROR_SUCCESS);
+  EXPECT_EQ(values, 1u) << "the module path alone";
+  EXPECT_NE(RegQueryValueExW(key, L"ThreadingModel", nullptr, nullptr, nullptr, nullptr),
+            ERROR_SUCCESS);
+  RegCloseKey(key);
 }
 
 TEST(Registration, ScriptAndTypeLibraryUnregisterAndRegisterAgain) {
