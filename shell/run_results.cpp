@@ -249,6 +249,19 @@ std::string NumberText(double value) {
   return buffer;
 }
 
+std::vector<std::wstring> FigureNames() {
+  std::vector<std::wstring> names;
+  for (const FigureDef& f : kFigures) names.emplace_back(f.name);
+  return names;
+}
+
+std::wstring FigureUnit(const std::wstring& name) {
+  for (const FigureDef& f : kFigures) {
+    if (name == f.name) return f.unit;
+  }
+  return std::wstring();
+}
+
 int RunResults::ExitCode() const {
   for (const AreaResult& a : areas) {
     if (!a.measured) return kExitAreaFailed;
