@@ -1,6 +1,8 @@
 // History records: their line form, reading with damaged records skipped,
 // and appending whole records.
 #include "history.h"
+#include "utf8_text.h"
+#include "whole_file.h"
 
 #include <windows.h>
 #include <shlobj.h>
@@ -20,24 +22,6 @@ uint32_t Crc32(const std::string& bytes) {
     for (int i = 0; i < 8; ++i) crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
   }
   return ~crc;
-}
-
-std::string Utf8(const std::wstring& s) {
-  if (s.empty()) return std::string();
-  const int n = WideCharToMultiByte(CP_UTF8, 0, s.data(), static_cast<int>(s.size()), nullptr, 0,
-                                    nullptr, nullptr);
-  std::string out(static_cast<size_t>(n), '\0');
-  WideCharToMultiByte(CP_UTF8, 0, s.data(), static_cast<int>(s.size()), out.data(), n, nullptr,
-                      nullptr);
-  return out;
-}
-
-std::wstring Wide(const std::string& s) {
-  if (s.empty()) return std::wstring();
-  const int n = MultiByteToWideChar(CP_UTF8, 0, s.data(), static_cast<int>(s.size()), nullptr, 0);
-  std::wstring out(static_cast<size_t>(n), L'\0');
-  MultiByteToWideChar(CP_UTF8, 0, s.data(), static_cast<int>(s.size()), out.data(), n);
-  return out;
 }
 
 // Keys and values hold no tab, CR, LF or "=" of their own: names, numbers
@@ -67,7 +51,7 @@ bool DecodeFields(const std::string& fields, HistoryRecord& record) {
     const std::string key = pair.substr(0, eq);
     const std::string value = pair.substr(eq + 1);
     if (key == "time") {
-      record.time = Wide(value);
+      record.time = FromCodePage(value);
       haveTime = true;
     } else if (key == "repeats") {
       record.repeats = std::atoi(value.c_str());
@@ -76,7 +60,7 @@ bool DecodeFields(const std::string& fields, HistoryRecord& record) {
     } else if (key.rfind("f.", 0) == 0) {
       const std::vector<std::string> numbers = Split(value, ',');
       HistoryFigure f;
-      f.name = Wide(key.substr(2));
+      f.name = FromCodePage(key.substr(2));
       f.mean = std::strtod(numbers[0].c_str(), nullptr);
       if (numbers.size() > 1) f.spread = std::strtod(numbers[1].c_str(), nullptr);
       record.figures.push_back(std::move(f));
@@ -99,11 +83,12 @@ const HistoryFigure* HistoryRecord::Find(const std::wstring& name) const {
 }
 
 std::string EncodeHistoryLine(const HistoryRecord& record) {
-  std::string fields = "time=" + Clean(Utf8(record.time)) +
+  std::string fields = "time=" + Clean(ToCodePage(record.time)) +
                        "\trepeats=" + std::to_string(record.repeats) +
                        "\tstopped=" + (record.stopped ? "1" : "0");
   for (const HistoryFigure& f : record.figures) {
-    fields += "\tf." + Clean(Utf8(f.name)) + "=" + NumberText(f.mean) + "," + NumberText(f.spread);
+    fields +=
+        "\tf." + Clean(ToCodePage(f.name)) + "=" + NumberText(f.mean) + "," + NumberText(f.spread);
   }
   for (int k = 1; k <= 7; ++k) {
     if (record.areaSeconds[k] >= 0) {
@@ -192,15 +177,8 @@ std::wstring HistoryFilePath() {
 }
 
 HistoryRead ReadHistory(const std::wstring& path) {
-  std::string bytes;
-  HANDLE f = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
-                         OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-  if (f == INVALID_HANDLE_VALUE) return HistoryRead();
-  char buffer[65536];
-  DWORD got = 0;
-  while (ReadFile(f, buffer, sizeof(buffer), &got, nullptr) && got > 0) bytes.append(buffer, got);
-  CloseHandle(f);
-  return DecodeHistory(bytes);
+  const std::optional<std::string> bytes = ReadWholeFile(path);
+  return bytes ? DecodeHistory(*bytes) : HistoryRead();
 }
 
 bool AppendHistory(const std::wstring& path, const HistoryRecord& record) {

@@ -8,23 +8,14 @@
 #include <cstdio>
 
 #include "results_page.h"
+#include "utf8_text.h"
 
 namespace korvane {
 namespace {
 
-std::string Utf8(const std::wstring& s) {
-  if (s.empty()) return std::string();
-  const int n = WideCharToMultiByte(CP_UTF8, 0, s.data(), static_cast<int>(s.size()), nullptr, 0,
-                                    nullptr, nullptr);
-  std::string out(static_cast<size_t>(n), '\0');
-  WideCharToMultiByte(CP_UTF8, 0, s.data(), static_cast<int>(s.size()), out.data(), n, nullptr,
-                      nullptr);
-  return out;
-}
-
 std::string Html(const std::wstring& s) {
   std::string out;
-  for (char c : Utf8(s)) {
+  for (char c : ToCodePage(s)) {
     switch (c) {
       case '<':
         out += "&lt;";
