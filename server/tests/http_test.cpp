@@ -262,7 +262,8 @@ TEST_F(Http, JsonListsPageByPageAndShowsOneResult) {
   EXPECT_EQ(one->body.find("\"PSN\""), std::string::npos);
 
   for (const char* missing :
-       {"/api/results/999999", "/api/results/x", "/results/999999", "/results/abc", "/nowhere"}) {
+       {"/api/results/999999", "/api/results/x", "/results/999999", "/results/abc", "/nowhere",
+        "/results/01", "/api/results/01", "/results/+1"}) {
     SCOPED_TRACE(missing);
     const auto res = client_->Get(missing);
     ASSERT_TRUE(res);
