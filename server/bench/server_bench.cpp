@@ -277,8 +277,8 @@ int RunRate(const std::string& program, const std::string& db, int count, int cl
   const auto page = Golden(golden);
   ServerProcess server;
   server.Start(program, db);
-  const auto bodies = Bodies(page, "rate " + std::to_string(Clock::now().time_since_epoch().count()),
-                             count, 4);
+  const auto bodies =
+      Bodies(page, "rate " + std::to_string(Clock::now().time_since_epoch().count()), count, 4);
   LoadResult load;
   int reopened = 0;
   {
@@ -297,8 +297,8 @@ int RunRate(const std::string& program, const std::string& db, int count, int cl
       "%d errors\n",
       perRequest ? "a connection per request" : "kept-alive connections", clients, slow, reopened,
       load.acknowledged.size(), load.seconds,
-      static_cast<double>(load.acknowledged.size()) / load.seconds,
-      Percentile(load.latencyMs, 0.5), Percentile(load.latencyMs, 0.99), worst, load.failed);
+      static_cast<double>(load.acknowledged.size()) / load.seconds, Percentile(load.latencyMs, 0.5),
+      Percentile(load.latencyMs, 0.99), worst, load.failed);
   return load.failed == 0 ? 0 : 1;
 }
 
