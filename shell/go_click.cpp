@@ -229,6 +229,7 @@ GoOutcome Go_Click(IFormView& view, ResultsModel& model, IReportSteps& report,
   Guarded([&] { view.SetReport(message + reportText); });
   time.reported = true;
   time.saved = saved;
+  time.reportText = reportText;
 
   Guarded([&] { view.SetProgress(GoProgress{true, 1, 0}); });
   Guarded([&] { view.SetProgress(GoProgress{}); });

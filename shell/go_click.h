@@ -32,6 +32,7 @@ struct GoRecord {
   int finishedRuns = 0;       // out: repeats that ran whole (the reports' R)
   bool reported = false;      // out: the report and the results page were made
   SavedPage saved;            // out: where the results page went
+  std::wstring reportText;    // out: the on-screen report, without the saved-file message
 };
 
 // Never throws: a failing statement is skipped and the run goes on. When a

@@ -2,8 +2,16 @@
 #include "go_progress.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace korvane {
+
+std::wstring TimeLeftText(double seconds) {
+  const long whole = seconds > 0 ? static_cast<long>(std::ceil(seconds)) : 0;
+  if (whole < 60) return L"About " + std::to_wstring(whole) + L" s left";
+  return L"About " + std::to_wstring(whole / 60) + L" min " + std::to_wstring(whole % 60) +
+         L" s left";
+}
 
 StepTimes DefaultStepTimes() {
   StepTimes t;

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <array>
+#include <string>
 
 namespace korvane {
 
@@ -18,6 +19,9 @@ struct StepTimes {
   std::array<double, 8> area{};
   double pause = 5.0;
 };
+
+// "About 2 min 5 s left", "About 40 s left": the progress bar's tool tip.
+std::wstring TimeLeftText(double seconds);
 
 // Defaults for a machine without an earlier Go, from a Go on a mid-range PC.
 StepTimes DefaultStepTimes();

@@ -118,11 +118,7 @@ std::vector<FormField> MachinePage(const std::vector<FormField>& golden, const s
   static const char* const kOs[] = {"Windows 95 4.0", "Windows 98 4.10", "Windows NT 4.0",
                                     "Windows 2000 5.0"};
   SetField(fields, "OSVER", kOs[tenth(random) % 4]);
-  const auto sum = ExactChecksum(ChecksumInputsOf(fields), kDefaultChecksumMask);
-  if (!sum) Die("generated page has no exact checksum");
-  char hex[16];
-  std::snprintf(hex, sizeof hex, "%X", *sum);
-  SetField(fields, "checksum", hex);
+  if (!Sign(fields)) Die("generated page has no exact checksum");
   return fields;
 }
 
@@ -334,7 +330,8 @@ std::vector<double> TimeGets(httplib::Client& client, int count,
 // A result of one of 50 CPUs and 20 boards for the browsing benchmark: the
 // golden page's fields (without the detail lists) and facts, figures drawn
 // around the CPU's level; not a page whose checksum matches.
-Submission BrowseMachine(const Submission& golden, std::mt19937& random) {
+Submission BrowseMachine(const Submission& golden, const std::string& marker,
+                         std::mt19937& random) {
   std::uniform_int_distribution<int> cpu(0, 49), board(0, 19), os(0, 3);
   std::normal_distribution<double> spread(1.0, 0.15);
   static const char* const kOs[] = {"Windows 95 4.0", "Windows 98 4.10", "Windows NT 4.0",
@@ -345,6 +342,11 @@ Submission BrowseMachine(const Submission& golden, std::mt19937& random) {
   s.facts.cpuName = "Bench CPU " + std::to_string(k);
   s.facts.videoBoard = "Bench Board " + std::to_string(b);
   s.facts.os = kOs[os(random)];
+  // A time stamp of its own, so no two are the same submission.
+  for (FormField& f : s.fields) {
+    if (f.name == "timestamp") f.value = marker;
+  }
+  s.digest = SubmissionDigest(s.fields);
   const double levels[kFigureCount] = {200.0 + 40 * k,
                                        100.0 + 20 * k,
                                        30.0 + k,
@@ -389,7 +391,7 @@ int RunBrowse(const std::string& program, const std::string& db, int size, int r
   while (have < size) {
     std::vector<Submission> batch;
     for (int i = 0; i < 1000 && have + static_cast<int64_t>(batch.size()) < size; ++i) {
-      batch.push_back(BrowseMachine(template_, random));
+      batch.push_back(BrowseMachine(template_, "browse " + std::to_string(have + i), random));
     }
     // A day of receipts every 10,000 results, from 2026-01-01 on.
     const int day = static_cast<int>(have / 10000);
@@ -400,6 +402,9 @@ int RunBrowse(const std::string& program, const std::string& db, int size, int r
     have += static_cast<int64_t>(batch.size());
   }
   const double fill = std::chrono::duration<double>(Clock::now() - fillStart).count();
+  have = store->Count();
+  if (have < size)
+    Die("the store holds " + std::to_string(have) + " results, not " + std::to_string(size));
   store.reset();
   ServerProcess server;
   server.Start(program, db);

@@ -16,13 +16,19 @@ namespace {
 const char* ScopeWord(Scope scope) { return scope == Scope::kSameCpu ? "CPU" : "video board"; }
 const char* TopPath(Scope scope) { return scope == Scope::kSameCpu ? "/top/cpu" : "/top/board"; }
 
-std::string Leader(Scope scope, int m, const Rankings& rankings) {
+constexpr std::size_t kLeaders = 3;  // groups a front page cell lists
+
+std::string Leaders(Scope scope, int m, const Rankings& rankings) {
   const auto& list = rankings[static_cast<std::size_t>(m)];
-  if (list.empty()) return "<td colspan=2>no results</td>";
-  const GroupMedian& g = list.front();
-  return "<td>" + GroupLink(scope, g.key) + "</td><td class=num>" +
-         HtmlEscape(FigureWithUnit(g.median, MeasureUnit(m))) + " <span class=note>(" +
-         CountText(g.count) + ")</span></td>";
+  if (list.empty()) return "<td>no results</td>";
+  std::string cell = "<td><ol class=top>";
+  for (std::size_t i = 0; i < list.size() && i < kLeaders; ++i) {
+    const GroupMedian& g = list[i];
+    cell += "<li>" + GroupLink(scope, g.key) + " " +
+            HtmlEscape(FigureWithUnit(g.median, MeasureUnit(m))) + " <span class=note>(" +
+            CountText(g.count) + ")</span></li>";
+  }
+  return cell + "</ol></td>";
 }
 
 std::string Percent(double now, double base) {
@@ -49,10 +55,10 @@ std::string FrontPage(const FrontData& d) {
       "colspan=2>Top video board</th></tr>\n";
   for (int m : MeasureOrder()) {
     const std::string key(MeasureKey(m));
-    body += "<tr><th scope=row>" + HtmlEscape(MeasureLabel(m)) +
-            " <a href=\"/top/cpu?measure=" + key +
-            "\">CPUs</a> <a href=\"/top/board?measure=" + key + "\">boards</a></th>" +
-            Leader(Scope::kSameCpu, m, d.cpus) + Leader(Scope::kSameVideo, m, d.boards) + "</tr>\n";
+    body +=
+        "<tr><th scope=row>" + HtmlEscape(MeasureLabel(m)) + " <a href=\"/top/cpu?measure=" + key +
+        "\">CPUs</a> <a href=\"/top/board?measure=" + key + "\">boards</a></th>" +
+        Leaders(Scope::kSameCpu, m, d.cpus) + Leaders(Scope::kSameVideo, m, d.boards) + "</tr>\n";
   }
   body += "</table></div>\n<h3>Latest results</h3>\n";
   body += ResultList({"/search", {}}, ListRequest{}, d.latest, d.more, false);

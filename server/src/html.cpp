@@ -109,8 +109,12 @@ std::string HtmlPage(std::string_view title, std::string_view body) {
       "margin-bottom:1em}form.search label{display:flex;flex-direction:column;font-size:90%}"
       "svg.chart{width:100%;max-width:360px;height:auto;display:block}td.chart{min-width:300px}"
       ".charts{display:grid;grid-template-columns:repeat(auto-fill,minmax(300px,1fr));gap:1em}"
-      ".charts figure{margin:0}figcaption{font-weight:bold;margin-bottom:.2em}"
+      "ol.top{margin:0;padding-left:1.4em}.charts "
+      "figure{margin:0}figcaption{font-weight:bold;margin-bottom:.2em}"
       ".note{color:#555}.problem{color:#B00000;font-weight:bold}.kept{color:#555;font-size:90%}"
+      // Phones: tighter cells, so more of a wide table shows before it scrolls.
+      "@media (max-width:600px){body{padding:0 .4em}th,td{padding:2px 4px;font-size:88%}"
+      "td.chart{min-width:240px}form.search label{flex:1 1 40%}}"
       "</style></head>\n<body>\n"
       "<nav><a href=\"/\">Korvane results</a><a href=\"/search\">Search</a>"
       "<a href=\"/top/cpu\">Top CPUs</a><a href=\"/top/board\">Top video boards</a></nav>\n";

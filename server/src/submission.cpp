@@ -10,6 +10,7 @@
 #include "field_table.h"
 #include "number_text.h"
 #include "personal_data.h"
+#include "plausible.h"
 #include "sha256.h"
 #include "text_encoding.h"
 
@@ -17,20 +18,20 @@ namespace korvane_server {
 namespace {
 
 const std::array<FigureInfo, kFigureCount> kFigures = {{
-    {"dhrys", "CPU Integer", "MIPS", Area::kCpu},
-    {"whets", "CPU Floating Point", "MFLOPS", Area::kCpu},
-    {"vidMPS", "Video(2D)", "MPixels/s", Area::kVideo2d},
-    {"DDMPS", "Direct3D", "MPixels/s", Area::kDirect3d},
-    {"GLMPS", "OpenGL", "MPixels/s", Area::kOpenGl},
-    {"MemAccessSpeed", "Memory", "MB/s", Area::kMemory},
-    {"cachedSpeed", "Cached Disk", "MB/s", Area::kDisk},
-    {"uncachedSpeed", "Uncached Disk", "MB/s", Area::kDisk},
-    {"icpu", "Integer application simulation", "", Area::kCpu},
-    {"ifpu", "Floating point application simulation", "", Area::kCpu},
-    {"immx", "MMX application simulation", "", Area::kCpu},
-    {"ADDNullScore", "Direct3D Null driver score", "", Area::kDirect3d},
-    {"ADDPrimaryScore", "Direct3D Primary driver score", "", Area::kDirect3d},
-    {"ADDSecondaryScore", "Direct3D Secondary driver score", "", Area::kDirect3d},
+    {"dhrys", "CPU Integer", "MIPS", Area::kCpu, 0, 1e8},
+    {"whets", "CPU Floating Point", "MFLOPS", Area::kCpu, 0, 1e8},
+    {"vidMPS", "Video(2D)", "MPixels/s", Area::kVideo2d, 0, 1e6},
+    {"DDMPS", "Direct3D", "MPixels/s", Area::kDirect3d, 0, 1e7},
+    {"GLMPS", "OpenGL", "MPixels/s", Area::kOpenGl, 0, 1e7},
+    {"MemAccessSpeed", "Memory", "MB/s", Area::kMemory, 0, 1e8},
+    {"cachedSpeed", "Cached Disk", "MB/s", Area::kDisk, 0, 1e8},
+    {"uncachedSpeed", "Uncached Disk", "MB/s", Area::kDisk, 0, 1e7},
+    {"icpu", "Integer application simulation", "", Area::kCpu, 0, 1e8},
+    {"ifpu", "Floating point application simulation", "", Area::kCpu, 0, 1e8},
+    {"immx", "MMX application simulation", "", Area::kCpu, 0, 1e8},
+    {"ADDNullScore", "Direct3D Null driver score", "", Area::kDirect3d, -3, 1e7},
+    {"ADDPrimaryScore", "Direct3D Primary driver score", "", Area::kDirect3d, -3, 1e7},
+    {"ADDSecondaryScore", "Direct3D Secondary driver score", "", Area::kDirect3d, -3, 1e7},
 }};
 
 // A field name quoted for a message; names are checked against the table
@@ -188,6 +189,7 @@ std::variant<Submission, Refusal> ReadSubmission(std::vector<FormField> fields, 
                    "The checksum does not match the results: the page was changed after "
                    "the program wrote it."};
   }
+  if (auto problem = ImplausibleField(fields)) return Refusal{422, std::move(*problem)};
 
   Submission s;
   for (int i = 0; i < kFigureCount; ++i) {

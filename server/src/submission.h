@@ -27,6 +27,11 @@ struct FigureInfo {
   std::string_view label;  // as the results page names the area
   std::string_view unit;   // empty for a unitless score
   Area area;
+  // The range of means accepted: 0 (the device scores: -3, their "does not
+  // apply") to far above the fastest machine there is, so that no forged
+  // figure can stretch every chart.
+  double floor;
+  double ceiling;
 };
 const std::array<FigureInfo, kFigureCount>& Figures();
 

@@ -172,6 +172,27 @@ TEST_F(Http, MalformedPostsGetTheir4xxAndStoreNothing) {
   }
 }
 
+TEST_F(Http, AForgedFigureIsRefusedAndLeavesEveryOtherPageAsItWas) {
+  ASSERT_EQ(Post(GoldenBody("first"))->status, 303);
+  const auto second = Post(GoldenBody("second"));
+  ASSERT_EQ(second->status, 303);
+  const std::string link = second->get_header_value("Location");
+  const std::string before = client_->Get(link.c_str())->body;
+
+  auto forged = ReadPageFields(GoldenPage("page_default.html"));
+  SetField(forged, "dhrys", "1E+30");
+  ASSERT_TRUE(Sign(forged));
+  const auto res = Post(EncodeForm(forged));
+  ASSERT_TRUE(res);
+  EXPECT_EQ(res->status, 422);
+  EXPECT_NE(res->body.find("&quot;dhrys&quot; holds &quot;1E+30&quot;, outside its range 0 to "
+                           "100000000 MIPS"),
+            std::string::npos)
+      << res->body;
+  EXPECT_EQ(store_->Count(), 2);
+  EXPECT_EQ(client_->Get(link.c_str())->body, before);
+}
+
 TEST_F(Http, JsonListsPageByPageAndShowsOneResult) {
   for (int i = 0; i < 3; ++i) {
     ASSERT_EQ(Post(GoldenBody(i == 0 ? "" : "marker " + std::to_string(i)))->status, 303);

@@ -1,8 +1,12 @@
 // Reads hidden fields out of the program's page lines (one field a line).
 #include "page_fields.h"
 
+#include <cstdio>
 #include <fstream>
 #include <stdexcept>
+
+#include "checksum.h"
+#include "submission.h"
 
 namespace korvane_server {
 namespace {
@@ -99,5 +103,20 @@ void SetField(std::vector<FormField>& fields, const std::string& name, const std
 }
 
 std::string GoldenPage(const std::string& name) { return std::string(KORVANE_GOLDEN) + "/" + name; }
+
+bool Sign(std::vector<FormField>& fields) {
+  // A mean whose text stands for several integer parts is taken at the lowest.
+  ChecksumInputs in = ChecksumInputsOf(fields);
+  for (IntRange* r : {&in.dhrys, &in.whets, &in.vidMPS, &in.DDMPS, &in.GLMPS, &in.MemAccessSpeed,
+                      &in.cachedSpeed, &in.uncachedSpeed, &in.icpu, &in.ifpu, &in.immx}) {
+    r->high = r->low;
+  }
+  const auto sum = ExactChecksum(in, kDefaultChecksumMask);
+  if (!sum) return false;
+  char hex[16];
+  std::snprintf(hex, sizeof hex, "%X", *sum);
+  SetField(fields, "checksum", hex);
+  return true;
+}
 
 }  // namespace korvane_server

@@ -22,4 +22,10 @@ void SetField(std::vector<FormField>& fields, const std::string& name, const std
 
 std::string GoldenPage(const std::string& name);
 
+// Sets the checksum field to what the program would have written for these
+// fields (as a page made by hand with the program's rules would), taking
+// each mean at the lowest integer part its text allows; false when that
+// leaves it open.
+bool Sign(std::vector<FormField>& fields);
+
 }  // namespace korvane_server

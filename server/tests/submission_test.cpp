@@ -58,6 +58,58 @@ TEST(Submission, APageEditedInAChecksummedFieldIsRefused) {
   EXPECT_TRUE(std::holds_alternative<Refusal>(other));
 }
 
+// Pages made by hand with the program's rules (a matching checksum) but
+// figures no machine measures.
+TEST(Submission, FiguresAndFactsThatCannotBeTrueAreRefusedNamingTheRange) {
+  const struct {
+    const char* field;
+    const char* value;
+    const char* problem;
+  } cases[] = {
+      {"dhrys", "1E+30", "\"dhrys\" holds \"1E+30\", outside its range 0 to 100000000 MIPS"},
+      {"whets", "1.000001E+08",
+       "\"whets\" holds \"1.000001E+08\", outside its range 0 to 100000000"},
+      {"MemAccessSpeed", "-812.5", "\"MemAccessSpeed\" holds \"-812.5\", outside its range 0 to"},
+      {"ClockSpeed", "-500", "\"ClockSpeed\" holds \"-500\", outside its range 0 to 20000 MHz"},
+      {"NumberOfCpus", "-2", "\"NumberOfCpus\" holds \"-2\", outside its range 0 to 4096"},
+      {"InstalledRAM", "-4096",
+       "\"InstalledRAM\" holds \"-4096\", outside its range 0 to 32767 MB"},
+      {"vidw", "-1024", "\"vidw\" holds \"-1024\""},
+      {"vidbpp", "128", "\"vidbpp\" holds \"128\", outside its range 0 to 64"},
+      {"TotalSpace", "-1", "\"TotalSpace\" holds \"-1\""},
+      {"bOpenGL", "False", "\"GLMPS\" holds \"12.5\", but \"bOpenGL\" is False"},
+      {"bDirect3D", "False", "\"DDMPS\" holds \"3.5\", but \"bDirect3D\" is False"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.field);
+    auto fields = ReadPageFields(GoldenPage("page_default.html"));
+    SetField(fields, "GLMPS", "12.5");
+    SetField(fields, "DDMPS", "3.5");
+    SetField(fields, c.field, c.value);
+    ASSERT_TRUE(Sign(fields));
+    const auto read = Read(fields);
+    ASSERT_TRUE(std::holds_alternative<Refusal>(read));
+    EXPECT_EQ(std::get<Refusal>(read).status, 422);
+    EXPECT_NE(std::get<Refusal>(read).problem.find(c.problem), std::string::npos)
+        << std::get<Refusal>(read).problem;
+  }
+  // What can be true: figures at their ceilings, facts of 0 (not read), an
+  // area whose library is missing measuring 0.
+  auto edge = ReadPageFields(GoldenPage("page_default.html"));
+  for (const auto& [field, value] : {std::pair{"dhrys", "1E+08"},
+                                     {"uncachedSpeed", "1E+07"},
+                                     {"ClockSpeed", "0"},
+                                     {"NumberOfCpus", "0"},
+                                     {"InstalledRAM", "32767"},
+                                     {"bOpenGL", "False"},
+                                     {"GLMPS", "0"}}) {
+    SetField(edge, field, value);
+  }
+  ASSERT_TRUE(Sign(edge));
+  const auto read = Read(edge);
+  EXPECT_TRUE(std::holds_alternative<Submission>(read)) << std::get<Refusal>(read).problem;
+}
+
 TEST(Submission, FormsNoPageCanBeAreRefusedNamingTheProblem) {
   const struct {
     const char* name;

@@ -4,6 +4,8 @@
 
 #include <commctrl.h>
 
+#include <cmath>
+
 #include "go_click.h"
 #include "message_box.h"
 #include "resource.h"
@@ -51,6 +53,40 @@ size_t IndexOf(int id) {
   return kForm1Controls.size();
 }
 
+// The progress bar under the status text, in Frame2's twips: below Label2
+// (which ends at 855), above the frame's lower edge.
+constexpr TwipRect kProgressRect{120, 870, 3135, 75};
+constexpr int kProgressRange = 1000;
+
+// Esc during a Go is taken from every message loop the Go runs inside, the
+// engine's pause included, which dispatches without the window's filter.
+HWND g_escapeWindow = nullptr;
+
+LRESULT CALLBACK EscapeHookProc(int code, WPARAM wParam, LPARAM lParam) {
+  if (code == HC_ACTION && wParam == PM_REMOVE && g_escapeWindow) {
+    MSG* msg = reinterpret_cast<MSG*>(lParam);
+    if ((msg->message == WM_KEYDOWN || msg->message == WM_SYSKEYDOWN) && msg->wParam == VK_ESCAPE &&
+        (msg->hwnd == g_escapeWindow || IsChild(g_escapeWindow, msg->hwnd))) {
+      // Asked from the window's own message, not inside the hook.
+      PostMessageW(g_escapeWindow, kAskStopMessage, 0, 0);
+      msg->message = WM_NULL;
+    }
+  }
+  return CallNextHookEx(nullptr, code, wParam, lParam);
+}
+
+class PerformanceClock final : public IGoClock {
+ public:
+  double Seconds() override {
+    LARGE_INTEGER now, frequency;
+    if (!QueryPerformanceCounter(&now) || !QueryPerformanceFrequency(&frequency) ||
+        frequency.QuadPart == 0) {
+      return GetTickCount64() / 1000.0;
+    }
+    return static_cast<double>(now.QuadPart) / static_cast<double>(frequency.QuadPart);
+  }
+};
+
 std::wstring Hex32(unsigned long value) {
   wchar_t buffer[16];
   wsprintfW(buffer, L"%08lX", value);
@@ -88,7 +124,93 @@ bool Form1::Create(HINSTANCE instance) {
   deps_.loop.AddFilter(this);
   if (!CreateControls()) return false;
   CreateToolTips();
+  if (!CreateProgressBar()) return false;
+  if (HMENU menu = GetSystemMenu(hwnd_, FALSE)) {
+    AppendMenuW(menu, MF_SEPARATOR, 0, nullptr);
+    AppendMenuW(menu, MF_STRING | MF_GRAYED, kSysStopCommand, L"Stop\tEsc");
+  }
+  taskbarProgress_ = std::make_unique<TaskbarProgress>(deps_.taskbar, hwnd_);
   return true;
+}
+
+bool Form1::CreateProgressBar() {
+  const Dpi dpi = ScreenDpi();
+  RECT r = TwipsToPixels(kProgressRect, dpi);
+  const RECT frame = TwipsToPixels(kForm1Controls[IndexOf(kFrame2Id)].rect, dpi);
+  OffsetRect(&r, frame.left, frame.top);
+  // Hidden until a Go runs, so the idle window looks as it always did.
+  progress_ = CreateWindowExW(0, PROGRESS_CLASSW, nullptr, WS_CHILD | WS_CLIPSIBLINGS | PBS_SMOOTH,
+                              r.left, r.top, r.right - r.left, std::max<LONG>(r.bottom - r.top, 2),
+                              hwnd_, reinterpret_cast<HMENU>(static_cast<INT_PTR>(kProgressId)),
+                              instance_, nullptr);
+  if (!progress_) return false;
+  SendMessageW(progress_, PBM_SETRANGE32, 0, kProgressRange);
+  // Above the frame it lies in; it is no tab stop, so the tab order stays.
+  SetWindowPos(progress_, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+  if (toolTip_) {
+    TOOLINFOW ti{};
+    ti.cbSize = sizeof(ti);
+    ti.uFlags = TTF_IDISHWND | TTF_SUBCLASS;
+    ti.hwnd = hwnd_;
+    ti.uId = reinterpret_cast<UINT_PTR>(progress_);
+    ti.lpszText = const_cast<wchar_t*>(L"");
+    SendMessageW(toolTip_, TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&ti));
+  }
+  return true;
+}
+
+void Form1::EnableStopCommand(bool enabled) {
+  if (!hwnd_) return;
+  if (HMENU menu = GetSystemMenu(hwnd_, FALSE)) {
+    EnableMenuItem(menu, kSysStopCommand, MF_BYCOMMAND | (enabled ? MF_ENABLED : MF_GRAYED));
+  }
+}
+
+void Form1::SetProgress(const GoProgress& progress) {
+  if (progress_) {
+    const int pos =
+        progress.running ? static_cast<int>(std::lround(progress.fraction * kProgressRange)) : 0;
+    SendMessageW(progress_, PBM_SETPOS, static_cast<WPARAM>(pos), 0);
+    ShowWindow(progress_, progress.running ? SW_SHOWNA : SW_HIDE);
+    if (toolTip_) {
+      progressTip_ = progress.running ? TimeLeftText(progress.secondsLeft) : std::wstring();
+      TOOLINFOW ti{};
+      ti.cbSize = sizeof(ti);
+      ti.hwnd = hwnd_;
+      ti.uId = reinterpret_cast<UINT_PTR>(progress_);
+      ti.lpszText = const_cast<wchar_t*>(progressTip_.c_str());
+      SendMessageW(toolTip_, TTM_UPDATETIPTEXTW, 0, reinterpret_cast<LPARAM>(&ti));
+    }
+  }
+  if (taskbarProgress_) taskbarProgress_->Show(progress);
+}
+
+void Form1::SetSpinnerValue(long value) {
+  if (HWND spin = control(kUpDown1Id)) SendMessageW(spin, UDM_SETPOS32, 0, value);
+}
+
+void Form1::AppendReport(const std::wstring& text) {
+  HWND box = control(kText2Id);
+  if (!box) return;
+  const int length = GetWindowTextLengthW(box);
+  SendMessageW(box, EM_SETSEL, static_cast<WPARAM>(length), length);
+  SendMessageW(box, EM_REPLACESEL, FALSE, reinterpret_cast<LPARAM>(text.c_str()));
+}
+
+void Form1::PostGo() {
+  if (hwnd_) {
+    PostMessageW(hwnd_, WM_COMMAND, MAKEWPARAM(kGoId, BN_CLICKED),
+                 reinterpret_cast<LPARAM>(control(kGoId)));
+  }
+}
+
+void Form1::AskStop() {
+  if (!running_ || stopRequested_ || askingStop_ || destroyed_) return;
+  askingStop_ = true;
+  const int answer =
+      ShowMessage(L"Stop after the current test?", kForm1Caption, MB_YESNO | MB_ICONQUESTION);
+  askingStop_ = false;
+  if (answer == IDYES && running_) stopRequested_ = true;
 }
 
 bool Form1::CreateControls() {
@@ -342,10 +464,27 @@ void Form1::OnGo() {
     return;
   }
   running_ = true;
+  stopRequested_ = false;
   deps_.loop.HandlerBegan();
-  Go_Click(*this, model_, *report_, deps_.modules);
+  EnableStopCommand(true);
+  g_escapeWindow = hwnd_;
+  escapeHook_ = SetWindowsHookExW(WH_GETMESSAGE, EscapeHookProc, nullptr, GetCurrentThreadId());
+  GoRecord record;
+  if (deps_.observer) record.expected = deps_.observer->ExpectedStepTimes();
+  PerformanceClock clock;
+  record.clock = &clock;
+  const GoOutcome outcome = Go_Click(*this, model_, *report_, deps_.modules, &record);
+  if (escapeHook_) UnhookWindowsHookEx(escapeHook_);
+  escapeHook_ = nullptr;
+  g_escapeWindow = nullptr;
   running_ = false;
-  if (!destroyed_) FocusGoAfterRun();
+  if (!destroyed_) {
+    EnableStopCommand(false);
+    FocusGoAfterRun();
+    if (deps_.observer && outcome != GoOutcome::WindowClosed) {
+      deps_.observer->GoEnded(outcome, record, model_, *this);
+    }
+  }
   if (destroyed_) {
     model_ = ResultsModel();
   } else if (goRequested_) {
@@ -413,7 +552,14 @@ LRESULT Form1::HandleMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
                                                                                  : FirstFocus());
       }
       return 0;
+    case kAskStopMessage:
+      AskStop();
+      return 0;
     case WM_SYSCOMMAND:
+      if ((wParam & 0xFFF0) == kSysStopCommand) {
+        AskStop();
+        return 0;
+      }
       if ((wParam & 0xFFF0) == SC_CONTEXTHELP) {
         // The system's "?" mode sends WM_HELP for the control clicked next.
         // Observed on Wine 8: no "?" is drawn in the title bar and this
@@ -435,6 +581,8 @@ LRESULT Form1::HandleMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
       SetWindowLongPtrW(hwnd, GWLP_USERDATA, 0);
       hwnd_ = nullptr;
       toolTip_ = nullptr;
+      progress_ = nullptr;
+      taskbarProgress_.reset();
       controls_.fill(nullptr);
       deps_.loop.WindowClosed();
       return result;

@@ -12,12 +12,14 @@
 #include "engine_factory.h"
 #include "form1_controls.h"
 #include "form_load.h"
+#include "go_observer.h"
 #include "help_viewer.h"
 #include "message_loop.h"
 #include "module_collectors.h"
 #include "report_steps.h"
 #include "results_model.h"
 #include "settings.h"
+#include "taskbar_progress.h"
 #include "unique_handle.h"
 #include "view.h"
 
@@ -31,6 +33,8 @@ struct Form1Deps {
   IHelpViewer& help;
   MessageLoop& loop;
   Settings settings;
+  ITaskbarButton* taskbar = nullptr;  // none: no taskbar progress
+  IGoObserver* observer = nullptr;    // none: default step times, nothing after a Go
 };
 
 class Form1 final : public IFormView, private IMessageFilter {
@@ -68,6 +72,18 @@ class Form1 final : public IFormView, private IMessageFilter {
   void SetGoEnabled(bool enabled) override;
   int ShowMessage(const std::wstring& text, const std::wstring& title, unsigned type) override;
   bool Yield() override;
+  bool StopRequested() const override { return stopRequested_; }
+  void SetProgress(const GoProgress& progress) override;
+
+  // The repeat spinner's value, as the user would set it.
+  void SetSpinnerValue(long value);
+  // Adds text at the end of the report box.
+  void AppendReport(const std::wstring& text);
+  // Presses Go as a click does, once the message loop runs.
+  void PostGo();
+  // Esc or the system menu's Stop during a Go: asks, and on yes the Go
+  // stops once the call in progress has returned.
+  void AskStop();
 
  private:
   template <class Window>
@@ -77,6 +93,8 @@ class Form1 final : public IFormView, private IMessageFilter {
 
   bool CreateControls();
   void CreateToolTips();
+  bool CreateProgressBar();
+  void EnableStopCommand(bool enabled);
   void OnCommand(int id, int code);
   void OnGo();
   void OnHelp(const HELPINFO& info);
@@ -104,6 +122,12 @@ class Form1 final : public IFormView, private IMessageFilter {
   bool goRequested_ = false;  // Go clicked again in a run's last yield
   bool destroyed_ = false;
   bool contextHelpMode_ = false;
+  bool stopRequested_ = false;
+  bool askingStop_ = false;
+  HWND progress_ = nullptr;
+  HHOOK escapeHook_ = nullptr;
+  std::unique_ptr<TaskbarProgress> taskbarProgress_;
+  std::wstring progressTip_;
 };
 
 }  // namespace korvane::ui

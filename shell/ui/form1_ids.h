@@ -19,6 +19,12 @@ constexpr int kText2Id = 204;
 constexpr int kFrame1Id = 205;
 constexpr int kFrame2Id = 206;
 constexpr int kLabel2Id = 207;
+// The Go's progress bar under the status text, inside Frame2.
+constexpr int kProgressId = 208;
+// The system menu's Stop command (system menu ids keep their low four bits 0).
+constexpr unsigned kSysStopCommand = 0x0110;
+// Asks "Stop after the current test?"; posted when Esc is seen during a Go.
+constexpr unsigned kAskStopMessage = 0x8000 + 20;  // WM_APP + 20
 
 // Splash controls.
 constexpr int kSplashFrame1Id = 300;

@@ -1,8 +1,18 @@
-// korvane.exe entry point. The program reads no command line.
+// korvane.exe entry point: the command line, then the program.
 #include <windows.h>
+#include <shellapi.h>
+
+#include <string>
+#include <vector>
 
 #include "startup.h"
 
 int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int) {
-  return korvane::ui::RunKorvane(instance);
+  std::vector<std::wstring> args;
+  int count = 0;
+  if (LPWSTR* argv = CommandLineToArgvW(GetCommandLineW(), &count)) {
+    for (int i = 1; i < count; ++i) args.emplace_back(argv[i]);
+    LocalFree(argv);
+  }
+  return korvane::ui::RunKorvane(instance, korvane::ParseCommandLine(args));
 }

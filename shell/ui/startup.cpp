@@ -8,6 +8,7 @@
 #include <commctrl.h>
 
 #include "collect_3d.h"
+#include "console_output.h"
 #include "engine_factory.h"
 #include "error_text.h"
 #include "form1.h"
@@ -15,6 +16,7 @@
 #include "settings.h"
 #include "single_instance.h"
 #include "splash.h"
+#include "unattended_run.h"
 
 namespace korvane::ui {
 namespace {
@@ -39,13 +41,35 @@ int StartFailed(HRESULT hr) {
   return 1;
 }
 
+// /? and bad arguments: the usage on the console, else in a box for the
+// person who typed them into a shortcut.
+int ShowUsage(const CommandLine& command) {
+  const bool bad = command.mode == CommandLine::Mode::Bad;
+  const std::wstring text = (bad ? command.error + L"\r\n\r\n" : std::wstring()) + UsageText();
+  ConsoleOutput console;
+  if (!console.Write(text)) {
+    ShowMessageBox(nullptr, text, L"Korvane",
+                   MB_OK | (bad ? MB_ICONEXCLAMATION : MB_ICONINFORMATION));
+  }
+  return bad ? kExitBadArguments : 0;
+}
+
 }  // namespace
 
-int RunKorvane(HINSTANCE instance) {
+int RunKorvane(HINSTANCE instance, const CommandLine& command) {
+  if (command.mode == CommandLine::Mode::Usage || command.mode == CommandLine::Mode::Bad) {
+    return ShowUsage(command);
+  }
   // A second start hands over to the running Korvane: no window, no Go, no
-  // results page of its own.
+  // results page of its own. An unattended run cannot hand over: it says
+  // so and ends with its own exit code.
   SingleInstance instanceLock;
   if (!instanceLock.first()) {
+    if (command.mode == CommandLine::Mode::Run) {
+      ConsoleOutput console;
+      console.Write(L"Another Korvane is running: close it, then start /run again.\r\n");
+      return kExitOtherRunning;
+    }
     ActivateRunningInstance();
     return 0;
   }
@@ -59,11 +83,33 @@ int RunKorvane(HINSTANCE instance) {
   HtmlHelpViewer help(settings.helpFile);
   ComEngineFactory factory;
   ModuleCollectors modules(factory);
+  const std::unique_ptr<ITaskbarButton> taskbar = MakeShellTaskbarButton();
+
+  if (command.mode == CommandLine::Mode::Run) {
+    ConsoleOutput console;
+    UnattendedRun run(command, console, nullptr);
+    Form1 form(Form1Deps{factory, modules, help, loop, settings, taskbar.get(), &run});
+    modules.StopWhen([&form] { return form.closed() || form.StopRequested(); });
+    if (!form.Create(instance)) {
+      run.Failed(ErrorText(HRESULT_FROM_WIN32(GetLastError())));
+      return run.exitCode();
+    }
+    const FormLoadResult load = form.Load();
+    if (load.outcome == FormLoadResult::Outcome::Failed) {
+      form.ShowFatalError(load);
+      run.Failed(load.description);
+      return run.exitCode();
+    }
+    run.Start(form);
+    loop.Run();
+    return run.exitCode();
+  }
 
   Splash splash(loop, help, settings.webSite);
-  Form1 form(Form1Deps{factory, modules, help, loop, settings});
-  // Closing the window stops a Go inside the Direct3D area too.
-  modules.StopWhen([&form] { return form.closed(); });
+  Form1 form(Form1Deps{factory, modules, help, loop, settings, taskbar.get(), nullptr});
+  // Closing the window, or a stop asked for, ends a Go inside the Direct3D
+  // area too, between its device scores.
+  modules.StopWhen([&form] { return form.closed() || form.StopRequested(); });
   if (!splash.Create(instance) || !form.Create(instance)) {
     return StartFailed(HRESULT_FROM_WIN32(GetLastError()));
   }

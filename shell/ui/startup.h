@@ -4,9 +4,12 @@
 
 #include <windows.h>
 
+#include "command_line.h"
+
 namespace korvane::ui {
 
-// Runs korvane on the calling thread; answers the process exit code.
-int RunKorvane(HINSTANCE instance);
+// Runs korvane on the calling thread as the command line asks (no
+// arguments: the window as always); answers the process exit code.
+int RunKorvane(HINSTANCE instance, const CommandLine& command);
 
 }  // namespace korvane::ui

@@ -269,8 +269,10 @@ TEST_F(DataFileRecord, AFileThatCannotBeWrittenLosesTheRecordAndSaysSo) {
     result = -1;
     auto start = std::chrono::steady_clock::now();
     EXPECT_EQ(dd_->AddToDataFile(32, 640, 480, board.get(), accel.get(), &result), S_OK);
-    // Refused at once: only a file held by another writer is waited for.
-    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(1000));
+    // Refused at once: only a file held by another writer is waited for (a
+    // wait would take the whole of it).
+    EXPECT_LT(std::chrono::steady_clock::now() - start,
+              std::chrono::milliseconds(testcommon::kDataFileWaitMs));
     EXPECT_EQ(result, 0);
   }
   EXPECT_EQ(kvtest::ReadFileBytes(kDataFilePath), "old\r\n");

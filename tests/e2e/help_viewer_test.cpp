@@ -20,9 +20,14 @@ std::wstring HelpFileNextToTest() {
   return p.substr(0, p.find_last_of(L'\\') + 1) + L"Kv98.chm";
 }
 
-// A top-level window of this process of class cls, once messages have run.
-HWND WaitForWindow(const wchar_t* cls) {
-  for (int i = 0; i < 200; ++i) {
+// A top-level window of this process of class cls, once messages have run;
+// nullptr when none came within waitMs. A window that must come is given a
+// generous time (the viewer loads its engine first); one that must not come
+// is looked for a short while.
+constexpr int kMustComeMs = 30000;
+constexpr int kMustNotComeMs = 2000;
+HWND WaitForWindow(const wchar_t* cls, int waitMs = kMustComeMs) {
+  for (int i = 0; i < waitMs / 10; ++i) {
     MSG msg;
     while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) DispatchMessageW(&msg);
     HWND w = FindWindowW(cls, nullptr);
@@ -71,8 +76,13 @@ TEST(HtmlHelpViewer, PopupShowsTextOrFallsBackToTheTopic) {
   viewer.ShowPopup(nullptr, 10004, 4, POINT{100, 100});
   // Windows shows the text in a pop-up window; Wine 8 has none and the
   // viewer opens the full topic instead.
-  HWND shown = WaitForWindow(L"HH Parent");
-  if (!shown) shown = WaitForWindow(L"hh_popup");
+  // Both are looked for together: only one of them comes.
+  HWND shown = nullptr;
+  const ULONGLONG end = GetTickCount64() + kMustComeMs;
+  while (!shown && GetTickCount64() < end) {
+    shown = WaitForWindow(L"HH Parent", 50);
+    if (!shown) shown = WaitForWindow(L"hh_popup", 50);
+  }
   EXPECT_NE(shown, nullptr);
 }
 
@@ -83,7 +93,7 @@ TEST(HtmlHelpViewer, MissingHelpFileFailsQuietly) {
   viewer.ShowTopic(nullptr, 1);
   viewer.ShowPopup(nullptr, 10002, 2, POINT{0, 0});
   EXPECT_EQ(VisibleWindowsOfThisProcess(), before);
-  EXPECT_EQ(WaitForWindow(L"HH Parent"), nullptr);
+  EXPECT_EQ(WaitForWindow(L"HH Parent", kMustNotComeMs), nullptr);
 }
 
 }  // namespace

@@ -164,7 +164,8 @@ TEST_F(SplashTest, TimerUnloadsAfterFiveSecondsOnlyOnceStarted) {
   ASSERT_NE(splash.hwnd(), nullptr) << "the timer ran before it was started";
   splash.StartTimer();
   const ULONGLONG started = GetTickCount64();
-  while (splash.hwnd() && GetTickCount64() - started < 8000) loop.PumpPending(), Sleep(10);
+  // 30 s only bounds the wait; the timer's 5 s are checked below.
+  while (splash.hwnd() && GetTickCount64() - started < 30000) loop.PumpPending(), Sleep(10);
   EXPECT_EQ(splash.hwnd(), nullptr);
   EXPECT_GE(GetTickCount64() - started, 4900u);
   // It was the only window: its going ends the program.

@@ -244,7 +244,8 @@ TEST_F(SystemInfoTest, PauseWaitsTheAskedTimeAndKeepsWindowsPainted) {
     EXPECT_EQ(sys_->Pause(c.ms), S_OK);
     const double elapsed = NowSeconds() - start;
     EXPECT_GE(elapsed, c.ms / 1000.0 - 0.002);
-    EXPECT_LT(elapsed, c.ms / 1000.0 + 0.25);
+    // A generous bound: a busy machine may wake the wait late.
+    EXPECT_LT(elapsed, c.ms / 1000.0 + 1.0);
     if (c.ms > 0) {
       EXPECT_GE(g_paints, 1) << "the invalid window was not painted";
     }

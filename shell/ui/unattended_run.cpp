@@ -1,0 +1,122 @@
+// The unattended Go of /run and what it leaves behind.
+#include "unattended_run.h"
+
+#include "message_box.h"
+#include "run_results.h"
+
+namespace korvane::ui {
+
+std::wstring LocalTimeStamp() {
+  SYSTEMTIME t;
+  GetLocalTime(&t);
+  wchar_t buffer[32];
+  wsprintfW(buffer, L"%04u-%02u-%02uT%02u:%02u:%02u", t.wYear, t.wMonth, t.wDay, t.wHour, t.wMinute,
+            t.wSecond);
+  return buffer;
+}
+
+UnattendedRun::UnattendedRun(const CommandLine& command, ConsoleOutput& console, IGoObserver* next)
+    : command_(command), console_(console), next_(next) {
+  // The program's own boxes (the engine check, a fatal start) are written
+  // down too. A question only comes when a person asked for it (Esc: "Stop
+  // after the current test?"), so it is still put to them.
+  SetMessageBoxHandler([this](HWND owner, const std::wstring& text, const std::wstring& title,
+                              unsigned type) -> int {
+    if ((type & MB_TYPEMASK) == MB_YESNO) {
+      return MessageBoxW(owner, text.c_str(), title.c_str(), type);
+    }
+    ownNotices_.push_back(Notice{title, text});
+    return IDOK;
+  });
+}
+
+UnattendedRun::~UnattendedRun() { SetMessageBoxHandler(nullptr); }
+
+void UnattendedRun::Start(Form1& form) {
+  form_ = &form;
+  for (int k = 1; k <= 7; ++k) {
+    const bool on = command_.areas[k] && form.CheckEnabled(k);
+    form.SetCheck(k, on ? CheckState::Checked : CheckState::Unchecked);
+  }
+  form.SetSpinnerValue(command_.repeat);
+  form.Show();
+  form.PostGo();
+}
+
+void UnattendedRun::Failed(const std::wstring& why) {
+  std::wstring text = L"Korvane could not start: " + why + L"\r\n";
+  for (const Notice& n : ownNotices_) text += L"  " + n.text + L"\r\n";
+  console_.Write(text);
+  exitCode_ = kExitAreaFailed;
+}
+
+StepTimes UnattendedRun::ExpectedStepTimes() {
+  started_ = LocalTimeStamp();
+  return next_ ? next_->ExpectedStepTimes() : DefaultStepTimes();
+}
+
+bool UnattendedRun::WriteFileWhole(const std::wstring& path, const std::string& bytes) {
+  // Into a file beside it first, so a reader never sees half a file.
+  const std::wstring temporary = path + L".tmp";
+  HANDLE f = CreateFileW(temporary.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+                         FILE_ATTRIBUTE_NORMAL, nullptr);
+  bool ok = f != INVALID_HANDLE_VALUE;
+  if (ok) {
+    DWORD written = 0;
+    ok = WriteFile(f, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr) &&
+         written == bytes.size();
+    ok = CloseHandle(f) && ok;
+  }
+  ok = ok && MoveFileExW(temporary.c_str(), path.c_str(), MOVEFILE_REPLACE_EXISTING);
+  if (!ok) {
+    DeleteFileW(temporary.c_str());
+    console_.Write(L"Korvane could not write " + path + L"\r\n");
+  }
+  return ok;
+}
+
+void UnattendedRun::GoEnded(GoOutcome outcome, const GoRecord& record, const ResultsModel& model,
+                            const IFormView& view) {
+  if (next_) next_->GoEnded(outcome, record, model, view);
+  if (!record.reported) {
+    console_.Write(L"Korvane: tests stopped before a repeat finished; nothing written\r\n");
+    exitCode_ = kExitStopped;
+  } else {
+    RunResults results = CollectRunResults(model, view);
+    // An area asked for whose library is missing (its box disabled) did
+    // not run: it failed.
+    for (int k = 1; k <= 7; ++k) {
+      if (!command_.areas[k] || view.Check(k) == CheckState::Checked) continue;
+      AreaResult missing;
+      missing.area = k;
+      missing.failed.push_back(k == 4 ? L"GLMPS" : k == 5 ? L"DDMPS" : L"(not run)");
+      results.areas.push_back(missing);
+    }
+    results.stopped = outcome == GoOutcome::Stopped;
+    results.repeatsAsked = command_.repeat;
+    results.started = started_;
+    results.finished = LocalTimeStamp();
+    if (record.saved.saved) results.resultsPage = record.saved.path;
+    results.notices = ownNotices_;
+    for (Notice& n : switch_.Notices()) results.notices.push_back(std::move(n));
+    exitCode_ = results.ExitCode();
+    bool written = true;
+    if (!command_.json.empty()) {
+      written = WriteFileWhole(command_.json, RunJson(results, model, view)) && written;
+    }
+    if (!command_.csv.empty()) {
+      written = WriteFileWhole(command_.csv, RunCsv(results, model, view)) && written;
+    }
+    if (!written) exitCode_ = kExitAreaFailed;
+    console_.Write(RunSummary(results, record.reportText));
+    // The report's log: what the modules would have shown, below the report.
+    if (!results.notices.empty() && form_) {
+      std::wstring log = L"\r\nNotices\r\n\r\n";
+      for (const Notice& n : results.notices) log += n.caption + L": " + n.text + L"\r\n";
+      form_->AppendReport(log);
+    }
+  }
+  if (form_ && form_->hwnd()) PostMessageW(form_->hwnd(), WM_CLOSE, 0, 0);
+}
+
+}  // namespace korvane::ui

@@ -1,0 +1,51 @@
+// korvane.exe /run: one Go with the boxes of the command line, no splash
+// screen and no box that waits for a person; then the JSON and CSV files,
+// the console summary, and the end of the program with the run's exit code.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "command_line.h"
+#include "console_output.h"
+#include "form1.h"
+#include "go_observer.h"
+#include "module_notices.h"
+
+namespace korvane::ui {
+
+class UnattendedRun final : public IGoObserver {
+ public:
+  // next: the observer the window had otherwise (history), may be null.
+  UnattendedRun(const CommandLine& command, ConsoleOutput& console, IGoObserver* next);
+  ~UnattendedRun() override;
+  UnattendedRun(const UnattendedRun&) = delete;
+  UnattendedRun& operator=(const UnattendedRun&) = delete;
+
+  // Sets the boxes and the repeat count, shows the window and presses Go.
+  void Start(Form1& form);
+  // A start that failed (Form_Load): says why on the console.
+  void Failed(const std::wstring& why);
+  int exitCode() const { return exitCode_; }
+
+  StepTimes ExpectedStepTimes() override;
+  void GoEnded(GoOutcome outcome, const GoRecord& record, const ResultsModel& model,
+               const IFormView& view) override;
+
+ private:
+  bool WriteFileWhole(const std::wstring& path, const std::string& bytes);
+
+  CommandLine command_;
+  ConsoleOutput& console_;
+  IGoObserver* next_;
+  Form1* form_ = nullptr;
+  UnattendedSwitch switch_;
+  std::vector<Notice> ownNotices_;  // the main program's own boxes
+  std::wstring started_;
+  int exitCode_ = kExitAreaFailed;
+};
+
+// "2026-12-18T23:59:00" of the local time now.
+std::wstring LocalTimeStamp();
+
+}  // namespace korvane::ui

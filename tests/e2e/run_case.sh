@@ -1,0 +1,94 @@
+#!/bin/bash
+# One case of korvane.exe /run in the build's main prefix with the real
+# engine and test modules: exit code, the JSON and CSV files (parsed with
+# Node), and their figures against the results page and the printed report.
+#   run_case.sh CASE PREFIX BUILD_DIR SOURCE_DIR OUT_DIR
+set -u
+case_name="$1"; prefix="$2"; build="$3"; src="$4"; out="$5"
+tools="$src/../../tools"
+rm -rf "$out"; mkdir -p "$out"
+
+winpath() { echo "Z:$(echo "$1" | tr / '\\')"; }
+korvane="$build/shell/ui/korvane.exe"
+fail() { echo "FAIL: $*" >&2; exit 1; }
+# Runs korvane with the arguments; its standard output goes to $out/stdout.txt.
+run() {
+  "$tools/wine-run.sh" --prefix "$prefix" "$korvane" "$@" >"$out/stdout.txt" 2>"$out/stderr.txt"
+  rc=$?
+}
+userdir="$(find "$prefix/drive_c/users" -mindepth 1 -maxdepth 1 -type d ! -name Public | head -n1)"
+page_of() { find "$userdir" -mindepth 2 -maxdepth 2 -ipath '*/desktop/Korvane Results.html' | head -n1; }
+json="$(winpath "$out/out.json")"; csv="$(winpath "$out/out.csv")"
+
+case "$case_name" in
+  run_cpu_memory)
+    rm -f "$(page_of)" 2>/dev/null
+    run /run /tests:cpu,memory /repeat:2 "/json:$json" "/csv:$csv"
+    [ "$rc" = 0 ] || { cat "$out/stdout.txt" >&2; fail "exit code $rc, not 0"; }
+    page="$(page_of)"; [ -f "$page" ] || fail "no results page"
+    # Every figure: the JSON's mean is the page's hidden field (7 significant
+    # digits there) and the report line's value (R2: no decimals above 10);
+    # the CSV row carries the same text as the JSON.
+    node - "$out/out.json" "$out/out.csv" "$page" "$out/stdout.txt" <<'JS' || fail "figures"
+const fs = require('fs');
+const [json, csv, page, stdout] = process.argv.slice(2);
+const d = JSON.parse(fs.readFileSync(json, 'utf8'));
+const rows = fs.readFileSync(csv, 'utf8').split('\r\n').filter(l => l).map(l => l.split(','));
+const html = fs.readFileSync(page, 'latin1');
+const report = fs.readFileSync(stdout, 'utf8');
+const check = (ok, what) => { if (!ok) { console.error('mismatch: ' + what); process.exit(1); } };
+check(d.schema === 'korvane-run-1' && d.exitCode === 0 && d.repeats === 2 && !d.stopped, 'header');
+check(d.areas.map(a => a.name).join() === 'cpu,memory', 'areas');
+check(rows[0].join() === 'kind,area,name,unit,mean,spread,run1,run2', 'csv header');
+let figures = 0;
+for (const area of d.areas) {
+  check(area.measured && area.failed.length === 0, area.name + ' measured');
+  check(area.details.length > 0 && Object.keys(area.facts).length > 0, area.name + ' details');
+  for (const f of area.figures) {
+    ++figures;
+    check(f.runs.length === 2 && Math.abs((f.runs[0] + f.runs[1]) / 2 - f.mean) <= 1e-3 * f.mean,
+          f.name + ' runs');
+    const field = html.match(new RegExp('<INPUT NAME=' + f.name + ' TYPE=HIDDEN VALUE="([^"]*)">'));
+    check(field && Number(field[1]) === Number(f.mean.toPrecision(7)), f.name + ' page ' + (field && field[1]));
+    const line = report.split('\r\n').find(l => l.endsWith(' ' + f.unit));
+    check(line && line.startsWith(String(Math.floor(f.mean)) + '\u00b1'), f.name + ' report ' + line);
+    const row = rows.find(r => r[0] === 'figure' && r[2] === f.name);
+    check(row && Number(row[4]) === f.mean && Number(row[6]) === f.runs[0], f.name + ' csv');
+  }
+}
+check(figures === 6, 'six figures');
+JS
+    ;;
+  run_direct3d)
+    # No null device here: its score fails with the "no compatible devices"
+    # notice, which is written down instead of waiting for OK; the area
+    # counts as failed (exit 1) and the JSON names the figure and the notice.
+    run /run /tests:direct3d /repeat:1 "/json:$json"
+    [ "$rc" = 1 ] || { cat "$out/stdout.txt" >&2; fail "exit code $rc, not 1"; }
+    node - "$out/out.json" <<'JS' || fail "json"
+const d = JSON.parse(require('fs').readFileSync(process.argv[2], 'utf8'));
+const a = d.areas[0];
+const ok = d.exitCode === 1 && a.name === 'direct3d' && !a.measured &&
+  a.failed.includes('ADDNullScore') &&
+  a.figures.find(f => f.name === 'DDMPS').mean > 0 &&
+  d.notices.some(n => n.text.startsWith('Could not find any compatible devices.'));
+if (!ok) { console.error(JSON.stringify(d, null, 1)); process.exit(1); }
+JS
+    grep -q '^Notice (Direct3D Workload' "$out/stdout.txt" || fail "no notice in the summary"
+    ;;
+  run_arguments)
+    # Bad arguments: exit 2 with the usage; /? shows it and exits 0; nothing
+    # is run and no window opens (the run would take seconds, not this).
+    for bad in "/repeat:0" "/tests:cpu,floppy" "/json:x.json" "/run /frobnicate" "extra"; do
+      # shellcheck disable=SC2086
+      run $bad
+      [ "$rc" = 2 ] || fail "'$bad': exit code $rc, not 2"
+      grep -q '^Usage: korvane.exe' "$out/stdout.txt" || fail "'$bad': no usage"
+    done
+    run "/?"
+    [ "$rc" = 0 ] || fail "/?: exit code $rc"
+    grep -q '^Exit codes of /run' "$out/stdout.txt" || fail "/?: no exit codes in the usage"
+    ;;
+  *) fail "unknown case $case_name" ;;
+esac
+echo "PASS $case_name"
