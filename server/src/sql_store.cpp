@@ -169,6 +169,12 @@ std::vector<std::string> BrowserSchema(const SqlDialect& d) {
   return v;
 }
 
+// Version 9: whether a result's checksum could be recomputed from its page;
+// the results stored before all could.
+std::vector<std::string> VerifiableFlag() {
+  return {"ALTER TABLE results ADD COLUMN verifiable INTEGER NOT NULL DEFAULT 1"};
+}
+
 // Schema versions in order; a database at version n runs the steps after n.
 std::vector<Migration> Migrations(const SqlDialect& d) {
   const std::string real = d.real;
@@ -204,6 +210,7 @@ std::vector<Migration> Migrations(const SqlDialect& d) {
       {{}, DigestStoredResults},
       {BrowserSchema(d)},
       {{}, FillNewFigures},
+      {VerifiableFlag()},
   };
 }
 
@@ -217,15 +224,18 @@ const char* const kFigureColumns[kFigureCount] = {
 
 // The one with all fourteen figures, the score and the names.
 constexpr int kAllMeasuresVersion = 7;
+constexpr int kVerifiableVersion = 9;
 
 // Which columns results have: tests write stores of older versions.
 struct Columns {
   bool serialSent = true;      // psn_sent
   bool digest = true;          // digest
   int figures = kFigureCount;  // figure columns, in Figures() order
+  bool verifiable = true;      // verifiable
   bool allMeasures() const { return figures == kFigureCount; }
   std::size_t Count() const {
-    return 15 + static_cast<std::size_t>(figures) + (serialSent ? 1 : 0) + (digest ? 1 : 0);
+    return 15 + static_cast<std::size_t>(figures) + (serialSent ? 1 : 0) + (digest ? 1 : 0) +
+           (verifiable ? 1 : 0);
   }
 };
 
@@ -241,6 +251,7 @@ std::string ResultColumns(const Columns& set, const std::string& prefix = std::s
   for (int i = 0; i < set.figures; ++i) columns += ", " + prefix + kFigureColumns[i];
   if (set.serialSent) columns += ", " + prefix + "psn_sent";
   if (set.digest) columns += ", " + prefix + "digest";
+  if (set.verifiable) columns += ", " + prefix + "verifiable";
   return columns;
 }
 
@@ -274,9 +285,11 @@ StoredResult ResultOf(const SqlRow& row, const Columns& set) {
   for (std::size_t i = 0; i < figures; ++i) s.figures[i] = AsOptionalDouble(row[15 + i]);
   std::size_t next = 15 + figures;
   if (set.serialSent) f.psnSent = AsInt(row[next++]) != 0;
-  if (set.digest && !std::holds_alternative<std::monostate>(row[next])) {
-    s.digest = AsText(row[next]);
+  if (set.digest) {
+    if (!std::holds_alternative<std::monostate>(row[next])) s.digest = AsText(row[next]);
+    ++next;
   }
+  if (set.verifiable) s.verifiable = AsInt(row[next++]) != 0;
   return r;
 }
 
@@ -386,6 +399,7 @@ class SqlStore final : public Store {
       columns_.serialSent = version >= kSerialSentVersion;
       columns_.digest = version >= kDigestVersion;
       columns_.figures = version >= kAllMeasuresVersion ? kFigureCount : 8;
+      columns_.verifiable = version >= kVerifiableVersion;
       return 0;
     });
   }
@@ -756,6 +770,7 @@ class SqlStore final : public Store {
     if (columns_.digest) {
       p.push_back(s.digest.empty() ? SqlValue(std::monostate{}) : SqlValue(s.digest));
     }
+    if (columns_.verifiable) p.push_back(int64_t{s.verifiable ? 1 : 0});
     std::string columns = ResultColumns(columns_).substr(4);  // without "id, "
     std::string placeholders;
     for (std::size_t i = 1; i <= p.size(); ++i) {
@@ -801,7 +816,9 @@ class SqlStore final : public Store {
       InsertMeasures(c, id, f.cpuName, f.videoBoard, eight, 0);
       return id;
     }
-    InsertMeasures(c, id, f.cpuName, f.videoBoard, MeasuresOf(s), 0);
+    // A result that cannot be verified is kept and shown, but no median,
+    // percentile, chart or ranking counts it.
+    if (s.verifiable) InsertMeasures(c, id, f.cpuName, f.videoBoard, MeasuresOf(s), 0);
     // Names in one fixed order too, for the same reason.
     const std::pair<NameKind, const std::string*> names[] = {
         {NameKind::kCpu, &f.cpuName}, {NameKind::kVideo, &f.videoBoard}, {NameKind::kOs, &f.os}};
@@ -959,13 +976,15 @@ class SqlStore final : public Store {
 void FillNewFigures(SqlConnection& c) {
   InTransaction(c, true, [&] {
     const int first = 8;  // the figures versions 1 and 2 stored
+    Columns version8;
+    version8.verifiable = false;
     for (int64_t after = 0;;) {
-      const auto rows = c.Query("SELECT " + ResultColumns(Columns{}) +
+      const auto rows = c.Query("SELECT " + ResultColumns(version8) +
                                     " FROM results WHERE id > $1 ORDER BY id LIMIT 1000",
                                 {after});
       if (rows.empty()) break;
       for (const auto& row : rows) {
-        StoredResult r = ResultOf(row, Columns{});
+        StoredResult r = ResultOf(row, version8);
         after = r.id;
         std::map<std::string, std::string> values;
         for (const auto& f : c.Query("SELECT name, value FROM result_fields WHERE result_id = $1 "

@@ -193,6 +193,26 @@ TEST_F(Http, AForgedFigureIsRefusedAndLeavesEveryOtherPageAsItWas) {
   EXPECT_EQ(client_->Get(link.c_str())->body, before);
 }
 
+TEST_F(Http, ANarrowerSecondGoIsStoredMarkedAndCountedInNoStanding) {
+  const auto first = Post(GoldenBody());
+  ASSERT_EQ(first->status, 303);
+  const auto narrow = Post(EncodeForm(NarrowerSecondGo({6})));
+  ASSERT_TRUE(narrow);
+  ASSERT_EQ(narrow->status, 303) << narrow->body;
+  const std::string link = narrow->get_header_value("Location");
+  const auto page = client_->Get(link.c_str());
+  ASSERT_EQ(page->status, 200);
+  EXPECT_NE(page->body.find("id=not-verifiable"), std::string::npos);
+  EXPECT_NE(page->body.find("<td class=num>812.5 MB/s</td>"), std::string::npos);
+  const auto json = client_->Get(("/api" + link).c_str());
+  EXPECT_NE(json->body.find("\"verifiable\":false"), std::string::npos);
+  // The verified result stands alone among the results counted.
+  const auto other = client_->Get(first->get_header_value("Location").c_str());
+  EXPECT_EQ(other->body.find("id=not-verifiable"), std::string::npos);
+  EXPECT_EQ(other->body.find("of 2 results"), std::string::npos);
+  EXPECT_NE(other->body.find("<td>the only result</td>"), std::string::npos);
+}
+
 TEST_F(Http, JsonListsPageByPageAndShowsOneResult) {
   for (int i = 0; i < 3; ++i) {
     ASSERT_EQ(Post(GoldenBody(i == 0 ? "" : "marker " + std::to_string(i)))->status, 303);
@@ -228,7 +248,7 @@ TEST_F(Http, JsonListsPageByPageAndShowsOneResult) {
                 "\"GLMPS\":null,\"MemAccessSpeed\":812.5,\"cachedSpeed\":150.5,"
                 "\"uncachedSpeed\":25.25,\"icpu\":66.6,\"ifpu\":55.5,\"immx\":7.25,"
                 "\"ADDNullScore\":null,\"ADDPrimaryScore\":null,\"ADDSecondaryScore\":null},"
-                "\"score\":755.072675,\"permalink\":\"http://127.0.0.1:" +
+                "\"score\":755.072675,\"verifiable\":true,\"permalink\":\"http://127.0.0.1:" +
                 port + "/results/1\"");
   for (const char* part :
        {"\"areas_measured\":4,\"areas_total\":6,\"areas\":{\"CPU\":397.219319,\"Video(2D)\":666,"

@@ -89,6 +89,33 @@ JS
     [ "$rc" = 0 ] || fail "/?: exit code $rc"
     grep -q '^Exit codes of /run' "$out/stdout.txt" || fail "/?: no exit codes in the usage"
     ;;
+  run_history)
+    # Three Gos give three records and a page with three points per figure;
+    # the file cut in the middle of its last record is read without it.
+    # winebrowser is left out so that opening the page starts no browser.
+    export WINEDLLOVERRIDES="winebrowser.exe=d"
+    history="$userdir/AppData/Local/Korvane/History.txt"
+    rm -f "$history"
+    for go in 1 2 3; do
+      run /run /tests:memory /repeat:1
+      [ "$rc" = 0 ] || fail "Go $go: exit code $rc"
+    done
+    [ "$(grep -c '^KVH1 ' "$history")" = 3 ] || fail "not three records"
+    run /history
+    [ "$rc" = 0 ] || fail "/history: exit code $rc"
+    grep -q '(3 Gos)' "$out/stdout.txt" || fail "/history did not read three Gos"
+    historypage="$(find "$userdir" -mindepth 2 -maxdepth 2 -ipath '*/desktop/Korvane History.html')"
+    [ -f "$historypage" ] || fail "no history page on the desktop"
+    cp "$historypage" "$out/history-3.html"
+    [ "$(grep -c '<circle' "$historypage")" = 3 ] || fail "the RAM chart has not three points"
+    size=$(stat -c %s "$history"); last=$(tail -n1 "$history" | wc -c)
+    truncate -s $((size - last / 2)) "$history"
+    run /history
+    grep -q '(2 Gos)' "$out/stdout.txt" || fail "the cut record was not skipped"
+    grep -q 'Skipped 1 damaged' "$out/stdout.txt" || fail "no note of the damaged record"
+    grep -q '1 damaged record was skipped.' "$historypage" || fail "no note on the page"
+    [ "$(grep -c '<circle' "$historypage")" = 2 ] || fail "the chart should have two points now"
+    ;;
   *) fail "unknown case $case_name" ;;
 esac
 echo "PASS $case_name"
