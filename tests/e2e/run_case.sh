@@ -49,7 +49,13 @@ for (const area of d.areas) {
     check(f.runs.length === 2 && Math.abs((f.runs[0] + f.runs[1]) / 2 - f.mean) <= 1e-3 * f.mean,
           f.name + ' runs');
     const field = html.match(new RegExp('<INPUT NAME=' + f.name + ' TYPE=HIDDEN VALUE="([^"]*)">'));
-    check(field && Number(field[1]) === Number(f.mean.toPrecision(7)), f.name + ' page ' + (field && field[1]));
+    // The page rounds the exact single-precision value to 7 significant
+    // digits; rounding the JSON's shortest text of it again can land on the
+    // neighbouring 7th digit (518.4781 against 518.4782), so the page's value
+    // is only held to within half a unit of that digit of the mean.
+    const unit = Math.pow(10, Math.floor(Math.log10(Math.abs(f.mean))) - 6);
+    check(field && Math.abs(Number(field[1]) - f.mean) <= 0.51 * unit,
+          f.name + ' page ' + (field && field[1]));
     const line = report.split('\r\n').find(l => l.endsWith(' ' + f.unit));
     check(line && line.startsWith(String(Math.floor(f.mean)) + '\u00b1'), f.name + ' report ' + line);
     const row = rows.find(r => r[0] === 'figure' && r[2] === f.name);
