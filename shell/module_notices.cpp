@@ -1,19 +1,12 @@
 // The test modules' notice file: the switch that names it and its reader.
 #include "module_notices.h"
+#include "utf8_text.h"
+#include "whole_file.h"
 
 #include <windows.h>
 
 namespace korvane {
 namespace {
-
-std::wstring FromAnsi(const std::string& bytes) {
-  if (bytes.empty()) return std::wstring();
-  const int n =
-      MultiByteToWideChar(CP_ACP, 0, bytes.data(), static_cast<int>(bytes.size()), nullptr, 0);
-  std::wstring out(static_cast<size_t>(n), L'\0');
-  MultiByteToWideChar(CP_ACP, 0, bytes.data(), static_cast<int>(bytes.size()), out.data(), n);
-  return out;
-}
 
 std::string Unescape(const std::string& s) {
   std::string out;
@@ -41,8 +34,8 @@ std::vector<Notice> ParseNotices(const std::string& bytes) {
     if (line.empty()) continue;
     const size_t tab = line.find('\t');
     Notice n;
-    if (tab != std::string::npos) n.caption = FromAnsi(Unescape(line.substr(0, tab)));
-    n.text = FromAnsi(Unescape(tab == std::string::npos ? line : line.substr(tab + 1)));
+    if (tab != std::string::npos) n.caption = FromCodePage(Unescape(line.substr(0, tab)), CP_ACP);
+    n.text = FromCodePage(Unescape(tab == std::string::npos ? line : line.substr(tab + 1)), CP_ACP);
     notices.push_back(std::move(n));
   }
   return notices;
@@ -65,15 +58,8 @@ UnattendedSwitch::~UnattendedSwitch() {
 }
 
 std::vector<Notice> UnattendedSwitch::Notices() const {
-  std::string bytes;
-  HANDLE f = CreateFileW(path_.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
-                         OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-  if (f == INVALID_HANDLE_VALUE) return {};
-  char buffer[4096];
-  DWORD got = 0;
-  while (ReadFile(f, buffer, sizeof(buffer), &got, nullptr) && got > 0) bytes.append(buffer, got);
-  CloseHandle(f);
-  return ParseNotices(bytes);
+  const std::optional<std::string> bytes = ReadWholeFile(path_);
+  return bytes ? ParseNotices(*bytes) : std::vector<Notice>();
 }
 
 }  // namespace korvane

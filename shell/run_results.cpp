@@ -9,6 +9,7 @@
 #include <functional>
 
 #include "command_line.h"
+#include "utf8_text.h"
 
 namespace korvane {
 namespace {
@@ -49,19 +50,9 @@ bool Reported(const FigureDef& f, const ResultsModel& model) {
   return name != L"ADDSecondaryScore" || model.bHasSecondary != kFalse;
 }
 
-std::string Utf8(const std::wstring& s) {
-  if (s.empty()) return std::string();
-  const int n = WideCharToMultiByte(CP_UTF8, 0, s.data(), static_cast<int>(s.size()), nullptr, 0,
-                                    nullptr, nullptr);
-  std::string out(static_cast<size_t>(n), '\0');
-  WideCharToMultiByte(CP_UTF8, 0, s.data(), static_cast<int>(s.size()), out.data(), n, nullptr,
-                      nullptr);
-  return out;
-}
-
 std::string JsonString(const std::wstring& s) {
   std::string out = "\"";
-  for (char c : Utf8(s)) {
+  for (char c : ToCodePage(s)) {
     switch (c) {
       case '"':
         out += "\\\"";
@@ -92,7 +83,7 @@ std::string JsonString(const std::wstring& s) {
 }
 
 std::string CsvField(const std::wstring& s) {
-  const std::string bytes = Utf8(s);
+  const std::string bytes = ToCodePage(s);
   if (bytes.find_first_of(",\"\r\n") == std::string::npos) return bytes;
   std::string out = "\"";
   for (char c : bytes) out += c == '"' ? std::string("\"\"") : std::string(1, c);
@@ -249,6 +240,19 @@ std::string NumberText(double value) {
   return buffer;
 }
 
+std::vector<std::wstring> FigureNames() {
+  std::vector<std::wstring> names;
+  for (const FigureDef& f : kFigures) names.emplace_back(f.name);
+  return names;
+}
+
+std::wstring FigureUnit(const std::wstring& name) {
+  for (const FigureDef& f : kFigures) {
+    if (name == f.name) return f.unit;
+  }
+  return std::wstring();
+}
+
 int RunResults::ExitCode() const {
   for (const AreaResult& a : areas) {
     if (!a.measured) return kExitAreaFailed;
@@ -336,7 +340,7 @@ std::string RunCsv(const RunResults& results, const ResultsModel& model, const I
   for (int run = 1; run <= results.repeats; ++run) out += ",run" + std::to_string(run);
   out += "\r\n";
   for (const AreaResult& a : results.areas) {
-    const std::string area = Utf8(kAreaNames[a.area]);
+    const std::string area = ToCodePage(kAreaNames[a.area]);
     for (const FigureRow& f : results.figures) {
       if (f.area != a.area) continue;
       out += "figure," + area + "," + CsvField(f.name) + "," + CsvField(f.unit) + "," +

@@ -52,6 +52,10 @@ std::string RunCsv(const RunResults& results, const ResultsModel& model, const I
 // and where the results page went.
 std::wstring RunSummary(const RunResults& results, const std::wstring& reportText);
 
+// The names of every headline figure in the report's order, and their units.
+std::vector<std::wstring> FigureNames();
+std::wstring FigureUnit(const std::wstring& name);
+
 // Shortest text that reads back as the same float, with a point: 245.7.
 std::string NumberText(double value);
 

@@ -53,16 +53,40 @@ std::optional<int16_t> Add16(std::optional<int16_t> a, std::optional<int16_t> b)
   return static_cast<int16_t>(sum);
 }
 
+ValueSet Union(ValueSet a, const ValueSet& b) {
+  a.insert(a.end(), b.begin(), b.end());
+  return a;
+}
+
 ValueSet Candidates(const ChecksumInputs& in) {
+  constexpr double kInt16Max = std::numeric_limits<int16_t>::max();
   ValueSet c = {{0, 0}};
-  const auto texts = Add16(Add16(Add16(CheckSumString(in.IDCPU), CheckSumString(in.BIOS)),
-                                 CheckSumString(in.VideoBoard)),
-                           CheckSumString(in.navapp));
-  if (texts) c = {{static_cast<double>(*texts), static_cast<double>(*texts)}};
+  // Step 1. Codes are never negative, so the 16-bit sum overflows exactly
+  // when the whole does; texts of an open group may add any amount.
+  std::optional<int16_t> known = 0;
+  if (!in.cpuOpen) known = Add16(known, CheckSumString(in.IDCPU));
+  if (!in.systemOpen) known = Add16(known, CheckSumString(in.BIOS));
+  if (!in.videoOpen) known = Add16(known, CheckSumString(in.VideoBoard));
+  if (!in.systemOpen) known = Add16(known, CheckSumString(in.navapp));
+  if (known) {
+    const double k = *known;
+    if (in.cpuOpen || in.systemOpen || in.videoOpen) {
+      c = {{0, 0}, {k, kInt16Max}};  // the step abandoned, or any sum from the known part on
+    } else {
+      c = {{k, k}};
+    }
+  }
   c = AddStep(c, 0, Sum({in.dhrys, in.whets, in.vidMPS, in.DDMPS, in.GLMPS}));
-  c = AddStep(c, static_cast<double>(in.ClockSpeed),
-              Sum({in.MemAccessSpeed, in.cachedSpeed, in.uncachedSpeed}));
-  if (const auto cpuid = CheckSumString(in.CPUID)) {
+  const IntRange clock =
+      in.cpuOpen ? IntRange{0, kInt16Max}
+                 : IntRange{static_cast<double>(in.ClockSpeed), static_cast<double>(in.ClockSpeed)};
+  c = AddStep(c, 0, Sum({clock, in.MemAccessSpeed, in.cachedSpeed, in.uncachedSpeed}));
+  if (in.cpuOpen) {
+    // NumberOfCpus and CPUID's sum, any of 0 .. 32767 each; or CPUID's sum
+    // overflowed and the step was abandoned.
+    const IntRange open{0, 2 * kInt16Max};
+    c = Union(AddStep(c, 0, Sum({open, in.icpu, in.ifpu, in.immx})), c);
+  } else if (const auto cpuid = CheckSumString(in.CPUID)) {
     c = AddStep(c, static_cast<double>(in.NumberOfCpus) + *cpuid, Sum({in.icpu, in.ifpu, in.immx}));
   }
   return c;

@@ -56,7 +56,8 @@ std::string ResultJson(const StoredResult& r) {
     out += Quote(std::string(Figures()[static_cast<std::size_t>(i)].field)) + ":" +
            Number(r.submission.figures[static_cast<std::size_t>(i)]);
   }
-  return out + "},\"score\":" + Number(ScoreOf(r.submission.figures).overall) + "}";
+  return out + "},\"score\":" + Number(ScoreOf(r.submission.figures).overall) +
+         ",\"verifiable\":" + (r.submission.verifiable ? "true" : "false") + "}";
 }
 
 bool PrivateField(std::string_view name) { return name == "location" || name == "PSN"; }

@@ -128,6 +128,13 @@ std::string ComparisonPage(const StoredResult& result, const Standings& standing
           "&amp;with=board\">its video board</a>; see all results of " +
           GroupLink(Scope::kSameCpu, f.cpuName) + " or of " +
           GroupLink(Scope::kSameVideo, f.videoBoard) + ".</p>\n";
+  if (!s.verifiable) {
+    body +=
+        "<p class=unverified id=not-verifiable><strong>Not verifiable.</strong> This page comes "
+        "from a Go that left out tests an earlier Go had run, and its checksum includes what "
+        "those tests read, which the page does not carry. It is kept and shown, but no median, "
+        "percentile, chart or ranking counts it.</p>\n";
+  }
   body += ScoreSection(s);
 
   const Measures measures = MeasuresOf(s);

@@ -17,9 +17,11 @@
 #include <set>
 #include <tuple>
 
+#include "name_key.h"
 #include "number_text.h"
 #include "personal_data.h"
 #include "sql_connection.h"
+#include "text_encoding.h"
 
 namespace korvane_server {
 namespace {
@@ -141,6 +143,7 @@ struct Migration {
 };
 
 void FillNewFigures(SqlConnection& c);
+void KeyLongNames(SqlConnection& c);
 
 // Version 7: the six further headline figures and the score as measures,
 // the distinct names results are searched by, and the figures' indexes
@@ -167,6 +170,12 @@ std::vector<std::string> BrowserSchema(const SqlDialect& d) {
   v.push_back("CREATE INDEX results_video ON results (video_board, id)");
   v.push_back("CREATE INDEX results_os ON results (os, id)");
   return v;
+}
+
+// Version 9: whether a result's checksum could be recomputed from its page;
+// the results stored before all could.
+std::vector<std::string> VerifiableFlag() {
+  return {"ALTER TABLE results ADD COLUMN verifiable INTEGER NOT NULL DEFAULT 1"};
 }
 
 // Schema versions in order; a database at version n runs the steps after n.
@@ -204,6 +213,8 @@ std::vector<Migration> Migrations(const SqlDialect& d) {
       {{}, DigestStoredResults},
       {BrowserSchema(d)},
       {{}, FillNewFigures},
+      {VerifiableFlag()},
+      {{}, KeyLongNames},
   };
 }
 
@@ -217,15 +228,18 @@ const char* const kFigureColumns[kFigureCount] = {
 
 // The one with all fourteen figures, the score and the names.
 constexpr int kAllMeasuresVersion = 7;
+constexpr int kVerifiableVersion = 9;
 
 // Which columns results have: tests write stores of older versions.
 struct Columns {
   bool serialSent = true;      // psn_sent
   bool digest = true;          // digest
   int figures = kFigureCount;  // figure columns, in Figures() order
+  bool verifiable = true;      // verifiable
   bool allMeasures() const { return figures == kFigureCount; }
   std::size_t Count() const {
-    return 15 + static_cast<std::size_t>(figures) + (serialSent ? 1 : 0) + (digest ? 1 : 0);
+    return 15 + static_cast<std::size_t>(figures) + (serialSent ? 1 : 0) + (digest ? 1 : 0) +
+           (verifiable ? 1 : 0);
   }
 };
 
@@ -241,6 +255,7 @@ std::string ResultColumns(const Columns& set, const std::string& prefix = std::s
   for (int i = 0; i < set.figures; ++i) columns += ", " + prefix + kFigureColumns[i];
   if (set.serialSent) columns += ", " + prefix + "psn_sent";
   if (set.digest) columns += ", " + prefix + "digest";
+  if (set.verifiable) columns += ", " + prefix + "verifiable";
   return columns;
 }
 
@@ -274,15 +289,59 @@ StoredResult ResultOf(const SqlRow& row, const Columns& set) {
   for (std::size_t i = 0; i < figures; ++i) s.figures[i] = AsOptionalDouble(row[15 + i]);
   std::size_t next = 15 + figures;
   if (set.serialSent) f.psnSent = AsInt(row[next++]) != 0;
-  if (set.digest && !std::holds_alternative<std::monostate>(row[next])) {
-    s.digest = AsText(row[next]);
+  if (set.digest) {
+    if (!std::holds_alternative<std::monostate>(row[next])) s.digest = AsText(row[next]);
+    ++next;
   }
+  if (set.verifiable) s.verifiable = AsInt(row[next++]) != 0;
   return r;
 }
 
 // A CPU or board filter of at most this many names is read name by name
 // under a sort by a measure (see Find).
 constexpr std::size_t kMergedNames = 64;
+
+// A name kept as its key comes back whole from the field it was read from.
+void WholeNames(Submission& s) {
+  std::map<std::string, std::string> first;
+  for (const FormField& f : s.fields) first.emplace(f.name, f.value);
+  for (auto [field, name] : {std::pair{"IDCPU", &s.facts.cpuName},
+                             {"VideoBoard", &s.facts.videoBoard},
+                             {"OSVER", &s.facts.os}}) {
+    const auto it = first.find(field);
+    if (it == first.end()) continue;
+    std::string whole = Cp1252ToUtf8(it->second);
+    if (whole != *name && NameKey(whole) == *name) *name = std::move(whole);
+  }
+}
+
+// Version 10: names stored whole before they were kept as keys (SQLite took
+// any length) become their keys, wherever the store keeps a name; the keys
+// of names that fit are the names, so only long ones change.
+void KeyLongNames(SqlConnection& c) {
+  InTransaction(c, true, [&] {
+    const struct {
+      const char* table;
+      const char* column;
+      const char* where;
+    } places[] = {{"results", "cpu_name", ""},    {"results", "video_board", ""},
+                  {"results", "os", ""},          {"figures", "cpu_name", ""},
+                  {"figures", "video_board", ""}, {"figure_bins", "scope_key", " AND scope <> 0"},
+                  {"names", "name", ""}};
+    for (const auto& p : places) {
+      const std::string column = p.column, table = p.table;
+      for (const auto& row :
+           c.Query("SELECT DISTINCT " + column + " FROM " + table + " WHERE 1 = 1" + p.where, {})) {
+        const std::string name = AsText(row[0]);
+        const std::string key = NameKey(name);
+        if (key == name) continue;
+        c.Query("UPDATE " + table + " SET " + column + " = $1 WHERE " + column + " = $2" + p.where,
+                {key, name});
+      }
+    }
+    return 0;
+  });
+}
 
 // Lists of names in an IN (...) padded to a power of two with the last
 // name, so statements stay few (each connection keeps its statements).
@@ -390,6 +449,7 @@ class SqlStore final : public Store {
       columns_.serialSent = version >= kSerialSentVersion;
       columns_.digest = version >= kDigestVersion;
       columns_.figures = version >= kAllMeasuresVersion ? kFigureCount : 8;
+      columns_.verifiable = version >= kVerifiableVersion;
       return 0;
     });
   }
@@ -432,6 +492,7 @@ class SqlStore final : public Store {
                                          {id})) {
             r.submission.fields.push_back({AsText(row[0]), AsBytes(row[1])});
           }
+          WholeNames(r.submission);
         }
         return r;
       });
@@ -484,7 +545,8 @@ class SqlStore final : public Store {
         Standings standings;
         const Measures measures = MeasuresOf(s);
         const Scope scopes[3] = {Scope::kAll, Scope::kSameCpu, Scope::kSameVideo};
-        const std::string keys[3] = {std::string(), s.facts.cpuName, s.facts.videoBoard};
+        const std::string keys[3] = {std::string(), NameKey(s.facts.cpuName),
+                                     NameKey(s.facts.videoBoard)};
         for (int g = 0; g < 3; ++g) {
           std::array<std::vector<std::pair<int, int64_t>>, kMeasureCount> bins;
           for (const auto& row :
@@ -765,13 +827,15 @@ class SqlStore final : public Store {
 
   int64_t Insert(SqlConnection& c, const Submission& s, const std::string& receivedAt) const {
     const Facts& f = s.facts;
+    // Names as the store keeps them (NameKey); the fields keep them whole.
+    const std::string cpu = NameKey(f.cpuName), video = NameKey(f.videoBoard), os = NameKey(f.os);
     std::vector<SqlValue> p = {receivedAt,
                                s.checksum,
                                f.timestamp,
-                               f.cpuName,
+                               cpu,
                                f.cpuId,
-                               f.videoBoard,
-                               f.os,
+                               video,
+                               os,
                                f.bios,
                                Optional(f.clockMhz),
                                Optional(f.cpus),
@@ -786,6 +850,7 @@ class SqlStore final : public Store {
     if (columns_.digest) {
       p.push_back(s.digest.empty() ? SqlValue(std::monostate{}) : SqlValue(s.digest));
     }
+    if (columns_.verifiable) p.push_back(int64_t{s.verifiable ? 1 : 0});
     std::string columns = ResultColumns(columns_).substr(4);  // without "id, "
     std::string placeholders;
     for (std::size_t i = 1; i <= p.size(); ++i) {
@@ -828,13 +893,15 @@ class SqlStore final : public Store {
       // An older schema: its eight figures only, as its server stored them.
       Measures eight{};
       for (std::size_t i = 0; i < 8; ++i) eight[i] = s.figures[i];
-      InsertMeasures(c, id, f.cpuName, f.videoBoard, eight, 0);
+      InsertMeasures(c, id, cpu, video, eight, 0);
       return id;
     }
-    InsertMeasures(c, id, f.cpuName, f.videoBoard, MeasuresOf(s), 0);
+    // A result that cannot be verified is kept and shown, but no median,
+    // percentile, chart or ranking counts it.
+    if (s.verifiable) InsertMeasures(c, id, cpu, video, MeasuresOf(s), 0);
     // Names in one fixed order too, for the same reason.
     const std::pair<NameKind, const std::string*> names[] = {
-        {NameKind::kCpu, &f.cpuName}, {NameKind::kVideo, &f.videoBoard}, {NameKind::kOs, &f.os}};
+        {NameKind::kCpu, &cpu}, {NameKind::kVideo, &video}, {NameKind::kOs, &os}};
     for (const auto& [kind, name] : names) {
       c.Query(
           "INSERT INTO names (kind, name, count) VALUES ($1, $2, 1) ON CONFLICT (kind, name) DO "
@@ -925,8 +992,8 @@ class SqlStore final : public Store {
     return StandOnBins(c, figure, scope, key, value, std::move(bins));
   }
 
-  static std::string ScopeKey(Scope scope, const std::string& key) {
-    return scope == Scope::kAll ? std::string() : key;
+  static std::string ScopeKey(Scope scope, const std::string& name) {
+    return scope == Scope::kAll ? std::string() : NameKey(name);
   }
 
   // The standing from the group's bins, already read.
@@ -989,13 +1056,15 @@ class SqlStore final : public Store {
 void FillNewFigures(SqlConnection& c) {
   InTransaction(c, true, [&] {
     const int first = 8;  // the figures versions 1 and 2 stored
+    Columns version8;
+    version8.verifiable = false;
     for (int64_t after = 0;;) {
-      const auto rows = c.Query("SELECT " + ResultColumns(Columns{}) +
+      const auto rows = c.Query("SELECT " + ResultColumns(version8) +
                                     " FROM results WHERE id > $1 ORDER BY id LIMIT 1000",
                                 {after});
       if (rows.empty()) break;
       for (const auto& row : rows) {
-        StoredResult r = ResultOf(row, Columns{});
+        StoredResult r = ResultOf(row, version8);
         after = r.id;
         std::map<std::string, std::string> values;
         for (const auto& f : c.Query("SELECT name, value FROM result_fields WHERE result_id = $1 "

@@ -184,10 +184,21 @@ std::variant<Submission, Refusal> ReadSubmission(std::vector<FormField> fields, 
   const ChecksumInputs in = InputsOf(first);
   const std::string& checksum = TextOf(first, "checksum");
   const auto posted = static_cast<uint32_t>(std::stoul(checksum, nullptr, 16));
+  // First as a first Go wrote it; failing that, with the facts of the areas
+  // left out open, as a later Go of the same program may have written it.
+  bool verifiable = true;
   if (!ChecksumAccepts(in, posted, mask)) {
-    return Refusal{422,
-                   "The checksum does not match the results: the page was changed after "
-                   "the program wrote it."};
+    ChecksumInputs open = in;
+    open.systemOpen = !groupWritten[1];
+    open.cpuOpen = !groupWritten[2];
+    open.videoOpen = !groupWritten[3];
+    const bool canBeOpen = open.systemOpen || open.cpuOpen || open.videoOpen;
+    if (!canBeOpen || !ChecksumAccepts(open, posted, mask)) {
+      return Refusal{422,
+                     "The checksum does not match the results: the page was changed after "
+                     "the program wrote it."};
+    }
+    verifiable = false;
   }
   if (auto problem = ImplausibleField(fields)) return Refusal{422, std::move(*problem)};
 
@@ -211,6 +222,7 @@ std::variant<Submission, Refusal> ReadSubmission(std::vector<FormField> fields, 
   s.facts.videoHeight = IntegerOf(first, "vidh");
   s.facts.videoBpp = IntegerOf(first, "vidbpp");
   s.checksum = checksum;
+  s.verifiable = verifiable;
   s.fields = std::move(fields);
   // Only now: the checksum was verified on the fields as they were posted.
   DropPersonalData(s);

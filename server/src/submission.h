@@ -56,6 +56,11 @@ struct Submission {
   // SubmissionDigest of the fields: the same page posted again is stored
   // once. Empty (imports, tests): never taken for another.
   std::string digest;
+  // False for a page whose checksum cannot be recomputed from the page: a
+  // later Go left out areas whose facts an earlier Go had read, and those
+  // facts enter the checksum unseen. Stored and shown, marked, and left out
+  // of every median, percentile and ranking.
+  bool verifiable = true;
 };
 
 struct Refusal {

@@ -193,6 +193,60 @@ TEST_F(Http, AForgedFigureIsRefusedAndLeavesEveryOtherPageAsItWas) {
   EXPECT_EQ(client_->Get(link.c_str())->body, before);
 }
 
+TEST_F(Http, ANarrowerSecondGoIsStoredMarkedAndCountedInNoStanding) {
+  const auto first = Post(GoldenBody());
+  ASSERT_EQ(first->status, 303);
+  const auto narrow = Post(EncodeForm(NarrowerSecondGo({6})));
+  ASSERT_TRUE(narrow);
+  ASSERT_EQ(narrow->status, 303) << narrow->body;
+  const std::string link = narrow->get_header_value("Location");
+  const auto page = client_->Get(link.c_str());
+  ASSERT_EQ(page->status, 200);
+  EXPECT_NE(page->body.find("id=not-verifiable"), std::string::npos);
+  EXPECT_NE(page->body.find("<td class=num>812.5 MB/s</td>"), std::string::npos);
+  const auto json = client_->Get(("/api" + link).c_str());
+  EXPECT_NE(json->body.find("\"verifiable\":false"), std::string::npos);
+  // The verified result stands alone among the results counted.
+  const auto other = client_->Get(first->get_header_value("Location").c_str());
+  EXPECT_EQ(other->body.find("id=not-verifiable"), std::string::npos);
+  EXPECT_EQ(other->body.find("of 2 results"), std::string::npos);
+  EXPECT_NE(other->body.find("<td>the only result</td>"), std::string::npos);
+}
+
+TEST_F(Http, APageWithA3000ByteCpuNameIsStoredAndServed) {
+  auto fields = ReadPageFields(GoldenPage("page_default.html"));
+  // Not compressible below the index row limit either.
+  std::string cpu = "Long CPU ";
+  for (uint32_t x = 1; cpu.size() < 3000;) {
+    x = x * 1103515245u + 12345u;
+    static constexpr char kLetters[] =
+        "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+    cpu += kLetters[(x >> 16) % 62];
+  }
+  SetField(fields, "IDCPU", cpu);
+  ASSERT_TRUE(Sign(fields));
+  const auto res = Post(EncodeForm(fields));
+  ASSERT_TRUE(res);
+  ASSERT_EQ(res->status, 303) << res->body.substr(0, 2000);
+  const auto page = client_->Get(res->get_header_value("Location").c_str());
+  ASSERT_TRUE(page);
+  EXPECT_EQ(page->status, 200);
+  EXPECT_NE(page->body.find(cpu), std::string::npos);
+  EXPECT_NE(page->body.find("<td>the only result</td>"), std::string::npos);
+  // Its CPU's page, by the page's own link, short enough for any request line.
+  const std::string marker = "id=same-cpu href=\"";
+  const std::size_t at = page->body.find(marker);
+  ASSERT_NE(at, std::string::npos);
+  std::string href = page->body.substr(at + marker.size());
+  href = href.substr(0, href.find('"'));
+  for (std::size_t amp; (amp = href.find("&amp;")) != std::string::npos;) href.replace(amp, 5, "&");
+  EXPECT_LT(href.size(), 1024u);
+  const auto group = client_->Get(href.c_str());
+  ASSERT_TRUE(group);
+  EXPECT_EQ(group->status, 200);
+  EXPECT_NE(group->body.find("/results/1\""), std::string::npos) << group->body.substr(0, 3000);
+}
+
 TEST_F(Http, JsonListsPageByPageAndShowsOneResult) {
   for (int i = 0; i < 3; ++i) {
     ASSERT_EQ(Post(GoldenBody(i == 0 ? "" : "marker " + std::to_string(i)))->status, 303);
@@ -228,7 +282,7 @@ TEST_F(Http, JsonListsPageByPageAndShowsOneResult) {
                 "\"GLMPS\":null,\"MemAccessSpeed\":812.5,\"cachedSpeed\":150.5,"
                 "\"uncachedSpeed\":25.25,\"icpu\":66.6,\"ifpu\":55.5,\"immx\":7.25,"
                 "\"ADDNullScore\":null,\"ADDPrimaryScore\":null,\"ADDSecondaryScore\":null},"
-                "\"score\":755.072675,\"permalink\":\"http://127.0.0.1:" +
+                "\"score\":755.072675,\"verifiable\":true,\"permalink\":\"http://127.0.0.1:" +
                 port + "/results/1\"");
   for (const char* part :
        {"\"areas_measured\":4,\"areas_total\":6,\"areas\":{\"CPU\":397.219319,\"Video(2D)\":666,"
@@ -242,7 +296,8 @@ TEST_F(Http, JsonListsPageByPageAndShowsOneResult) {
   EXPECT_EQ(one->body.find("\"PSN\""), std::string::npos);
 
   for (const char* missing :
-       {"/api/results/999999", "/api/results/x", "/results/999999", "/results/abc", "/nowhere"}) {
+       {"/api/results/999999", "/api/results/x", "/results/999999", "/results/abc", "/nowhere",
+        "/results/01", "/api/results/01", "/results/+1"}) {
     SCOPED_TRACE(missing);
     const auto res = client_->Get(missing);
     ASSERT_TRUE(res);

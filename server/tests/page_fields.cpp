@@ -1,11 +1,13 @@
 // Reads hidden fields out of the program's page lines (one field a line).
 #include "page_fields.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <fstream>
 #include <stdexcept>
 
 #include "checksum.h"
+#include "field_table.h"
 #include "submission.h"
 
 namespace korvane_server {
@@ -117,6 +119,28 @@ bool Sign(std::vector<FormField>& fields) {
   std::snprintf(hex, sizeof hex, "%X", *sum);
   SetField(fields, "checksum", hex);
   return true;
+}
+
+std::vector<FormField> NarrowerSecondGo(const std::vector<int>& ran) {
+  const auto all = ReadPageFields(GoldenPage("page_default.html"));
+  const auto runs = [&](int box) { return std::find(ran.begin(), ran.end(), box) != ran.end(); };
+  ChecksumInputs in = ChecksumInputsOf(all);
+  const IntRange zero{0, 0};
+  if (!runs(2)) in.dhrys = in.whets = in.icpu = in.ifpu = in.immx = zero;
+  if (!runs(3)) in.vidMPS = zero;
+  if (!runs(4)) in.GLMPS = zero;
+  if (!runs(5)) in.DDMPS = zero;
+  if (!runs(6)) in.MemAccessSpeed = zero;
+  if (!runs(7)) in.cachedSpeed = in.uncachedSpeed = zero;
+  std::vector<FormField> page;
+  for (const FormField& f : all) {
+    const FieldRule* rule = FindField(f.name);
+    if (rule != nullptr && (rule->box == 0 || runs(rule->box))) page.push_back(f);
+  }
+  char hex[16];
+  std::snprintf(hex, sizeof hex, "%X", ExactChecksum(in, kDefaultChecksumMask).value_or(0));
+  SetField(page, "checksum", hex);
+  return page;
 }
 
 }  // namespace korvane_server

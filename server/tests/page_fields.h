@@ -28,4 +28,10 @@ std::string GoldenPage(const std::string& name);
 // leaves it open.
 bool Sign(std::vector<FormField>& fields);
 
+// The page a later Go that ran only the areas in `ran` writes after a first
+// Go that ran every area of the golden default page: the groups of the other
+// areas left out, their means 0 in the checksum, while the facts the first Go
+// read (CPU, BIOS, video board) still enter it.
+std::vector<FormField> NarrowerSecondGo(const std::vector<int>& ran);
+
 }  // namespace korvane_server

@@ -60,6 +60,53 @@ TEST(Submission, APageEditedInAChecksummedFieldIsRefused) {
 
 // Pages made by hand with the program's rules (a matching checksum) but
 // figures no machine measures.
+// A later Go with fewer areas: its checksum holds facts of an earlier Go
+// that its page leaves out. Such a page is kept, marked; one that provably
+// does not match is still refused.
+TEST(Submission, ANarrowerSecondGoIsAcceptedAsNotVerifiableAndAForgedOneRefused) {
+  const struct {
+    const char* name;
+    std::vector<int> ran;
+    const char* field;  // edited to `value` when set
+    const char* value;
+    int status;  // 0: accepted
+    bool verifiable;
+  } cases[] = {
+      {"memory only", {6}, nullptr, nullptr, 0, false},
+      {"all but the system area", {2, 3, 4, 5, 6, 7}, nullptr, nullptr, 0, false},
+      {"only the video area left out", {1, 2, 4, 5, 6, 7}, nullptr, nullptr, 0, false},
+      // Every fact the checksum reads is on the page: it is checked exactly.
+      {"system, CPU, video and memory", {1, 2, 3, 6}, nullptr, nullptr, 0, true},
+      {"memory only, its figure raised by 5,000,000",
+       {6},
+       "MemAccessSpeed",
+       "5000812.5",
+       422,
+       false},
+      {"memory only, checksum of another page", {6}, "checksum", "1234ABCD", 422, false},
+      // An area left out whose facts the checksum does not read opens nothing.
+      {"CPU figure edited, disk left out", {1, 2, 3, 4, 5, 6}, "dhrys", "246.5", 422, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto page = NarrowerSecondGo(c.ran);
+    if (c.field != nullptr) SetField(page, c.field, c.value);
+    const auto read = Read(page);
+    if (c.status != 0) {
+      ASSERT_TRUE(std::holds_alternative<Refusal>(read));
+      EXPECT_EQ(std::get<Refusal>(read).status, c.status);
+      continue;
+    }
+    ASSERT_TRUE(std::holds_alternative<Submission>(read)) << std::get<Refusal>(read).problem;
+    EXPECT_EQ(std::get<Submission>(read).verifiable, c.verifiable);
+  }
+  // The program's own pages check out exactly.
+  EXPECT_TRUE(
+      std::get<Submission>(Read(ReadPageFields(GoldenPage("page_default.html")))).verifiable);
+  EXPECT_TRUE(
+      std::get<Submission>(Read(ReadPageFields(GoldenPage("page_no_box.html")))).verifiable);
+}
+
 TEST(Submission, FiguresAndFactsThatCannotBeTrueAreRefusedNamingTheRange) {
   const struct {
     const char* field;

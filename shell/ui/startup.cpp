@@ -6,12 +6,17 @@
 #include "startup.h"
 
 #include <commctrl.h>
+#include <shellapi.h>
 
 #include "collect_3d.h"
 #include "console_output.h"
 #include "engine_factory.h"
 #include "error_text.h"
 #include "form1.h"
+#include "history.h"
+#include "history_keeper.h"
+#include "history_page.h"
+#include "whole_file.h"
 #include "message_box.h"
 #include "settings.h"
 #include "single_instance.h"
@@ -41,6 +46,27 @@ int StartFailed(HRESULT hr) {
   return 1;
 }
 
+// /history: writes the history page beside the results page and opens it.
+int ShowHistory() {
+  ConsoleOutput console;
+  const HistoryRead history = ReadHistory(HistoryFilePath());
+  const std::wstring page = HistoryPagePath();
+  if (!WriteWholeFile(page, HistoryPage(history))) {
+    console.Write(L"Korvane could not write " + page + L"\r\n");
+    return 1;
+  }
+  std::wstring text =
+      L"History page: " + page + L" (" + std::to_wstring(history.records.size()) + L" Gos)\r\n";
+  if (history.damaged > 0) {
+    text += L"Skipped " + std::to_wstring(history.damaged) + L" damaged history record(s)\r\n";
+  }
+  console.Write(text);
+  const HINSTANCE opened =
+      ShellExecuteW(nullptr, L"open", page.c_str(), nullptr, nullptr, SW_SHOWNORMAL);
+  if (reinterpret_cast<INT_PTR>(opened) <= 32) console.Write(L"No program opened the page\r\n");
+  return 0;
+}
+
 // /? and bad arguments: the usage on the console, else in a box for the
 // person who typed them into a shortcut.
 int ShowUsage(const CommandLine& command) {
@@ -59,6 +85,10 @@ int ShowUsage(const CommandLine& command) {
 int RunKorvane(HINSTANCE instance, const CommandLine& command) {
   if (command.mode == CommandLine::Mode::Usage || command.mode == CommandLine::Mode::Bad) {
     return ShowUsage(command);
+  }
+  if (command.mode == CommandLine::Mode::History) {
+    ComApartment com;
+    return ShowHistory();
   }
   // A second start hands over to the running Korvane: no window, no Go, no
   // results page of its own. An unattended run cannot hand over: it says
@@ -84,10 +114,11 @@ int RunKorvane(HINSTANCE instance, const CommandLine& command) {
   ComEngineFactory factory;
   ModuleCollectors modules(factory);
   const std::unique_ptr<ITaskbarButton> taskbar = MakeShellTaskbarButton();
+  HistoryKeeper history(HistoryFilePath());
 
   if (command.mode == CommandLine::Mode::Run) {
     ConsoleOutput console;
-    UnattendedRun run(command, console, nullptr);
+    UnattendedRun run(command, console, &history);
     Form1 form(Form1Deps{factory, modules, help, loop, settings, taskbar.get(), &run});
     modules.StopWhen([&form] { return form.closed() || form.StopRequested(); });
     if (!form.Create(instance)) {
@@ -106,7 +137,7 @@ int RunKorvane(HINSTANCE instance, const CommandLine& command) {
   }
 
   Splash splash(loop, help, settings.webSite);
-  Form1 form(Form1Deps{factory, modules, help, loop, settings, taskbar.get(), nullptr});
+  Form1 form(Form1Deps{factory, modules, help, loop, settings, taskbar.get(), &history});
   // Closing the window, or a stop asked for, ends a Go inside the Direct3D
   // area too, between its device scores.
   modules.StopWhen([&form] { return form.closed() || form.StopRequested(); });

@@ -2,18 +2,11 @@
 #include "unattended_run.h"
 
 #include "message_box.h"
+#include "history_keeper.h"
 #include "run_results.h"
+#include "whole_file.h"
 
 namespace korvane::ui {
-
-std::wstring LocalTimeStamp() {
-  SYSTEMTIME t;
-  GetLocalTime(&t);
-  wchar_t buffer[32];
-  wsprintfW(buffer, L"%04u-%02u-%02uT%02u:%02u:%02u", t.wYear, t.wMonth, t.wDay, t.wHour, t.wMinute,
-            t.wSecond);
-  return buffer;
-}
 
 UnattendedRun::UnattendedRun(const CommandLine& command, ConsoleOutput& console, IGoObserver* next)
     : command_(command), console_(console), next_(next) {
@@ -56,23 +49,9 @@ StepTimes UnattendedRun::ExpectedStepTimes() {
 }
 
 bool UnattendedRun::WriteFileWhole(const std::wstring& path, const std::string& bytes) {
-  // Into a file beside it first, so a reader never sees half a file.
-  const std::wstring temporary = path + L".tmp";
-  HANDLE f = CreateFileW(temporary.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
-                         FILE_ATTRIBUTE_NORMAL, nullptr);
-  bool ok = f != INVALID_HANDLE_VALUE;
-  if (ok) {
-    DWORD written = 0;
-    ok = WriteFile(f, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr) &&
-         written == bytes.size();
-    ok = CloseHandle(f) && ok;
-  }
-  ok = ok && MoveFileExW(temporary.c_str(), path.c_str(), MOVEFILE_REPLACE_EXISTING);
-  if (!ok) {
-    DeleteFileW(temporary.c_str());
-    console_.Write(L"Korvane could not write " + path + L"\r\n");
-  }
-  return ok;
+  if (WriteWholeFile(path, bytes)) return true;
+  console_.Write(L"Korvane could not write " + path + L"\r\n");
+  return false;
 }
 
 void UnattendedRun::GoEnded(GoOutcome outcome, const GoRecord& record, const ResultsModel& model,

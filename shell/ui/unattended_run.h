@@ -45,7 +45,4 @@ class UnattendedRun final : public IGoObserver {
   int exitCode_ = kExitAreaFailed;
 };
 
-// "2026-12-18T23:59:00" of the local time now.
-std::wstring LocalTimeStamp();
-
 }  // namespace korvane::ui

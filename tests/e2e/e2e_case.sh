@@ -31,6 +31,12 @@ expect_same() {  # golden actual
   cmp "$golden" "$masked" || { diff "$golden" "$masked" | head -40 >&2; fail "$1 differs"; }
 }
 
+# A page with its date and time stamp lines masked, for comparing two Gos.
+mask_dates() {
+  sed -E 's/^(Your results are shown below for tests performed on ).+(<p>\r)$/\1@DATE@\2/;
+          s/^(<INPUT NAME=timestamp TYPE=HIDDEN VALUE=").+(">\r)$/\1@DATE@\2/' "$1"
+}
+
 expect_state() {  # file expected-lines...
   local file="$1"; shift
   for line in "$@"; do
@@ -219,6 +225,41 @@ case "$case_name" in
     drive wait-splash-gone boxes 5 repeat 1 forbid-window "Korvane Direct3D Primary Driver Test" \
       forbid-window "Korvane Direct3D Secondary Driver Test" go \
       close-at-box "Could not find any compatible devices." wait-exit 60 || fail "driver"
+    ;;
+  stop_in_repeat_2)
+    # Esc as repeat 2 of 3 begins, answered Yes: the Go ends after the call
+    # in progress, and its report and page are those of a repeat-1 Go.
+    drive wait-splash-gone boxes 2,6 repeat 1 go wait-done report "$o\\report-1.txt" \
+      close wait-exit || fail "driver (repeat 1)"
+    mask_dates "$(page_of)" >"$out/page-1.html"
+    drive wait-splash-gone boxes 2,6 repeat 3 status-log "$o\\status.txt" \
+      stop-at-status "CPU test 2" escape expect-box-yes "Stop after the current test?" go wait-done \
+      report "$o\\report-stopped.txt" close wait-exit || fail "driver (stopped)"
+    cmp "$out/report-1.txt" "$out/report-stopped.txt" || fail "report differs from a repeat-1 Go's"
+    mask_dates "$(page_of)" >"$out/page-stopped.html"
+    cmp "$out/page-1.html" "$out/page-stopped.html" || fail "page differs from a repeat-1 Go's"
+    printf '%s\n' "CPU test 1" "Memory test 1" "CPU test 2" "Tests complete" >"$out/status-expected.txt"
+    expect_statuses "$out/status.txt" "$out/status-expected.txt"
+    ;;
+  stop_in_repeat_1)
+    # Stopped in repeat 1 (from the system menu): nothing is written, the
+    # previous page stays byte for byte, the status reads "Tests stopped".
+    drive wait-splash-gone boxes 2 repeat 1 go wait-done close wait-exit || fail "driver (first Go)"
+    cp "$(page_of)" "$out/page-before.html"
+    drive wait-splash-gone boxes 2,6 repeat 3 status-log "$o\\status.txt" \
+      stop-at-status "Memory test 1" sysmenu expect-box-yes "Stop after the current test?" go \
+      wait-status "Tests stopped" state "$o\\state.txt" close wait-exit || fail "driver (stopped)"
+    cmp "$out/page-before.html" "$(page_of)" || fail "the previous page changed"
+    expect_state "$out/state.txt" "Go enabled=1" "Label2=Tests stopped"
+    ;;
+  progress_go)
+    # The progress bar rises step by step, never back, reaches its end and
+    # is cleared when the Go is over.
+    drive wait-splash-gone boxes 2,3,6 repeat 2 progress-log "$o\\progress.txt" go wait-done \
+      close wait-exit || fail "driver"
+    awk 'NR > 1 && $1 < prev && $1 != 0 { bad = 1 } { prev = $1; n++; if ($1 == 1000) full = NR }
+         END { exit !(n >= 8 && !bad && full == n - 1 && prev == 0) }' "$out/progress.txt" ||
+      { cat "$out/progress.txt" >&2; fail "progress not rising to its end and cleared"; }
     ;;
   *) fail "unknown case $case_name" ;;
 esac

@@ -49,7 +49,13 @@ for (const area of d.areas) {
     check(f.runs.length === 2 && Math.abs((f.runs[0] + f.runs[1]) / 2 - f.mean) <= 1e-3 * f.mean,
           f.name + ' runs');
     const field = html.match(new RegExp('<INPUT NAME=' + f.name + ' TYPE=HIDDEN VALUE="([^"]*)">'));
-    check(field && Number(field[1]) === Number(f.mean.toPrecision(7)), f.name + ' page ' + (field && field[1]));
+    // The page rounds the exact single-precision value to 7 significant
+    // digits; rounding the JSON's shortest text of it again can land on the
+    // neighbouring 7th digit (518.4781 against 518.4782), so the page's value
+    // is only held to within half a unit of that digit of the mean.
+    const unit = Math.pow(10, Math.floor(Math.log10(Math.abs(f.mean))) - 6);
+    check(field && Math.abs(Number(field[1]) - f.mean) <= 0.51 * unit,
+          f.name + ' page ' + (field && field[1]));
     const line = report.split('\r\n').find(l => l.endsWith(' ' + f.unit));
     check(line && line.startsWith(String(Math.floor(f.mean)) + '\u00b1'), f.name + ' report ' + line);
     const row = rows.find(r => r[0] === 'figure' && r[2] === f.name);
@@ -88,6 +94,33 @@ JS
     run "/?"
     [ "$rc" = 0 ] || fail "/?: exit code $rc"
     grep -q '^Exit codes of /run' "$out/stdout.txt" || fail "/?: no exit codes in the usage"
+    ;;
+  run_history)
+    # Three Gos give three records and a page with three points per figure;
+    # the file cut in the middle of its last record is read without it.
+    # winebrowser is left out so that opening the page starts no browser.
+    export WINEDLLOVERRIDES="winebrowser.exe=d"
+    history="$userdir/AppData/Local/Korvane/History.txt"
+    rm -f "$history"
+    for go in 1 2 3; do
+      run /run /tests:memory /repeat:1
+      [ "$rc" = 0 ] || fail "Go $go: exit code $rc"
+    done
+    [ "$(grep -c '^KVH1 ' "$history")" = 3 ] || fail "not three records"
+    run /history
+    [ "$rc" = 0 ] || fail "/history: exit code $rc"
+    grep -q '(3 Gos)' "$out/stdout.txt" || fail "/history did not read three Gos"
+    historypage="$(find "$userdir" -mindepth 2 -maxdepth 2 -ipath '*/desktop/Korvane History.html')"
+    [ -f "$historypage" ] || fail "no history page on the desktop"
+    cp "$historypage" "$out/history-3.html"
+    [ "$(grep -c '<circle' "$historypage")" = 3 ] || fail "the RAM chart has not three points"
+    size=$(stat -c %s "$history"); last=$(tail -n1 "$history" | wc -c)
+    truncate -s $((size - last / 2)) "$history"
+    run /history
+    grep -q '(2 Gos)' "$out/stdout.txt" || fail "the cut record was not skipped"
+    grep -q 'Skipped 1 damaged' "$out/stdout.txt" || fail "no note of the damaged record"
+    grep -q '1 damaged record was skipped.' "$historypage" || fail "no note on the page"
+    [ "$(grep -c '<circle' "$historypage")" = 2 ] || fail "the chart should have two points now"
     ;;
   *) fail "unknown case $case_name" ;;
 esac

@@ -79,8 +79,25 @@ LRESULT CALLBACK DriverSession::SinkProc(HWND hwnd, UINT msg, WPARAM wParam, LPA
     const auto* data = reinterpret_cast<const COPYDATASTRUCT*>(lParam);
     if (self && data->dwData == kStatusCopyDataId) {
       ++self->statusSets_;
-      self->AddStatus(
-          std::wstring(static_cast<const wchar_t*>(data->lpData), data->cbData / sizeof(wchar_t)));
+      const std::wstring text(static_cast<const wchar_t*>(data->lpData),
+                              data->cbData / sizeof(wchar_t));
+      self->AddStatus(text);
+      if (!self->stopAtStatus_.empty() && text == self->stopAtStatus_) {
+        self->stopAtStatus_.clear();
+        if (self->stopBySystemMenu_) {
+          PostMessageW(self->MainWindow(), WM_SYSCOMMAND, korvane::ui::kSysStopCommand, 0);
+        } else {
+          PostMessageW(self->MainWindow(), WM_KEYDOWN, VK_ESCAPE, 1);
+          PostMessageW(self->MainWindow(), WM_KEYUP, VK_ESCAPE, 0xC0000001);
+        }
+      }
+      return TRUE;
+    }
+    if (self && data->dwData == kProgressCopyDataId && data->cbData == sizeof(int)) {
+      if (self->progressLog_) {
+        fprintf(self->progressLog_, "%d\n", *static_cast<const int*>(data->lpData));
+        fflush(self->progressLog_);
+      }
       return TRUE;
     }
     if (self && data->dwData == kInputTakenId) {
@@ -195,6 +212,12 @@ void DriverSession::CheckForbidden(HWND window) {
     forbidden_.erase(it);  // said once
     return;
   }
+}
+
+void DriverSession::SetProgressLog(const std::wstring& path) {
+  if (progressLog_) fclose(progressLog_);
+  progressLog_ = _wfopen(path.c_str(), L"wb");
+  if (!progressLog_) Fail("cannot write " + ToUtf8(path));
 }
 
 void DriverSession::SetStatusLog(const std::wstring& path) {

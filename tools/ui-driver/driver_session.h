@@ -60,6 +60,15 @@ class DriverSession {
   void ForbidTestWindow(std::wstring title) { forbidden_.push_back(std::move(title)); }
 
   void SetStatusLog(const std::wstring& path);
+  // Every position set on the progress bar goes to path, one a line (hook only).
+  void SetProgressLog(const std::wstring& path);
+  // Once the status line shows text, Esc (or the system menu's Stop) is put
+  // into korvane's queue while korvane still waits for the hook: its next
+  // look at the queue sees it.
+  void StopAtStatus(std::wstring text, bool systemMenu) {
+    stopAtStatus_ = std::move(text);
+    stopBySystemMenu_ = systemMenu;
+  }
   const std::vector<std::wstring>& statuses() const { return statuses_; }
   // Texts set on the status line so far, repeats included (hook only).
   unsigned long statusSets() const { return statusSets_; }
@@ -92,6 +101,9 @@ class DriverSession {
   bool haveStatus_ = false;
   std::wstring lastStatus_;
   FILE* statusLog_ = nullptr;
+  FILE* progressLog_ = nullptr;
+  std::wstring stopAtStatus_;
+  bool stopBySystemMenu_ = false;
   HWND sink_ = nullptr;
   HMODULE hookDll_ = nullptr;
   HHOOK hook_ = nullptr;

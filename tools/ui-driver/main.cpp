@@ -27,6 +27,11 @@
 //   wait-status TEXT      wait until the status line has shown TEXT
 //   wait-done [SECONDS]   wait for "Tests complete" with Go enabled again
 //   status-log FILE       write every status text seen to FILE, one a line
+//   progress-log FILE     write every position of the progress bar to FILE, one a line
+//   stop-at-status TEXT escape|sysmenu
+//                         when the status shows TEXT, put Esc (or the system
+//                         menu's Stop) into korvane's queue
+//   expect-box-yes TEXT   the next message box must read TEXT (answered Yes)
 //   report FILE           write the report box's text to FILE (UTF-8)
 //   state FILE            write the boxes, spinner, Go, status and display mode to FILE
 //   screenshot main|splash FILE.bmp
@@ -84,6 +89,8 @@ bool TypeKey(const std::wstring& name) {
   WORD vk = 0;
   if (name == L"space")
     vk = VK_SPACE;
+  else if (name == L"escape")
+    vk = VK_ESCAPE;
   else if (name == L"enter")
     vk = VK_RETURN;
   else if (name == L"left")
@@ -310,6 +317,18 @@ int wmain(int argc, wchar_t** argv) {
           600000, "a status text");
     } else if (cmd == L"wait-main-gone") {
       s.WaitFor([&] { return !s.MainWindow(); }, 30000, "the main window to go");
+    } else if (cmd == L"progress-log" && need(i, 1)) {
+      s.SetProgressLog(argv[++i]);
+    } else if (cmd == L"stop-at-status" && need(i, 2)) {
+      const std::wstring text = argv[++i];
+      const std::wstring how = argv[++i];
+      if (how != L"escape" && how != L"sysmenu") {
+        s.Fail("stop-at-status: escape or sysmenu");
+        break;
+      }
+      s.StopAtStatus(text, how == L"sysmenu");
+    } else if (cmd == L"expect-box-yes" && need(i, 1)) {
+      s.Expect(ExpectedBox{argv[++i], false, IDYES});
     } else if (cmd == L"status-log" && need(i, 1)) {
       s.SetStatusLog(argv[++i]);
     } else if (cmd == L"report" && need(i, 1)) {
@@ -320,13 +339,14 @@ int wmain(int argc, wchar_t** argv) {
     } else if (cmd == L"screenshot" && need(i, 2)) {
       const std::wstring which = argv[++i];
       HWND w = which == L"splash" ? s.SplashWindow() : s.MainWindow();
-      // Let the window repaint what a window that just went had covered.
-      const ULONGLONG settle = GetTickCount64() + 300;
-      while (GetTickCount64() < settle) {
-        s.Poll();
-        Sleep(10);
+      // Have the window repaint now what a window that just went had covered:
+      // the paint is sent to korvane's thread and done before this returns.
+      s.Poll();
+      if (w) {
+        RedrawWindow(w, nullptr, nullptr,
+                     RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_UPDATENOW | RDW_ALLCHILDREN);
+        SendTimed(w, WM_NULL, 0, 0);
       }
-      if (w) SendTimed(w, WM_NULL, 0, 0);
       if (!w || !SaveWindowBitmap(w, argv[++i])) s.Fail("cannot capture " + ToUtf8(which));
     } else if (cmd == L"screenshot-window" && need(i, 3)) {
       const std::wstring title = argv[++i];

@@ -4,6 +4,8 @@
 // WH_GETMESSAGE hook, when a typed key or click has been taken.
 #include "status_hook.h"
 
+#include <commctrl.h>
+
 #include <cwchar>
 
 #include "form1_ids.h"
@@ -48,6 +50,11 @@ extern "C" __declspec(dllexport) LRESULT CALLBACK
       const auto* text = reinterpret_cast<const wchar_t*>(call->lParam);
       SendToSink(call->hwnd, uidriver::kStatusCopyDataId, text,
                  text ? static_cast<DWORD>(wcslen(text) * sizeof(wchar_t)) : 0);
+    } else if (call->message == PBM_SETPOS &&
+               GetDlgCtrlID(call->hwnd) == korvane::ui::kProgressId &&
+               HasClass(GetParent(call->hwnd), korvane::ui::kForm1Class)) {
+      const int position = static_cast<int>(call->wParam);
+      SendToSink(call->hwnd, uidriver::kProgressCopyDataId, &position, sizeof(position));
     } else if (AboutToHide(*call) && HasClass(call->hwnd, uidriver::kTestWindowClass)) {
       SendToSink(call->hwnd, uidriver::kTestWindowHidingId, nullptr, 0);
     }

@@ -23,6 +23,8 @@ constexpr ULONG_PTR kStatusCopyDataId = 0x4B56;
 constexpr ULONG_PTR kTestWindowHidingId = 0x4B57;
 // WM_COPYDATA without data: a WM_KEYUP or WM_LBUTTONUP was taken.
 constexpr ULONG_PTR kInputTakenId = 0x4B58;
+// WM_COPYDATA with the int position set on Form1's progress bar.
+constexpr ULONG_PTR kProgressCopyDataId = 0x4B59;
 inline constexpr wchar_t kTestWindowClass[] = L"KorvaneDD";
 // How long korvane waits for the driver to answer (a generous bound).
 constexpr UINT kHookAnswerMs = 30000;

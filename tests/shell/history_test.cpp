@@ -1,0 +1,130 @@
+// The history file: records read back whole, damaged ones skipped, appends
+// after a cut tail, the step times a Go expects, and the history page.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "fakes/temp_folders.h"
+#include "history.h"
+#include "history_page.h"
+
+namespace korvane {
+namespace {
+
+HistoryRecord Record(const wchar_t* time, double dhrys, double cpuSeconds = -1) {
+  HistoryRecord r;
+  r.time = time;
+  r.repeats = 2;
+  r.figures = {{L"dhrys", dhrys, 1.5}, {L"MemAccessSpeed", 900.25, 0}};
+  r.areaSeconds[2] = cpuSeconds;
+  return r;
+}
+
+std::vector<double> DhrysOf(const HistoryRead& read) {
+  std::vector<double> values;
+  for (const HistoryRecord& r : read.records) values.push_back(r.Find(L"dhrys")->mean);
+  return values;
+}
+
+TEST(History, RecordsReadBackWholeAndDamagedOnesAreSkipped) {
+  const std::string a = EncodeHistoryLine(Record(L"2026-12-01T10:00:00", 100));
+  const std::string b = EncodeHistoryLine(Record(L"2026-12-02T10:00:00", 110.5));
+  const std::string c = EncodeHistoryLine(Record(L"2026-12-03T10:00:00", 99));
+  std::string flipped = b;
+  flipped[flipped.size() / 2] ^= 1;
+  const struct {
+    const char* name;
+    std::string bytes;
+    std::vector<double> dhrys;
+    int damaged;
+  } cases[] = {
+      {"three whole records", a + b + c, {100, 110.5, 99}, 0},
+      {"last cut in the middle", a + b + c.substr(0, c.size() / 2), {100, 110.5}, 1},
+      {"last without its line break", a + b + c.substr(0, c.size() - 2), {100, 110.5}, 1},
+      {"a byte changed in the middle one", a + flipped + c, {100, 99}, 1},
+      {"not a history file", "hello\r\n" + a, {100}, 1},
+      {"empty", "", {}, 0},
+  };
+  for (const auto& t : cases) {
+    SCOPED_TRACE(t.name);
+    const HistoryRead read = DecodeHistory(t.bytes);
+    EXPECT_EQ(DhrysOf(read), t.dhrys);
+    EXPECT_EQ(read.damaged, t.damaged);
+  }
+  const HistoryRead read = DecodeHistory(a);
+  ASSERT_EQ(read.records.size(), 1u);
+  EXPECT_EQ(read.records[0].time, L"2026-12-01T10:00:00");
+  EXPECT_EQ(read.records[0].repeats, 2);
+  EXPECT_EQ(read.records[0].Find(L"dhrys")->spread, 1.5);
+  EXPECT_EQ(read.records[0].Find(L"MemAccessSpeed")->mean, 900.25);
+}
+
+// A Go appended after a record that was cut short starts on a line of its
+// own, so it is read whole; the file is only ever added to.
+TEST(History, AppendAfterACutRecordIsReadWhole) {
+  report_fakes::ScratchFolder scratch(L"korvane-history");
+  const std::wstring path = scratch.path() + L"\\Korvane\\History.txt";
+  ASSERT_TRUE(AppendHistory(path, Record(L"2026-12-01T10:00:00", 100)));
+  const std::string cut = EncodeHistoryLine(Record(L"2026-12-02T10:00:00", 110));
+  HANDLE f = CreateFileW(path.c_str(), FILE_APPEND_DATA, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+  ASSERT_NE(f, INVALID_HANDLE_VALUE);
+  DWORD written = 0;
+  WriteFile(f, cut.data(), static_cast<DWORD>(cut.size() / 2), &written, nullptr);
+  CloseHandle(f);
+
+  ASSERT_TRUE(AppendHistory(path, Record(L"2026-12-03T10:00:00", 99)));
+
+  const HistoryRead read = ReadHistory(path);
+  EXPECT_EQ(DhrysOf(read), (std::vector<double>{100, 99}));
+  EXPECT_EQ(read.damaged, 1);
+  EXPECT_EQ(ReadHistory(scratch.path() + L"\\none.txt").records.size(), 0u);
+}
+
+TEST(History, NextGoExpectsTheLastMeasuredStepTimes) {
+  HistoryRead read;
+  read.records = {Record(L"1", 1, 7.5), Record(L"2", 1), Record(L"3", 1)};
+  read.records[1].areaSeconds[6] = 3.25;
+  const StepTimes expected = ExpectedFromHistory(read);
+  EXPECT_EQ(expected.area[2], 7.5);   // from the first: no later Go ran the CPU area
+  EXPECT_EQ(expected.area[6], 3.25);  // from the second
+  EXPECT_EQ(expected.area[7], DefaultStepTimes().area[7]);
+}
+
+TEST(HistoryPage, ChartsEachFigureAndComparesTheLastGo) {
+  HistoryRead read;
+  read.records = {Record(L"2026-12-01T10:00:00", 100), Record(L"2026-12-02T10:00:00", 110),
+                  Record(L"2026-12-03T10:00:00", 99)};
+  read.damaged = 1;
+  const std::string page = HistoryPage(read);
+
+  // One chart per figure with a point for each Go.
+  size_t charts = 0, circles = 0;
+  for (size_t at = page.find("<svg"); at != std::string::npos; at = page.find("<svg", at + 1)) {
+    ++charts;
+  }
+  for (size_t at = page.find("<circle"); at != std::string::npos;
+       at = page.find("<circle", at + 1)) {
+    ++circles;
+  }
+  EXPECT_EQ(charts, 2u);
+  EXPECT_EQ(circles, 6u);
+  // Last 99 against the previous 110 and the best 110.
+  EXPECT_NE(page.find("<tr><th>MIPS (Integer operations)</th><td>99</td><td>110</td>"
+                      "<td>-10.0%</td><td>110</td><td>-10.0%</td></tr>"),
+            std::string::npos);
+  EXPECT_NE(page.find("1 damaged record was skipped."), std::string::npos);
+  EXPECT_NE(page.find("<tr><td>3</td><td>2026-12-03T10:00:00</td><td>2</td><td>99</td>"),
+            std::string::npos);
+
+  const struct {
+    double value, base;
+    const char* text;
+  } percents[] = {{110, 100, "+10.0%"}, {99, 110, "-10.0%"}, {5, 5, "+0.0%"}, {5, 0, "-"}};
+  for (const auto& p : percents) EXPECT_EQ(PercentText(p.value, p.base), p.text) << p.text;
+
+  EXPECT_NE(HistoryPage(HistoryRead()).find("No Go has been recorded"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace korvane
