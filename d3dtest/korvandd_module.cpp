@@ -3,8 +3,8 @@
 #include <windows.h>
 #include <olectl.h>
 
-#include "korvandd.h"
 #include "device_scores/kvdisco2.h"
+#include "korvandd.h"
 #include "korvandd_resources.h"
 #include "rendering_rate/kvdd.h"
 #include "server_entry_points.h"

@@ -5,7 +5,10 @@
 # deletes its context). Both draw through Mesa on one Xvfb in the same
 # session and take turns for ROUNDS rounds (default 5), each a new process
 # and each side first in every other round;
-# prints every round, the medians in MPixels/s and the Wine/native ratio.
+# prints every round, the medians in MPixels/s and the Wine/native ratio, and
+# each side's spread over the rounds (sample standard deviation over the mean)
+# with their ratio: under load both swing, and a Wine spread well beyond the
+# native one is the module's, not the machine's.
 #   tools/gl-bench.sh [BUILD_DIR]      (default: build; ROUNDS=n, FRAMES=n in the environment)
 # The build must hold gl-bench.exe (ninja -C BUILD_DIR gl-bench).
 set -euo pipefail
@@ -81,3 +84,12 @@ native_median="$(median <"$work/native.mps")"
 echo "cube: ${w}x${h} client, $frames frames a timed run, $ROUNDS rounds"
 awk -v a="$wine_median" -v b="$native_median" 'BEGIN {
   printf "median MPixels/s: wine %.1f  native %.1f  wine/native %.3f\n", a, b, (b > 0 ? a / b : 0) }'
+spread() {  # relative sample standard deviation of the values on input, in %
+  awk '{ v[NR] = $1; s += $1 } END { if (NR < 2 || s == 0) { print 0; exit }
+         m = s / NR; for (i = 1; i <= NR; i++) q += (v[i] - m) ^ 2
+         print sqrt(q / (NR - 1)) / m * 100 }'
+}
+wine_spread="$(spread <"$work/wine.mps")"
+native_spread="$(spread <"$work/native.mps")"
+awk -v a="$wine_spread" -v b="$native_spread" 'BEGIN {
+  printf "spread over the rounds: wine %.1f %%  native %.1f %%  wine/native %.2f\n", a, b, (b > 0 ? a / b : 0) }'

@@ -4,13 +4,18 @@
 # a SIGKILL in the middle of a second load with a check after restarting,
 # the comparison page's time as the store grows, and on SQLite the browsing
 # pages (front page, a CPU's page, a search, a comparison) on a store of
-# --browse results (1,000,000; 0 leaves them out). PostgreSQL runs in a
-# temporary cluster of its own (server/tests/with_postgres.sh).
-#   tools/server-bench.sh [--count N] [--clients N] [--sizes 1000,10000,100000] [--browse N] [--store sqlite|postgres|both]
+# --browse results (1,000,000; 0 leaves them out), and the submission rate
+# from --rate-clients clients (64) on kept-alive connections and with a
+# connection per request, each alone and beside --slow slow connections
+# held open (400). PostgreSQL runs in a temporary cluster of its own
+# (server/tests/with_postgres.sh). --modes picks some of load,page,browse,rate.
+#   tools/server-bench.sh [--count N] [--clients N] [--sizes 1000,10000,100000] [--browse N]
+#                         [--rate-clients N] [--slow N] [--modes LIST] [--store sqlite|postgres|both]
 set -eu
 ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 BUILD="${KORVANE_BUILD:-$ROOT/build}/server-host"
 count=10000; clients=32; sizes=1000,10000,100000; browse=1000000; stores=both
+rateClients=64; slow=400; modes=load,page,browse,rate
 while [ $# -gt 0 ]; do
   case "$1" in
     --count) count="$2"; shift 2 ;;
@@ -18,6 +23,9 @@ while [ $# -gt 0 ]; do
     --sizes) sizes="$2"; shift 2 ;;
     --browse) browse="$2"; shift 2 ;;
     --store) stores="$2"; shift 2 ;;
+    --rate-clients) rateClients="$2"; shift 2 ;;
+    --slow) slow="$2"; shift 2 ;;
+    --modes) modes="$2"; shift 2 ;;
     *) echo "unknown option $1" >&2; exit 2 ;;
   esac
 done
@@ -27,22 +35,40 @@ cmake --build "$BUILD" --target korvane-server server_bench >/dev/null
 bench="$BUILD/server_bench"; server="$BUILD/korvane-server"
 work="$(mktemp -d /tmp/korvane-bench-XXXXXX)"
 trap 'rm -rf "$work"' EXIT
+wants() { case ",$modes," in *",$1,"*) return 0 ;; esac; return 1; }
+# The four rate runs on one store, each on a store that grows through them.
+rates() {
+  for perRequest in 0 1; do
+    for held in 0 "$slow"; do
+      "$bench" rate --server "$server" --db "$1" --count "$count" --clients "$rateClients" \
+        --per-request "$perRequest" --slow "$held" || return 1
+    done
+  done
+}
+echo "(machine: $(nproc) cores, load average $(cut -d' ' -f1-3 /proc/loadavg) at the start)"
 rc=0
 if [ "$stores" != postgres ]; then
   echo "== SQLite (WAL, synchronous=FULL) on $(df --output=source "$work" | tail -n1)"
-  "$bench" load --server "$server" --db "$work/load.db" --count "$count" --clients "$clients" || rc=1
-  "$bench" page --server "$server" --db "$work/page.db" --sizes "$sizes" || rc=1
-  if [ "$browse" != 0 ]; then
+  if wants load; then
+    "$bench" load --server "$server" --db "$work/load.db" --count "$count" --clients "$clients" || rc=1
+  fi
+  if wants page; then "$bench" page --server "$server" --db "$work/page.db" --sizes "$sizes" || rc=1; fi
+  if wants browse && [ "$browse" != 0 ]; then
     "$bench" browse --server "$server" --db "$work/browse.db" --size "$browse" || rc=1
   fi
+  if wants rate; then rates "$work/rate.db" || rc=1; fi
 fi
 if [ "$stores" != sqlite ]; then
   echo "== PostgreSQL (a temporary cluster on a unix socket)"
   # Each run empties the database it is given first.
+  export bench server count clients sizes modes rateClients slow
+  export -f wants rates
   "$ROOT/server/tests/with_postgres.sh" bash -c '
-    "$1" load --server "$2" --db "$KORVANE_TEST_DB" --count "$3" --clients "$4" &&
-    psql -q "$KORVANE_TEST_DB" -c "DROP TABLE names, figure_bins, figures, result_fields, results, schema_version" &&
-    "$1" page --server "$2" --db "$KORVANE_TEST_DB" --sizes "$5"' _ \
-    "$bench" "$server" "$count" "$clients" "$sizes" || rc=1
+    empty() { psql -q "$KORVANE_TEST_DB" -c "DROP TABLE IF EXISTS names, figure_bins, figures, result_fields, results, schema_version"; }
+    ok=0
+    if wants load; then "$bench" load --server "$server" --db "$KORVANE_TEST_DB" --count "$count" --clients "$clients" || ok=1; empty; fi
+    if wants page; then "$bench" page --server "$server" --db "$KORVANE_TEST_DB" --sizes "$sizes" || ok=1; empty; fi
+    if wants rate; then rates "$KORVANE_TEST_DB" || ok=1; fi
+    exit $ok' || rc=1
 fi
 exit $rc

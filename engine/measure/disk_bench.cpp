@@ -3,8 +3,10 @@
 // way out of RunDiskBench removes it.
 #include "disk_bench.h"
 
+#include <algorithm>
 #include <cstring>
 #include <memory>
+#include <vector>
 
 #include "drive_info.h"
 #include "file_handle.h"
@@ -74,8 +76,10 @@ HRESULT WritePass(BlockFile& file, unsigned char* buffer, int blocks, DiskFigure
   return S_OK;
 }
 
-HRESULT ReadPasses(BlockFile& file, unsigned char* buffer, int blocks, double minSeconds,
-                   DiskFigures* figures) {
+// Whole passes over the file, each block's stamp checked, until at least
+// `minSeconds` have gone by (one pass when 0).
+HRESULT TimeReadInterval(BlockFile& file, unsigned char* buffer, int blocks, double minSeconds,
+                         ReadInterval* interval) {
   Stopwatch watch;
   uint64_t bytes = 0;
   double elapsed = 0;
@@ -88,9 +92,22 @@ HRESULT ReadPasses(BlockFile& file, unsigned char* buffer, int blocks, double mi
     bytes += uint64_t{kDiskBlockBytes} * blocks;
     elapsed = watch.Seconds();
   } while (elapsed < minSeconds);
-  figures->readSeconds = elapsed;
-  figures->readBytes = bytes;
-  figures->readMBps = Rate(bytes, elapsed);
+  interval->bytes = bytes;
+  interval->seconds = elapsed;
+  return S_OK;
+}
+
+HRESULT ReadPasses(BlockFile& file, unsigned char* buffer, int blocks, double minSeconds,
+                   int intervals, DiskFigures* figures) {
+  std::vector<ReadInterval> timed(static_cast<size_t>(std::max(1, intervals)));
+  for (ReadInterval& interval : timed) {
+    const HRESULT hr = TimeReadInterval(file, buffer, blocks, minSeconds, &interval);
+    if (FAILED(hr)) return hr;
+  }
+  const ReadInterval chosen = MedianInterval(timed);
+  figures->readSeconds = chosen.seconds;
+  figures->readBytes = chosen.bytes;
+  figures->readMBps = Rate(chosen.bytes, chosen.seconds);
   return S_OK;
 }
 
@@ -160,6 +177,16 @@ HRESULT DetailPasses(BlockFile& file, unsigned char* buffer, uint64_t fileBytes,
 
 }  // namespace
 
+ReadInterval MedianInterval(std::vector<ReadInterval> intervals) {
+  if (intervals.empty()) return ReadInterval();
+  auto rate = [](const ReadInterval& r) {
+    return r.seconds > 0 ? static_cast<double>(r.bytes) / r.seconds : 0.0;
+  };
+  std::sort(intervals.begin(), intervals.end(),
+            [&](const ReadInterval& a, const ReadInterval& b) { return rate(a) < rate(b); });
+  return intervals[(intervals.size() - 1) / 2];
+}
+
 HRESULT RunDiskBench(const DiskBenchOptions& options, DiskFigures* figures) {
   if (!figures) return E_POINTER;
   *figures = DiskFigures();
@@ -186,8 +213,10 @@ HRESULT RunDiskBench(const DiskBenchOptions& options, DiskFigures* figures) {
 
   HRESULT hr = WritePass(*file, buffer.data(), options.blocks, figures);
   if (FAILED(hr)) return hr;
+  // The device is read once; the cache in several intervals (see the options).
   const double minRead = options.cached ? options.minCachedReadSeconds : 0;
-  hr = ReadPasses(*file, buffer.data(), options.blocks, minRead, figures);
+  const int intervals = options.cached ? options.cachedReadIntervals : 1;
+  hr = ReadPasses(*file, buffer.data(), options.blocks, minRead, intervals, figures);
   if (FAILED(hr)) return hr;
   const uint64_t fileBytes = uint64_t{kDiskBlockBytes} * options.blocks;
   return DetailPasses(*file, buffer.data(), fileBytes, options.sliceSeconds, figures);

@@ -27,7 +27,21 @@ struct DiskBenchOptions {
   UnbufferedSupport support = UnbufferedSupport::kHonoured;
   double sliceSeconds = 0.08;          // each block-size rate and access time
   double minCachedReadSeconds = 0.03;  // cached reads repeat the file this long
+  // Cached reads are timed in this many such intervals and the one of median
+  // rate is answered: one interval is short enough for a single preemption to
+  // cost it a third or more of its rate.
+  int cachedReadIntervals = 5;
 };
+
+// Bytes read in one timed interval and its seconds.
+struct ReadInterval {
+  uint64_t bytes = 0;
+  double seconds = 0;
+};
+
+// The interval of median rate (bytes over seconds), the lower middle one of an
+// even count; an empty interval when there are none.
+ReadInterval MedianInterval(std::vector<ReadInterval> intervals);
 
 struct BlockSizeRates {
   DWORD blockBytes = 0;

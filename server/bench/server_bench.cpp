@@ -7,13 +7,23 @@
 //     and the database passes its integrity check.
 //   server_bench page --server PATH --db DB [--sizes 1000,10000,100000]
 //     the comparison page's time as the store grows.
+//   server_bench rate --server PATH --db DB [--count N] [--clients N]
+//                     [--per-request 0|1] [--slow N]
+//     N submissions from concurrent clients, on kept-alive connections or a
+//     new connection per request, while N slow clients (a header line every
+//     second, reconnecting when the server closes them) are held open:
+//     submissions per second, median, 99th percentile and slowest, errors.
 //   server_bench browse --server PATH --db DB [--size 1000000] [--requests 200]
 //     the front page, a CPU's page, a search and a comparison on a store of
 //     that size: median, 99th percentile and slowest.
 // DB is a SQLite path or a postgresql:// connection string; the server's own
 // program is started and stopped here.
+#include <arpa/inet.h>
 #include <httplib.h>
+#include <netinet/in.h>
+#include <poll.h>
 #include <signal.h>
+#include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -139,7 +149,7 @@ struct LoadResult {
 // Posts `bodies` from `clients` threads; stops early when `stop` is set.
 LoadResult Load(const ServerProcess& server,
                 const std::vector<std::pair<std::string, std::string>>& bodies, int clients,
-                const std::atomic<bool>* stop = nullptr) {
+                const std::atomic<bool>* stop = nullptr, bool perRequest = false) {
   LoadResult result;
   std::mutex mutex;
   std::atomic<std::size_t> next{0};
@@ -148,7 +158,7 @@ LoadResult Load(const ServerProcess& server,
   for (int t = 0; t < clients; ++t) {
     threads.emplace_back([&] {
       httplib::Client client(server.host, server.port);
-      client.set_keep_alive(true);
+      client.set_keep_alive(!perRequest);
       client.set_tcp_nodelay(true);
       client.set_read_timeout(60, 0);
       for (;;) {
@@ -198,6 +208,98 @@ std::map<std::string, int> StoredMarkers(Store& store) {
     after = page.back().id;
   }
   return markers;
+}
+
+// Slow clients held open beside a load: each sends a request's first line and
+// then one header line a second and never ends it; one the server closes
+// (its header deadline) is opened again. From 127.0.0.2 .. 127.0.0.5, so the
+// per-address cap is not what keeps them out.
+class SlowClients {
+ public:
+  SlowClients(int port, int count) : port_(port) {
+    for (int i = 0; i < count; ++i) fds_.push_back(Open(i));
+    thread_ = std::thread([this] {
+      for (int line = 0; !stop_; ++line) {
+        for (std::size_t i = 0; i < fds_.size(); ++i) {
+          const std::string header = "X-Slow-" + std::to_string(line) + ": 1\r\n";
+          pollfd p{fds_[i], POLLIN, 0};
+          const bool closed = fds_[i] < 0 || poll(&p, 1, 0) > 0 ||
+                              send(fds_[i], header.data(), header.size(), MSG_NOSIGNAL) <= 0;
+          if (closed) {
+            if (fds_[i] >= 0) close(fds_[i]);
+            fds_[i] = Open(static_cast<int>(i));
+            ++reopened_;
+          }
+        }
+        for (int t = 0; t < 100 && !stop_; ++t) {
+          std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+      }
+    });
+  }
+  ~SlowClients() {
+    stop_ = true;
+    thread_.join();
+    for (const int fd : fds_) {
+      if (fd >= 0) close(fd);
+    }
+  }
+  int Reopened() const { return reopened_; }
+
+ private:
+  int Open(int i) const {
+    const int fd = socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in local{}, remote{};
+    local.sin_family = remote.sin_family = AF_INET;
+    const std::string from = "127.0.0." + std::to_string(2 + i % 4);
+    inet_pton(AF_INET, from.c_str(), &local.sin_addr);
+    inet_pton(AF_INET, "127.0.0.1", &remote.sin_addr);
+    remote.sin_port = htons(static_cast<uint16_t>(port_));
+    const std::string start = "POST /Offline.asp HTTP/1.1\r\nHost: slow\r\n";
+    if (bind(fd, reinterpret_cast<sockaddr*>(&local), sizeof local) != 0 ||
+        connect(fd, reinterpret_cast<sockaddr*>(&remote), sizeof remote) != 0 ||
+        send(fd, start.data(), start.size(), MSG_NOSIGNAL) <= 0) {
+      close(fd);
+      return -1;
+    }
+    return fd;
+  }
+
+  int port_;
+  std::vector<int> fds_;
+  std::atomic<bool> stop_{false};
+  std::atomic<int> reopened_{0};
+  std::thread thread_;
+};
+
+int RunRate(const std::string& program, const std::string& db, int count, int clients,
+            bool perRequest, int slow, const std::string& golden) {
+  const auto page = Golden(golden);
+  ServerProcess server;
+  server.Start(program, db);
+  const auto bodies =
+      Bodies(page, "rate " + std::to_string(Clock::now().time_since_epoch().count()), count, 4);
+  LoadResult load;
+  int reopened = 0;
+  {
+    std::unique_ptr<SlowClients> slowClients;
+    if (slow > 0) slowClients = std::make_unique<SlowClients>(server.port, slow);
+    load = Load(server, bodies, clients, nullptr, perRequest);
+    if (slowClients) reopened = slowClients->Reopened();
+  }
+  server.Stop(SIGTERM);
+  const auto worst = load.latencyMs.empty()
+                         ? 0.0
+                         : *std::max_element(load.latencyMs.begin(), load.latencyMs.end());
+  std::printf(
+      "rate: %s, %d clients, %d slow connections held (%d reopened): %zu submissions in %.2f s, "
+      "%.0f per second; latency median %.2f ms, 99th percentile %.2f ms, slowest %.2f ms; "
+      "%d errors\n",
+      perRequest ? "a connection per request" : "kept-alive connections", clients, slow, reopened,
+      load.acknowledged.size(), load.seconds,
+      static_cast<double>(load.acknowledged.size()) / load.seconds, Percentile(load.latencyMs, 0.5),
+      Percentile(load.latencyMs, 0.99), worst, load.failed);
+  return load.failed == 0 ? 0 : 1;
 }
 
 int RunLoad(const std::string& program, const std::string& db, int count, int clients,
@@ -449,10 +551,11 @@ int RunBrowse(const std::string& program, const std::string& db, int size, int r
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc < 2) Die("usage: server_bench load|page --server PATH --db DB [options]");
+  if (argc < 2) Die("usage: server_bench load|page|rate|browse --server PATH --db DB [options]");
   const std::string mode = argv[1];
   std::string program, db, golden = GoldenPage("page_default.html");
-  int count = 10000, clients = 32, size = 1000000, requests = 200;
+  int count = 10000, clients = 32, size = 1000000, requests = 200, slow = 0;
+  bool perRequest = false;
   std::vector<int> sizes = {1000, 10000, 100000};
   for (int i = 2; i + 1 < argc; i += 2) {
     const std::string name = argv[i], value = argv[i + 1];
@@ -468,6 +571,10 @@ int main(int argc, char** argv) {
       requests = std::stoi(value);
     } else if (name == "--clients") {
       clients = std::stoi(value);
+    } else if (name == "--per-request") {
+      perRequest = value == "1";
+    } else if (name == "--slow") {
+      slow = std::stoi(value);
     } else if (name == "--sizes") {
       sizes.clear();
       for (std::size_t at = 0; at <= value.size();) {
@@ -484,6 +591,7 @@ int main(int argc, char** argv) {
   std::setvbuf(stdout, nullptr, _IOLBF, 0);  // each figure shows as soon as it is measured
   if (mode == "load") return RunLoad(program, db, count, clients, golden);
   if (mode == "page") return RunPage(program, db, sizes, golden);
+  if (mode == "rate") return RunRate(program, db, count, clients, perRequest, slow, golden);
   if (mode == "browse") return RunBrowse(program, db, size, requests, golden);
   Die("unknown mode " + mode);
 }

@@ -53,6 +53,13 @@ std::optional<int64_t> IdOf(const std::string& text) {
   return id;
 }
 
+// A result's number as its address writes it: no sign, no leading zero, so
+// each result has one address ("/results/0001" is not another name of 1).
+std::optional<int64_t> CanonicalIdOf(const std::string& text) {
+  if (text.size() > 1 && text[0] == '0') return std::nullopt;
+  return IdOf(text);
+}
+
 constexpr int kRankingDepth = 50;  // groups kept per measure for the rankings pages
 constexpr int kFrontLatest = 20;
 constexpr int kMaxCompared = 4;
@@ -327,7 +334,7 @@ void InstallRoutes(Router& server, Store& store, const AppSettings& settings) {
   });
 
   server.Get(R"(/results/([^/]+))", [&store](const Request& req, Response& res) {
-    const auto id = IdOf(req.matches[1]);
+    const auto id = CanonicalIdOf(req.matches[1]);
     if (!id) {
       res.status = 404;
       res.set_content(ProblemPage(404, "No such result", "A result is named by its number."),
@@ -362,7 +369,7 @@ void InstallRoutes(Router& server, Store& store, const AppSettings& settings) {
   });
 
   server.Get(R"(/api/results/([^/]+))", [&store](const Request& req, Response& res) {
-    const auto id = IdOf(req.matches[1]);
+    const auto id = CanonicalIdOf(req.matches[1]);
     const auto result = id ? store.Get(*id, true) : std::nullopt;
     if (!result) {
       res.status = 404;

@@ -6,6 +6,7 @@
 #include <ctime>
 
 #include "html.h"
+#include "name_key.h"
 #include "number_text.h"
 
 namespace korvane_server {
@@ -73,7 +74,8 @@ std::optional<NameFilter> Resolve(Store& store, NameKind kind, const std::string
   int64_t all = 0;
   for (NameCount& n : store.Names(kind)) {
     all += n.count;
-    const bool match = exact ? n.name == *exact : Folded(n.name).find(folded) != std::string::npos;
+    const bool match =
+        exact ? n.name == NameKey(*exact) : Folded(n.name).find(folded) != std::string::npos;
     if (!match) continue;
     filter.matched += n.count;
     filter.names.push_back(std::move(n.name));

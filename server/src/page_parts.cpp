@@ -6,6 +6,7 @@
 #include <cstdio>
 
 #include "html.h"
+#include "name_key.h"
 
 namespace korvane_server {
 namespace {
@@ -29,7 +30,9 @@ std::string StandingText(const Standing& s) {
 }
 
 std::string GroupPath(Scope scope, const std::string& name) {
-  return std::string(scope == Scope::kSameCpu ? "/cpu" : "/board") + "?name=" + UrlEncode(name);
+  // The key, as the store keeps the name: short enough for any request line.
+  return std::string(scope == Scope::kSameCpu ? "/cpu" : "/board") +
+         "?name=" + UrlEncode(NameKey(name));
 }
 
 std::string GroupLink(Scope scope, const std::string& name) {

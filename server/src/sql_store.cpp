@@ -17,9 +17,11 @@
 #include <set>
 #include <tuple>
 
+#include "name_key.h"
 #include "number_text.h"
 #include "personal_data.h"
 #include "sql_connection.h"
+#include "text_encoding.h"
 
 namespace korvane_server {
 namespace {
@@ -141,6 +143,7 @@ struct Migration {
 };
 
 void FillNewFigures(SqlConnection& c);
+void KeyLongNames(SqlConnection& c);
 
 // Version 7: the six further headline figures and the score as measures,
 // the distinct names results are searched by, and the figures' indexes
@@ -211,6 +214,7 @@ std::vector<Migration> Migrations(const SqlDialect& d) {
       {BrowserSchema(d)},
       {{}, FillNewFigures},
       {VerifiableFlag()},
+      {{}, KeyLongNames},
   };
 }
 
@@ -291,6 +295,48 @@ StoredResult ResultOf(const SqlRow& row, const Columns& set) {
   }
   if (set.verifiable) s.verifiable = AsInt(row[next++]) != 0;
   return r;
+}
+
+// A name kept as its key comes back whole from the field it was read from.
+void WholeNames(Submission& s) {
+  std::map<std::string, std::string> first;
+  for (const FormField& f : s.fields) first.emplace(f.name, f.value);
+  for (auto [field, name] : {std::pair{"IDCPU", &s.facts.cpuName},
+                             {"VideoBoard", &s.facts.videoBoard},
+                             {"OSVER", &s.facts.os}}) {
+    const auto it = first.find(field);
+    if (it == first.end()) continue;
+    std::string whole = Cp1252ToUtf8(it->second);
+    if (whole != *name && NameKey(whole) == *name) *name = std::move(whole);
+  }
+}
+
+// Version 10: names stored whole before they were kept as keys (SQLite took
+// any length) become their keys, wherever the store keeps a name; the keys
+// of names that fit are the names, so only long ones change.
+void KeyLongNames(SqlConnection& c) {
+  InTransaction(c, true, [&] {
+    const struct {
+      const char* table;
+      const char* column;
+      const char* where;
+    } places[] = {{"results", "cpu_name", ""},    {"results", "video_board", ""},
+                  {"results", "os", ""},          {"figures", "cpu_name", ""},
+                  {"figures", "video_board", ""}, {"figure_bins", "scope_key", " AND scope <> 0"},
+                  {"names", "name", ""}};
+    for (const auto& p : places) {
+      const std::string column = p.column, table = p.table;
+      for (const auto& row :
+           c.Query("SELECT DISTINCT " + column + " FROM " + table + " WHERE 1 = 1" + p.where, {})) {
+        const std::string name = AsText(row[0]);
+        const std::string key = NameKey(name);
+        if (key == name) continue;
+        c.Query("UPDATE " + table + " SET " + column + " = $1 WHERE " + column + " = $2" + p.where,
+                {key, name});
+      }
+    }
+    return 0;
+  });
 }
 
 // Lists of names in an IN (...) padded to a power of two with the last
@@ -442,6 +488,7 @@ class SqlStore final : public Store {
                                          {id})) {
             r.submission.fields.push_back({AsText(row[0]), AsBytes(row[1])});
           }
+          WholeNames(r.submission);
         }
         return r;
       });
@@ -489,7 +536,8 @@ class SqlStore final : public Store {
         Standings standings;
         const Measures measures = MeasuresOf(s);
         const Scope scopes[3] = {Scope::kAll, Scope::kSameCpu, Scope::kSameVideo};
-        const std::string keys[3] = {std::string(), s.facts.cpuName, s.facts.videoBoard};
+        const std::string keys[3] = {std::string(), NameKey(s.facts.cpuName),
+                                     NameKey(s.facts.videoBoard)};
         for (int g = 0; g < 3; ++g) {
           std::array<std::vector<std::pair<int, int64_t>>, kMeasureCount> bins;
           for (const auto& row :
@@ -749,13 +797,15 @@ class SqlStore final : public Store {
 
   int64_t Insert(SqlConnection& c, const Submission& s, const std::string& receivedAt) const {
     const Facts& f = s.facts;
+    // Names as the store keeps them (NameKey); the fields keep them whole.
+    const std::string cpu = NameKey(f.cpuName), video = NameKey(f.videoBoard), os = NameKey(f.os);
     std::vector<SqlValue> p = {receivedAt,
                                s.checksum,
                                f.timestamp,
-                               f.cpuName,
+                               cpu,
                                f.cpuId,
-                               f.videoBoard,
-                               f.os,
+                               video,
+                               os,
                                f.bios,
                                Optional(f.clockMhz),
                                Optional(f.cpus),
@@ -813,15 +863,15 @@ class SqlStore final : public Store {
       // An older schema: its eight figures only, as its server stored them.
       Measures eight{};
       for (std::size_t i = 0; i < 8; ++i) eight[i] = s.figures[i];
-      InsertMeasures(c, id, f.cpuName, f.videoBoard, eight, 0);
+      InsertMeasures(c, id, cpu, video, eight, 0);
       return id;
     }
     // A result that cannot be verified is kept and shown, but no median,
     // percentile, chart or ranking counts it.
-    if (s.verifiable) InsertMeasures(c, id, f.cpuName, f.videoBoard, MeasuresOf(s), 0);
+    if (s.verifiable) InsertMeasures(c, id, cpu, video, MeasuresOf(s), 0);
     // Names in one fixed order too, for the same reason.
     const std::pair<NameKind, const std::string*> names[] = {
-        {NameKind::kCpu, &f.cpuName}, {NameKind::kVideo, &f.videoBoard}, {NameKind::kOs, &f.os}};
+        {NameKind::kCpu, &cpu}, {NameKind::kVideo, &video}, {NameKind::kOs, &os}};
     for (const auto& [kind, name] : names) {
       c.Query(
           "INSERT INTO names (kind, name, count) VALUES ($1, $2, 1) ON CONFLICT (kind, name) DO "
@@ -912,8 +962,8 @@ class SqlStore final : public Store {
     return StandOnBins(c, figure, scope, key, value, std::move(bins));
   }
 
-  static std::string ScopeKey(Scope scope, const std::string& key) {
-    return scope == Scope::kAll ? std::string() : key;
+  static std::string ScopeKey(Scope scope, const std::string& name) {
+    return scope == Scope::kAll ? std::string() : NameKey(name);
   }
 
   // The standing from the group's bins, already read.

@@ -118,7 +118,7 @@ class Store {
 };
 
 // The schema version this server writes.
-constexpr int kSchemaVersion = 9;
+constexpr int kSchemaVersion = 10;
 
 // "postgresql://..." (or "postgres://...") opens PostgreSQL; anything else is
 // the path of a SQLite file. Creates or migrates the schema up to

@@ -213,6 +213,40 @@ TEST_F(Http, ANarrowerSecondGoIsStoredMarkedAndCountedInNoStanding) {
   EXPECT_NE(other->body.find("<td>the only result</td>"), std::string::npos);
 }
 
+TEST_F(Http, APageWithA3000ByteCpuNameIsStoredAndServed) {
+  auto fields = ReadPageFields(GoldenPage("page_default.html"));
+  // Not compressible below the index row limit either.
+  std::string cpu = "Long CPU ";
+  for (uint32_t x = 1; cpu.size() < 3000;) {
+    x = x * 1103515245u + 12345u;
+    static constexpr char kLetters[] =
+        "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+    cpu += kLetters[(x >> 16) % 62];
+  }
+  SetField(fields, "IDCPU", cpu);
+  ASSERT_TRUE(Sign(fields));
+  const auto res = Post(EncodeForm(fields));
+  ASSERT_TRUE(res);
+  ASSERT_EQ(res->status, 303) << res->body.substr(0, 2000);
+  const auto page = client_->Get(res->get_header_value("Location").c_str());
+  ASSERT_TRUE(page);
+  EXPECT_EQ(page->status, 200);
+  EXPECT_NE(page->body.find(cpu), std::string::npos);
+  EXPECT_NE(page->body.find("<td>the only result</td>"), std::string::npos);
+  // Its CPU's page, by the page's own link, short enough for any request line.
+  const std::string marker = "id=same-cpu href=\"";
+  const std::size_t at = page->body.find(marker);
+  ASSERT_NE(at, std::string::npos);
+  std::string href = page->body.substr(at + marker.size());
+  href = href.substr(0, href.find('"'));
+  for (std::size_t amp; (amp = href.find("&amp;")) != std::string::npos;) href.replace(amp, 5, "&");
+  EXPECT_LT(href.size(), 1024u);
+  const auto group = client_->Get(href.c_str());
+  ASSERT_TRUE(group);
+  EXPECT_EQ(group->status, 200);
+  EXPECT_NE(group->body.find("/results/1\""), std::string::npos) << group->body.substr(0, 3000);
+}
+
 TEST_F(Http, JsonListsPageByPageAndShowsOneResult) {
   for (int i = 0; i < 3; ++i) {
     ASSERT_EQ(Post(GoldenBody(i == 0 ? "" : "marker " + std::to_string(i)))->status, 303);
@@ -262,7 +296,8 @@ TEST_F(Http, JsonListsPageByPageAndShowsOneResult) {
   EXPECT_EQ(one->body.find("\"PSN\""), std::string::npos);
 
   for (const char* missing :
-       {"/api/results/999999", "/api/results/x", "/results/999999", "/results/abc", "/nowhere"}) {
+       {"/api/results/999999", "/api/results/x", "/results/999999", "/results/abc", "/nowhere",
+        "/results/01", "/api/results/01", "/results/+1"}) {
     SCOPED_TRACE(missing);
     const auto res = client_->Get(missing);
     ASSERT_TRUE(res);

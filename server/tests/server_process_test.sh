@@ -15,6 +15,10 @@ fail() { echo "FAIL: $*" >&2; [ -f "$dir/out" ] && cat "$dir/out" >&2; exit 1; }
 "$server" --no-such-flag >/dev/null 2>&1; [ $? = 2 ] || fail "an unknown flag is not refused"
 
 start() {
+  # Emptied here, not only by the redirection below: that happens in the
+  # child, which may not have run yet when the loop first reads the file, and
+  # the last start's address (a stopped server's port) would be read instead.
+  : >"$dir/out"
   "$server" --listen 127.0.0.1:0 --db "$dir/results.db" --access-log "$dir/access.log" >"$dir/out" 2>&1 &
   pid=$!
   for _ in $(seq 100); do

@@ -11,10 +11,22 @@
 
 #include "browse.h"
 #include "sql_connection.h"
+#include "name_key.h"
 #include "test_store.h"
 
 namespace korvane_server {
 namespace {
+
+// Printable text without repeats a compressor could use.
+std::string NoiseText(std::size_t length) {
+  std::string text;
+  uint32_t x = 12345;
+  while (text.size() < length) {
+    x = x * 1103515245u + 12345u;
+    text += static_cast<char>('#' + (x >> 16) % 90);
+  }
+  return text;
+}
 
 TEST(Store, KeepsEverySubmissionWholeAndByteForByte) {
   TestDatabase db;
@@ -102,6 +114,33 @@ TEST(Store, StandingIsExactWithinAGroupAndAcrossGroups) {
   EXPECT_EQ(binned, 13);
   EXPECT_EQ(store->StandingOf(1, Scope::kAll, "", 5.0).count, 0);  // whets: never measured
   EXPECT_EQ(store->StandingOf(0, Scope::kSameCpu, "C", 5.0).count, 0);
+}
+
+TEST(Store, LongNamesAreStoredAndTheirGroupsMatchExactly) {
+  TestDatabase db;
+  auto store = db.Open();
+  // Names far over PostgreSQL's index row limit, and not compressible below
+  // it; two of them differ only in their last byte.
+  const std::string cpu = NoiseText(3000), otherCpu = cpu.substr(0, 2999) + "!";
+  const std::string board = NoiseText(5000);
+  const int64_t id = store->Add(SampleSubmission(cpu, board, 10), "t");
+  store->Add(SampleSubmission(cpu, board, 20), "t");
+  store->Add(SampleSubmission(otherCpu, board, 30), "t");
+  // Whole with its fields; the key alone without them.
+  EXPECT_EQ(store->Get(id, true)->submission.facts.cpuName, cpu);
+  EXPECT_EQ(store->Get(id, false)->submission.facts.cpuName, NameKey(cpu));
+  EXPECT_LE(NameKey(cpu).size(), kNameKeyMaxBytes);
+  EXPECT_NE(NameKey(cpu), NameKey(otherCpu));
+  EXPECT_EQ(NameKey(NameKey(cpu)), NameKey(cpu));
+  EXPECT_EQ(NameKey("Fake CPU 500"), "Fake CPU 500");
+  const Standing same = store->StandingOf(0, Scope::kSameCpu, cpu, 20);
+  EXPECT_EQ(same.count, 2);
+  EXPECT_DOUBLE_EQ(same.median, 15);
+  EXPECT_EQ(store->StandingOf(0, Scope::kSameCpu, otherCpu, 30).count, 1);
+  const Standings page = store->StandingsOf(SampleSubmission(otherCpu, board, 30));
+  EXPECT_EQ(page[0][1].count, 1);
+  EXPECT_EQ(page[0][2].count, 3);
+  EXPECT_DOUBLE_EQ(page[0][2].median, 20);
 }
 
 TEST(Store, ReopeningKeepsSchemaAndResults) {

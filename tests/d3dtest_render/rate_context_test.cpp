@@ -7,10 +7,10 @@
 
 #include "dd_module_state.h"
 #include "ddraw_library.h"
+#include "rate_test_support.h"
 #include "rendering_rate/execute_buffer.h"
 #include "rendering_rate/rate_context.h"
 #include "rendering_rate/rate_device.h"
-#include "rate_test_support.h"
 #include "test_module_state.h"
 #include "test_window.h"
 

@@ -16,7 +16,6 @@
 #include "directx_doubles.h"
 #include "rate_test_support.h"
 #include "score_test_support.h"
-#include "test_window.h"
 
 namespace {
 
@@ -212,10 +211,7 @@ TEST_F(WrappedSeam, TheModeIsAskedBackOnEveryWayOutOfARun) {
 // where the device offers one) and asks for the desktop's back when it goes,
 // also when its set-up fails after the change.
 TEST_F(WrappedSeam, TheModeIsAskedBackWhenTheFrameworkGoesOrItsSetUpFails) {
-  ASSERT_TRUE(testcommon::RegisterTestWindowClass());
-  HWND window = CreateWindowExA(WS_EX_TOPMOST, testcommon::kTestWindowClass, "mode",
-                                WS_POPUP | WS_VISIBLE | WS_CAPTION, 0, 0, 640, 480, nullptr,
-                                nullptr, testcommon::ModuleInstance(), nullptr);
+  HWND window = ddscore_test::CreateFrameworkWindow("mode");
   ASSERT_NE(window, nullptr);
   korvandd::DeviceLists& lists = Score().devices;
   ASSERT_EQ(korvandd::EnumerateDevices(lists), S_OK);

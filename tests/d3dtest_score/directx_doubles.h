@@ -254,12 +254,15 @@ class StubDirect3DViewport3 : public IDirect3DViewport3, public UnknownBase {
   }
 };
 
-class ForwardingDirectDraw : public IDirectDraw {
+// A wrapper with a reference count of its own over a real object it holds
+// one reference to; QueryInterface goes to the real object.
+template <class Interface>
+class Forwarding : public Interface {
  public:
-  explicit ForwardingDirectDraw(IDirectDraw* real) : real_(real) { real_->AddRef(); }
-  virtual ~ForwardingDirectDraw() { real_->Release(); }
-  ForwardingDirectDraw(const ForwardingDirectDraw&) = delete;
-  ForwardingDirectDraw& operator=(const ForwardingDirectDraw&) = delete;
+  explicit Forwarding(Interface* real) : real_(real) { real_->AddRef(); }
+  virtual ~Forwarding() { real_->Release(); }
+  Forwarding(const Forwarding&) = delete;
+  Forwarding& operator=(const Forwarding&) = delete;
   STDMETHODIMP QueryInterface(REFIID iid, void** out) override {
     return real_->QueryInterface(iid, out);
   }
@@ -269,138 +272,109 @@ class ForwardingDirectDraw : public IDirectDraw {
     if (left == 0) delete this;
     return left;
   }
-  STDMETHODIMP Compact() override { return real_->Compact(); }
-  STDMETHODIMP CreateClipper(DWORD a0, LPDIRECTDRAWCLIPPER* a1, IUnknown* a2) override {
-    return real_->CreateClipper(a0, a1, a2);
-  }
-  STDMETHODIMP CreatePalette(DWORD a0, LPPALETTEENTRY a1, LPDIRECTDRAWPALETTE* a2,
-                             IUnknown* a3) override {
-    return real_->CreatePalette(a0, a1, a2, a3);
-  }
-  STDMETHODIMP CreateSurface(LPDDSURFACEDESC a0, LPDIRECTDRAWSURFACE* a1, IUnknown* a2) override {
-    return real_->CreateSurface(a0, a1, a2);
-  }
-  STDMETHODIMP DuplicateSurface(LPDIRECTDRAWSURFACE a0, LPDIRECTDRAWSURFACE* a1) override {
-    return real_->DuplicateSurface(a0, a1);
-  }
-  STDMETHODIMP EnumDisplayModes(DWORD a0, LPDDSURFACEDESC a1, LPVOID a2,
-                                LPDDENUMMODESCALLBACK a3) override {
-    return real_->EnumDisplayModes(a0, a1, a2, a3);
-  }
-  STDMETHODIMP EnumSurfaces(DWORD a0, LPDDSURFACEDESC a1, LPVOID a2,
-                            LPDDENUMSURFACESCALLBACK a3) override {
-    return real_->EnumSurfaces(a0, a1, a2, a3);
-  }
-  STDMETHODIMP FlipToGDISurface() override { return real_->FlipToGDISurface(); }
-  STDMETHODIMP GetCaps(LPDDCAPS a0, LPDDCAPS a1) override { return real_->GetCaps(a0, a1); }
-  STDMETHODIMP GetDisplayMode(LPDDSURFACEDESC a0) override { return real_->GetDisplayMode(a0); }
-  STDMETHODIMP GetFourCCCodes(LPDWORD a0, LPDWORD a1) override {
-    return real_->GetFourCCCodes(a0, a1);
-  }
-  STDMETHODIMP GetGDISurface(LPDIRECTDRAWSURFACE* a0) override { return real_->GetGDISurface(a0); }
-  STDMETHODIMP GetMonitorFrequency(LPDWORD a0) override { return real_->GetMonitorFrequency(a0); }
-  STDMETHODIMP GetScanLine(LPDWORD a0) override { return real_->GetScanLine(a0); }
-  STDMETHODIMP GetVerticalBlankStatus(WINBOOL* a0) override {
-    return real_->GetVerticalBlankStatus(a0);
-  }
-  STDMETHODIMP Initialize(GUID* a0) override { return real_->Initialize(a0); }
-  STDMETHODIMP RestoreDisplayMode() override { return real_->RestoreDisplayMode(); }
-  STDMETHODIMP SetCooperativeLevel(HWND a0, DWORD a1) override {
-    return real_->SetCooperativeLevel(a0, a1);
-  }
-  STDMETHODIMP SetDisplayMode(DWORD a0, DWORD a1, DWORD a2) override {
-    return real_->SetDisplayMode(a0, a1, a2);
-  }
-  STDMETHODIMP WaitForVerticalBlank(DWORD a0, HANDLE a1) override {
-    return real_->WaitForVerticalBlank(a0, a1);
-  }
 
  protected:
-  IDirectDraw* real() const { return real_; }
+  Interface* real() const { return real_; }
 
  private:
-  IDirectDraw* real_;
+  Interface* real_;
   ULONG refs_ = 1;
 };
 
-class ForwardingDirectDraw4 : public IDirectDraw4 {
+// The methods IDirectDraw and IDirectDraw4 share, forwarded.
+template <class Interface>
+class ForwardingDirectDrawCommon : public Forwarding<Interface> {
  public:
-  explicit ForwardingDirectDraw4(IDirectDraw4* real) : real_(real) { real_->AddRef(); }
-  virtual ~ForwardingDirectDraw4() { real_->Release(); }
-  ForwardingDirectDraw4(const ForwardingDirectDraw4&) = delete;
-  ForwardingDirectDraw4& operator=(const ForwardingDirectDraw4&) = delete;
-  STDMETHODIMP QueryInterface(REFIID iid, void** out) override {
-    return real_->QueryInterface(iid, out);
-  }
-  STDMETHODIMP_(ULONG) AddRef() override { return ++refs_; }
-  STDMETHODIMP_(ULONG) Release() override {
-    const ULONG left = --refs_;
-    if (left == 0) delete this;
-    return left;
-  }
-  STDMETHODIMP Compact() override { return real_->Compact(); }
+  using Forwarding<Interface>::Forwarding;
+  STDMETHODIMP Compact() override { return this->real()->Compact(); }
   STDMETHODIMP CreateClipper(DWORD a0, LPDIRECTDRAWCLIPPER* a1, IUnknown* a2) override {
-    return real_->CreateClipper(a0, a1, a2);
+    return this->real()->CreateClipper(a0, a1, a2);
   }
   STDMETHODIMP CreatePalette(DWORD a0, LPPALETTEENTRY a1, LPDIRECTDRAWPALETTE* a2,
                              IUnknown* a3) override {
-    return real_->CreatePalette(a0, a1, a2, a3);
+    return this->real()->CreatePalette(a0, a1, a2, a3);
   }
+  STDMETHODIMP FlipToGDISurface() override { return this->real()->FlipToGDISurface(); }
+  STDMETHODIMP GetCaps(LPDDCAPS a0, LPDDCAPS a1) override { return this->real()->GetCaps(a0, a1); }
+  STDMETHODIMP GetFourCCCodes(LPDWORD a0, LPDWORD a1) override {
+    return this->real()->GetFourCCCodes(a0, a1);
+  }
+  STDMETHODIMP GetMonitorFrequency(LPDWORD a0) override {
+    return this->real()->GetMonitorFrequency(a0);
+  }
+  STDMETHODIMP GetScanLine(LPDWORD a0) override { return this->real()->GetScanLine(a0); }
+  STDMETHODIMP GetVerticalBlankStatus(WINBOOL* a0) override {
+    return this->real()->GetVerticalBlankStatus(a0);
+  }
+  STDMETHODIMP Initialize(GUID* a0) override { return this->real()->Initialize(a0); }
+  STDMETHODIMP RestoreDisplayMode() override { return this->real()->RestoreDisplayMode(); }
+  STDMETHODIMP SetCooperativeLevel(HWND a0, DWORD a1) override {
+    return this->real()->SetCooperativeLevel(a0, a1);
+  }
+  STDMETHODIMP WaitForVerticalBlank(DWORD a0, HANDLE a1) override {
+    return this->real()->WaitForVerticalBlank(a0, a1);
+  }
+};
+
+class ForwardingDirectDraw : public ForwardingDirectDrawCommon<IDirectDraw> {
+ public:
+  using ForwardingDirectDrawCommon::ForwardingDirectDrawCommon;
+  STDMETHODIMP CreateSurface(LPDDSURFACEDESC a0, LPDIRECTDRAWSURFACE* a1, IUnknown* a2) override {
+    return real()->CreateSurface(a0, a1, a2);
+  }
+  STDMETHODIMP DuplicateSurface(LPDIRECTDRAWSURFACE a0, LPDIRECTDRAWSURFACE* a1) override {
+    return real()->DuplicateSurface(a0, a1);
+  }
+  STDMETHODIMP EnumDisplayModes(DWORD a0, LPDDSURFACEDESC a1, LPVOID a2,
+                                LPDDENUMMODESCALLBACK a3) override {
+    return real()->EnumDisplayModes(a0, a1, a2, a3);
+  }
+  STDMETHODIMP EnumSurfaces(DWORD a0, LPDDSURFACEDESC a1, LPVOID a2,
+                            LPDDENUMSURFACESCALLBACK a3) override {
+    return real()->EnumSurfaces(a0, a1, a2, a3);
+  }
+  STDMETHODIMP GetDisplayMode(LPDDSURFACEDESC a0) override { return real()->GetDisplayMode(a0); }
+  STDMETHODIMP GetGDISurface(LPDIRECTDRAWSURFACE* a0) override { return real()->GetGDISurface(a0); }
+  STDMETHODIMP SetDisplayMode(DWORD a0, DWORD a1, DWORD a2) override {
+    return real()->SetDisplayMode(a0, a1, a2);
+  }
+};
+
+class ForwardingDirectDraw4 : public ForwardingDirectDrawCommon<IDirectDraw4> {
+ public:
+  using ForwardingDirectDrawCommon::ForwardingDirectDrawCommon;
   STDMETHODIMP CreateSurface(LPDDSURFACEDESC2 a0, LPDIRECTDRAWSURFACE4* a1, IUnknown* a2) override {
-    return real_->CreateSurface(a0, a1, a2);
+    return real()->CreateSurface(a0, a1, a2);
   }
   STDMETHODIMP DuplicateSurface(LPDIRECTDRAWSURFACE4 a0, LPDIRECTDRAWSURFACE4* a1) override {
-    return real_->DuplicateSurface(a0, a1);
+    return real()->DuplicateSurface(a0, a1);
   }
   STDMETHODIMP EnumDisplayModes(DWORD a0, LPDDSURFACEDESC2 a1, LPVOID a2,
                                 LPDDENUMMODESCALLBACK2 a3) override {
-    return real_->EnumDisplayModes(a0, a1, a2, a3);
+    return real()->EnumDisplayModes(a0, a1, a2, a3);
   }
   STDMETHODIMP EnumSurfaces(DWORD a0, LPDDSURFACEDESC2 a1, LPVOID a2,
                             LPDDENUMSURFACESCALLBACK2 a3) override {
-    return real_->EnumSurfaces(a0, a1, a2, a3);
+    return real()->EnumSurfaces(a0, a1, a2, a3);
   }
-  STDMETHODIMP FlipToGDISurface() override { return real_->FlipToGDISurface(); }
-  STDMETHODIMP GetCaps(LPDDCAPS a0, LPDDCAPS a1) override { return real_->GetCaps(a0, a1); }
-  STDMETHODIMP GetDisplayMode(LPDDSURFACEDESC2 a0) override { return real_->GetDisplayMode(a0); }
-  STDMETHODIMP GetFourCCCodes(LPDWORD a0, LPDWORD a1) override {
-    return real_->GetFourCCCodes(a0, a1);
-  }
-  STDMETHODIMP GetGDISurface(LPDIRECTDRAWSURFACE4* a0) override { return real_->GetGDISurface(a0); }
-  STDMETHODIMP GetMonitorFrequency(LPDWORD a0) override { return real_->GetMonitorFrequency(a0); }
-  STDMETHODIMP GetScanLine(LPDWORD a0) override { return real_->GetScanLine(a0); }
-  STDMETHODIMP GetVerticalBlankStatus(WINBOOL* a0) override {
-    return real_->GetVerticalBlankStatus(a0);
-  }
-  STDMETHODIMP Initialize(GUID* a0) override { return real_->Initialize(a0); }
-  STDMETHODIMP RestoreDisplayMode() override { return real_->RestoreDisplayMode(); }
-  STDMETHODIMP SetCooperativeLevel(HWND a0, DWORD a1) override {
-    return real_->SetCooperativeLevel(a0, a1);
+  STDMETHODIMP GetDisplayMode(LPDDSURFACEDESC2 a0) override { return real()->GetDisplayMode(a0); }
+  STDMETHODIMP GetGDISurface(LPDIRECTDRAWSURFACE4* a0) override {
+    return real()->GetGDISurface(a0);
   }
   STDMETHODIMP SetDisplayMode(DWORD a0, DWORD a1, DWORD a2, DWORD a3, DWORD a4) override {
-    return real_->SetDisplayMode(a0, a1, a2, a3, a4);
-  }
-  STDMETHODIMP WaitForVerticalBlank(DWORD a0, HANDLE a1) override {
-    return real_->WaitForVerticalBlank(a0, a1);
+    return real()->SetDisplayMode(a0, a1, a2, a3, a4);
   }
   STDMETHODIMP GetAvailableVidMem(LPDDSCAPS2 a0, LPDWORD a1, LPDWORD a2) override {
-    return real_->GetAvailableVidMem(a0, a1, a2);
+    return real()->GetAvailableVidMem(a0, a1, a2);
   }
   STDMETHODIMP GetSurfaceFromDC(HDC a0, LPDIRECTDRAWSURFACE4* a1) override {
-    return real_->GetSurfaceFromDC(a0, a1);
+    return real()->GetSurfaceFromDC(a0, a1);
   }
-  STDMETHODIMP RestoreAllSurfaces() override { return real_->RestoreAllSurfaces(); }
-  STDMETHODIMP TestCooperativeLevel() override { return real_->TestCooperativeLevel(); }
+  STDMETHODIMP RestoreAllSurfaces() override { return real()->RestoreAllSurfaces(); }
+  STDMETHODIMP TestCooperativeLevel() override { return real()->TestCooperativeLevel(); }
   STDMETHODIMP GetDeviceIdentifier(LPDDDEVICEIDENTIFIER a0, DWORD a1) override {
-    return real_->GetDeviceIdentifier(a0, a1);
+    return real()->GetDeviceIdentifier(a0, a1);
   }
-
- protected:
-  IDirectDraw4* real() const { return real_; }
-
- private:
-  IDirectDraw4* real_;
-  ULONG refs_ = 1;
 };
 
 }  // namespace ddscore_test

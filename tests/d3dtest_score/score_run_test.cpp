@@ -12,14 +12,13 @@
 
 #include "dd_module_state.h"
 #include "device_scores/device_score.h"
-#include "dx_version.h"
-#include "rate_test_support.h"
 #include "device_scores/score_framework.h"
 #include "device_scores/score_scene.h"
-#include "device_scores/texture_container.h"
 #include "device_scores/score_state.h"
+#include "device_scores/texture_container.h"
+#include "dx_version.h"
+#include "rate_test_support.h"
 #include "score_test_support.h"
-#include "test_window.h"
 
 // Heap allocations through operator new while counting is on.
 static std::atomic<bool> g_countAllocations{false};
@@ -226,26 +225,23 @@ TEST_F(ScoreRun, HasSecondaryFailsWithTheEnumerationsMessage) {
 // The frame loop driven directly: no allocation per frame, the scene on the
 // screen, and no reference left after the cleanup.
 TEST_F(ScoreRun, FramesAllocateNothingShowTheSceneAndReleaseEverything) {
-  ASSERT_TRUE(testcommon::RegisterTestWindowClass());
-  HWND window = CreateWindowExA(WS_EX_TOPMOST, testcommon::kTestWindowClass, "frames",
-                                WS_POPUP | WS_VISIBLE | WS_CAPTION, 0, 0, 640, 480, nullptr,
-                                nullptr, testcommon::ModuleInstance(), nullptr);
+  HWND window = ddscore_test::CreateFrameworkWindow("frames");
+  korvandd::DeviceLists& lists = Score().devices;
+  korvandd::ScoreFramework& run = Score().run;
   ASSERT_NE(window, nullptr);
-  ASSERT_EQ(korvandd::EnumerateDevices(Score().devices), S_OK);
-  ASSERT_EQ(korvandd::CreateScoreFramework(Score().run, Score().devices, window), S_OK);
-  korvandd::RenderFramework& fw = *Score().run.framework;
-  ASSERT_EQ(korvandd::RenderScoreFrame(Score().run, Score().devices),
-            S_OK);  // first use may set things up
+  ASSERT_EQ(korvandd::EnumerateDevices(lists), S_OK);
+  ASSERT_EQ(korvandd::CreateScoreFramework(run, lists, window), S_OK);
+  korvandd::RenderFramework& fw = *run.framework;
+  ASSERT_EQ(korvandd::RenderScoreFrame(run, lists), S_OK);  // first use may set things up
 
   g_allocations = 0;
   g_countAllocations = true;
   bool allOk = true;
-  for (int i = 0; i < 100; ++i)
-    allOk = allOk && korvandd::RenderScoreFrame(Score().run, Score().devices) == S_OK;
+  for (int i = 0; i < 100; ++i) allOk = allOk && korvandd::RenderScoreFrame(run, lists) == S_OK;
   g_countAllocations = false;
   EXPECT_TRUE(allOk);
   EXPECT_EQ(g_allocations.load(), 0) << "heap allocations over 100 frames";
-  EXPECT_NEAR(Score().run.sceneTime, 101 * 0.05f, 1e-3);
+  EXPECT_NEAR(run.sceneTime, 101 * 0.05f, 1e-3);
 
   // The frame just shown, read from the front buffer.
   DDSURFACEDESC2 desc = {};
@@ -322,53 +318,50 @@ TEST_F(ScoreRun, FramesAllocateNothingShowTheSceneAndReleaseEverything) {
 
   // Once the scene's objects are gone the device and DirectDraw hold only
   // the framework's own reference: its release leaves none.
-  Score().run.lastFrameworkRelease = E_UNEXPECTED;
-  korvandd::CleanupScoreFramework(Score().run, Score().devices);
-  EXPECT_EQ(Score().run.lastFrameworkRelease, S_OK) << "no reference outlives the framework";
+  run.lastFrameworkRelease = E_UNEXPECTED;
+  korvandd::CleanupScoreFramework(run, lists);
+  EXPECT_EQ(run.lastFrameworkRelease, S_OK) << "no reference outlives the framework";
   EXPECT_EQ(korvandd::GetTexture(korvandd::kSceneTexture), nullptr);
   EXPECT_FALSE(terrain->surface);
-  EXPECT_FALSE(Score().run.scene.sceneMaterial);
-  for (const auto& light : Score().run.scene.sceneLights) EXPECT_FALSE(light);
+  EXPECT_FALSE(run.scene.sceneMaterial);
+  for (const auto& light : run.scene.sceneLights) EXPECT_FALSE(light);
   EXPECT_EQ(DestroyWindow(window), TRUE);
 }
 
 TEST_F(ScoreRun, AFailingHardwareDeviceFallsBackOnceToSoftware) {
   ddrender_test::MessageRecorder boxes;
-  ASSERT_TRUE(testcommon::RegisterTestWindowClass());
-  HWND window = CreateWindowExA(WS_EX_TOPMOST, testcommon::kTestWindowClass, "fallback",
-                                WS_POPUP | WS_VISIBLE | WS_CAPTION, 0, 0, 640, 480, nullptr,
-                                nullptr, testcommon::ModuleInstance(), nullptr);
+  HWND window = ddscore_test::CreateFrameworkWindow("fallback");
+  korvandd::DeviceLists& lists = Score().devices;
+  korvandd::ScoreFramework& run = Score().run;
   ASSERT_NE(window, nullptr);
   // The platform's devices with the hardware one's identifier spoilt.
-  ASSERT_EQ(korvandd::EnumerateDevices(Score().devices), S_OK);
-  korvandd::DriverInfo& driver = Score().devices.driverList[Score().devices.selectedDriver];
+  ASSERT_EQ(korvandd::EnumerateDevices(lists), S_OK);
+  korvandd::DriverInfo& driver = lists.driverList[lists.selectedDriver];
   korvandd::DeviceInfo& chosen = driver.devices[driver.selectedDevice];
   ASSERT_TRUE(chosen.isHardware) << chosen.name;
   chosen.guid.Data1 ^= 0x5A5A5A5A;
 
-  EXPECT_EQ(korvandd::CreateScoreFramework(Score().run, Score().devices, window), S_OK);
+  EXPECT_EQ(korvandd::CreateScoreFramework(run, lists, window), S_OK);
   ASSERT_EQ(boxes.shown().size(), 1u);
   EXPECT_EQ(boxes.shown()[0].text, "No Direct3D\n\nSwitching to software rasterizer.");
-  const korvandd::DriverInfo& now = Score().devices.driverList[Score().devices.selectedDriver];
+  const korvandd::DriverInfo& now = lists.driverList[lists.selectedDriver];
   EXPECT_FALSE(now.devices[now.selectedDevice].isHardware);
-  EXPECT_EQ(korvandd::RenderScoreFrame(Score().run, Score().devices), S_OK);
-  korvandd::CleanupScoreFramework(Score().run, Score().devices);
+  EXPECT_EQ(korvandd::RenderScoreFrame(run, lists), S_OK);
+  korvandd::CleanupScoreFramework(run, lists);
 
   // Every device spoilt: one notice, then the software device's own failure.
-  ASSERT_EQ(korvandd::EnumerateDevices(Score().devices), S_OK);
-  for (auto& d : Score().devices.driverList) {
+  ASSERT_EQ(korvandd::EnumerateDevices(lists), S_OK);
+  for (auto& d : lists.driverList) {
     for (auto& device : d.devices) device.guid.Data1 ^= 0x5A5A5A5A;
   }
-  EXPECT_EQ(
-      static_cast<uint32_t>(korvandd::CreateScoreFramework(Score().run, Score().devices, window)),
-      0x82000003u);
+  EXPECT_EQ(static_cast<uint32_t>(korvandd::CreateScoreFramework(run, lists, window)), 0x82000003u);
   EXPECT_EQ(boxes.shown().size(), 2u);
-  korvandd::CleanupScoreFramework(Score().run, Score().devices);
+  korvandd::CleanupScoreFramework(run, lists);
 
   // A hardware device that fails where no software device is listed: the
   // notice, then the search's own failure.
-  ASSERT_EQ(korvandd::EnumerateDevices(Score().devices), S_OK);
-  for (auto& d : Score().devices.driverList) {
+  ASSERT_EQ(korvandd::EnumerateDevices(lists), S_OK);
+  for (auto& d : lists.driverList) {
     auto& devices = d.devices;
     for (size_t i = devices.size(); i-- > 0;) {
       if (!devices[i].isHardware) devices.erase(devices.begin() + i);
@@ -376,12 +369,10 @@ TEST_F(ScoreRun, AFailingHardwareDeviceFallsBackOnceToSoftware) {
     for (auto& device : devices) device.guid.Data1 ^= 0x5A5A5A5A;
     d.selectedDevice = devices.empty() ? -1 : 0;
   }
-  EXPECT_EQ(
-      static_cast<uint32_t>(korvandd::CreateScoreFramework(Score().run, Score().devices, window)),
-      0x81000002u);
+  EXPECT_EQ(static_cast<uint32_t>(korvandd::CreateScoreFramework(run, lists, window)), 0x81000002u);
   ASSERT_EQ(boxes.shown().size(), 3u);
   EXPECT_EQ(boxes.shown()[2].text, "No Direct3D\n\nSwitching to software rasterizer.");
-  korvandd::CleanupScoreFramework(Score().run, Score().devices);
+  korvandd::CleanupScoreFramework(run, lists);
   EXPECT_EQ(DestroyWindow(window), TRUE);
 }
 

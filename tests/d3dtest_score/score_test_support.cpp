@@ -75,6 +75,13 @@ BOOL CALLBACK CountRunWindow(HWND hwnd, LPARAM lParam) {
 }
 }  // namespace
 
+HWND CreateFrameworkWindow(const char* title) {
+  if (!testcommon::RegisterTestWindowClass()) return nullptr;
+  return CreateWindowExA(WS_EX_TOPMOST, testcommon::kTestWindowClass, title,
+                         WS_POPUP | WS_VISIBLE | WS_CAPTION, 0, 0, 640, 480, nullptr, nullptr,
+                         testcommon::ModuleInstance(), nullptr);
+}
+
 int RunWindowCount() {
   int count = 0;
   EnumWindows(CountRunWindow, reinterpret_cast<LPARAM>(&count));

@@ -56,4 +56,8 @@ DisplayMode CurrentDisplayMode();
 // Top-level windows of the class "KorvaneDD" in this process.
 int RunWindowCount();
 
+// A window like a run's (the test window class, 640 x 480, top-most) for
+// tests that set the framework up themselves; null when it cannot be made.
+HWND CreateFrameworkWindow(const char* title);
+
 }  // namespace ddscore_test

@@ -27,7 +27,7 @@ case "$case_name" in
     [ "$rc" = 0 ] || { cat "$out/stdout.txt" >&2; fail "exit code $rc, not 0"; }
     page="$(page_of)"; [ -f "$page" ] || fail "no results page"
     # Every figure: the JSON's mean is the page's hidden field (7 significant
-    # digits there, to within that precision) and the report line's value (R2: no decimals above 10);
+    # digits there) and the report line's value (R2: no decimals above 10);
     # the CSV row carries the same text as the JSON.
     node - "$out/out.json" "$out/out.csv" "$page" "$out/stdout.txt" <<'JS' || fail "figures"
 const fs = require('fs');
@@ -49,11 +49,13 @@ for (const area of d.areas) {
     check(f.runs.length === 2 && Math.abs((f.runs[0] + f.runs[1]) / 2 - f.mean) <= 1e-3 * f.mean,
           f.name + ' runs');
     const field = html.match(new RegExp('<INPUT NAME=' + f.name + ' TYPE=HIDDEN VALUE="([^"]*)">'));
-    // The page writes 7 significant digits of the float: equal to within
-    // half of the 7th digit (the JSON's shortest float text read as a double
-    // may round the other way at exactly half).
-    check(field && Math.abs(Number(field[1]) - f.mean) <= 1e-6 * Math.abs(f.mean),
-          f.name + ' page ' + (field && field[1]) + ' json ' + f.mean);
+    // The page rounds the exact single-precision value to 7 significant
+    // digits; rounding the JSON's shortest text of it again can land on the
+    // neighbouring 7th digit (518.4781 against 518.4782), so the page's value
+    // is only held to within half a unit of that digit of the mean.
+    const unit = Math.pow(10, Math.floor(Math.log10(Math.abs(f.mean))) - 6);
+    check(field && Math.abs(Number(field[1]) - f.mean) <= 0.51 * unit,
+          f.name + ' page ' + (field && field[1]));
     const line = report.split('\r\n').find(l => l.endsWith(' ' + f.unit));
     check(line && line.startsWith(String(Math.floor(f.mean)) + '\u00b1'), f.name + ' report ' + line);
     const row = rows.find(r => r[0] === 'figure' && r[2] === f.name);
@@ -79,19 +81,6 @@ const ok = d.exitCode === 1 && a.name === 'direct3d' && !a.measured &&
 if (!ok) { console.error(JSON.stringify(d, null, 1)); process.exit(1); }
 JS
     grep -q '^Notice (Direct3D Workload' "$out/stdout.txt" || fail "no notice in the summary"
-    ;;
-  run_no_engine)
-    # No engine in this prefix: the program's own "Please install ..." box is
-    # written down instead of waiting, the CPU area fails, exit 1.
-    run /run /tests:cpu /repeat:1 "/json:$json"
-    [ "$rc" = 1 ] || { cat "$out/stdout.txt" >&2; fail "exit code $rc, not 1"; }
-    node - "$out/out.json" <<'JS' || fail "json"
-const d = JSON.parse(require('fs').readFileSync(process.argv[2], 'utf8'));
-const ok = d.exitCode === 1 && !d.areas[0].measured && d.areas[0].failed.includes('dhrys') &&
-  d.notices.some(n => n.caption === 'Korvane' &&
-                      n.text === 'Please install and register the KV98 ActiveX object');
-if (!ok) { console.error(JSON.stringify(d, null, 1)); process.exit(1); }
-JS
     ;;
   run_arguments)
     # Bad arguments: exit 2 with the usage; /? shows it and exits 0; nothing

@@ -57,6 +57,34 @@ TEST(DiskBench, CachedAndUncachedRunsMeasureAndLeaveNoFile) {
   }
 }
 
+TEST(DiskBench, TheCachedFigureIsTheIntervalOfMedianRate) {
+  const uint64_t mb = 1 << 20;
+  struct Case {
+    const char* name;
+    std::vector<m::ReadInterval> intervals;
+    uint64_t bytes;
+    double seconds;
+  } cases[] = {
+      {"none", {}, 0, 0},
+      {"one", {{8 * mb, 0.03}}, 8 * mb, 0.03},
+      // 1000, 100 (preempted), 1100, 900, 1000 MB/s: by rate, not by bytes or time.
+      {"a preempted interval is not the answer",
+       {{32 * mb, 0.032}, {8 * mb, 0.08}, {40 * mb, 0.0364}, {32 * mb, 0.0356}, {24 * mb, 0.024}},
+       32 * mb,
+       0.032},
+      {"even count: the lower middle",
+       {{4 * mb, 0.01}, {2 * mb, 0.01}, {3 * mb, 0.01}, {1 * mb, 0.01}},
+       2 * mb,
+       0.01},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const m::ReadInterval got = m::MedianInterval(c.intervals);
+    EXPECT_EQ(got.bytes, c.bytes);
+    EXPECT_EQ(got.seconds, c.seconds);
+  }
+}
+
 TEST(DiskBench, BlockSizesLargerThanTheFileAreNotMeasured) {
   m::DiskFigures f;
   ASSERT_EQ(m::RunDiskBench(QuickOptions(2, true), &f), S_OK);  // a 128 KB file

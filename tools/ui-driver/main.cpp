@@ -339,13 +339,14 @@ int wmain(int argc, wchar_t** argv) {
     } else if (cmd == L"screenshot" && need(i, 2)) {
       const std::wstring which = argv[++i];
       HWND w = which == L"splash" ? s.SplashWindow() : s.MainWindow();
-      // Let the window repaint what a window that just went had covered.
-      const ULONGLONG settle = GetTickCount64() + 300;
-      while (GetTickCount64() < settle) {
-        s.Poll();
-        Sleep(10);
+      // Have the window repaint now what a window that just went had covered:
+      // the paint is sent to korvane's thread and done before this returns.
+      s.Poll();
+      if (w) {
+        RedrawWindow(w, nullptr, nullptr,
+                     RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_UPDATENOW | RDW_ALLCHILDREN);
+        SendTimed(w, WM_NULL, 0, 0);
       }
-      if (w) SendTimed(w, WM_NULL, 0, 0);
       if (!w || !SaveWindowBitmap(w, argv[++i])) s.Fail("cannot capture " + ToUtf8(which));
     } else if (cmd == L"screenshot-window" && need(i, 3)) {
       const std::wstring title = argv[++i];
