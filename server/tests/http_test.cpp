@@ -305,6 +305,12 @@ TEST_F(Http, JsonListsPageByPageAndShowsOneResult) {
   }
   EXPECT_EQ(client_->Get("/api/results?limit=0")->status, 400);
   EXPECT_EQ(client_->Get("/api/results?after=-1")->status, 400);
+  // A path that decodes to bytes no UTF-8 text holds is shown with U+FFFD for them.
+  const auto odd = client_->Get("/caf%E9%FF%C3");
+  ASSERT_TRUE(odd);
+  EXPECT_EQ(odd->status, 404);
+  EXPECT_NE(odd->body.find("Nothing is at /caf\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD."),
+            std::string::npos);
 }
 
 // RFC 4180 read back: quoted values may hold commas, doubled quotes and line breaks.
