@@ -415,7 +415,7 @@ int RunPage(const std::string& program, const std::string& db, const std::vector
 }
 
 // Milliseconds of `count` GETs of paths from `next`, after a few to warm up.
-std::vector<double> TimeGets(httplib::Client& client, int count,
+std::vector<double> TimeGets(httplib::Client& client, ServerProcess& server, int count,
                              const std::function<std::string()>& next) {
   std::vector<double> ms;
   for (int i = 0; i < count + 5; ++i) {
@@ -423,7 +423,10 @@ std::vector<double> TimeGets(httplib::Client& client, int count,
     const auto t0 = Clock::now();
     const auto res = client.Get(path.c_str());
     const double t = std::chrono::duration<double, std::milli>(Clock::now() - t0).count();
-    if (!res || res->status != 200) Die("GET " + path + " failed");
+    if (!res || res->status != 200) {
+      server.Stop(SIGTERM);  // not left running behind the benchmark
+      Die("GET " + path + " failed");
+    }
     if (i >= 5) ms.push_back(t);
   }
   return ms;
@@ -540,7 +543,7 @@ int RunBrowse(const std::string& program, const std::string& db, int size, int r
   std::printf("browse: %lld stored results (store filled in %.1f s), %d requests a page\n",
               static_cast<long long>(have), fill, requests);
   for (const Page& p : pages) {
-    const auto ms = TimeGets(client, requests, p.path);
+    const auto ms = TimeGets(client, server, requests, p.path);
     std::printf("browse: %-11s median %7.2f ms, 99th percentile %7.2f ms, max %7.2f ms\n", p.name,
                 Percentile(ms, 0.5), Percentile(ms, 0.99), *std::max_element(ms.begin(), ms.end()));
   }

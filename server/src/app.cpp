@@ -256,7 +256,7 @@ void CompareRoute(Store& store, const Request& req, Response& res) {
     }
     columns.push_back(std::move(median));
   }
-  res.set_content(ComparePage(columns, store.GroupOf(Scope::kAll, std::string())), kHtml);
+  res.set_content(ComparePage(columns, store.GroupOf(Scope::kAll, std::string(), false)), kHtml);
 }
 
 std::optional<std::vector<int64_t>> ComparedIds(const Request& req) {

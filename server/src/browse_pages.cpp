@@ -48,11 +48,11 @@ std::string FrontPage(const FrontData& d) {
                      "results page.</p>\n";
   body += SearchForm(ListRequest{});
   body +=
-      "<h3>Leaders by median</h3>\n<p class=note>The CPU name and the video board with the "
+      "<h3>Leaders by median</h3>\n<p class=note>The CPU names and the video boards with the "
       "highest median of each figure; the number of results each median holds in brackets. "
       "Follow a figure for the whole ranking.</p>\n<div class=wide><table class=leaders>"
-      "<tr><th scope=col>Figure</th><th scope=col colspan=2>Top CPU</th><th scope=col "
-      "colspan=2>Top video board</th></tr>\n";
+      "<tr><th scope=col>Figure</th><th scope=col>Top CPUs</th><th scope=col>Top video "
+      "boards</th></tr>\n";
   for (int m : MeasureOrder()) {
     const std::string key(MeasureKey(m));
     body +=

@@ -297,6 +297,10 @@ StoredResult ResultOf(const SqlRow& row, const Columns& set) {
   return r;
 }
 
+// A CPU or board filter of at most this many names is read name by name
+// under a sort by a measure (see Find).
+constexpr std::size_t kMergedNames = 64;
+
 // A name kept as its key comes back whole from the field it was read from.
 void WholeNames(Submission& s) {
   std::map<std::string, std::string> first;
@@ -518,9 +522,14 @@ class SqlStore final : public Store {
     });
   }
 
+  // From the names' counts where the schema keeps them, which every result
+  // adds to in its transaction: a few rows instead of every result.
   int64_t Count() override {
-    return pool_.With(
-        [](SqlConnection& c) { return AsInt(c.Query("SELECT count(*) FROM results", {})[0][0]); });
+    return pool_.With([this](SqlConnection& c) {
+      if (!columns_.allMeasures()) return AsInt(c.Query("SELECT count(*) FROM results", {})[0][0]);
+      return AsInt(c.Query("SELECT coalesce(sum(count), 0) FROM names WHERE kind = $1",
+                           {static_cast<int64_t>(NameKind::kOs)})[0][0]);
+    });
   }
 
   Standing StandingOf(int figure, Scope scope, const std::string& key, double value) override {
@@ -590,40 +599,38 @@ class SqlStore final : public Store {
         {&q.cpu, "cpu_name", true}, {&q.video, "video_board", true}, {&q.os, "os", false}};
     const bool byMeasure = q.sort >= 0 && q.sort < kMeasureCount;
     const Filter* driving = nullptr;
+    bool merged = false;
     for (const Filter& f : filters) {
       if (!*f.filter) continue;
       const NameFilter& n = **f.filter;
       if (n.names.empty()) return {};
       if (byMeasure && !f.inFigures) continue;
       const bool selective = n.names.size() == 1 || n.matched * 20 <= q.total;
-      if (selective && (driving == nullptr || n.matched < (**driving->filter).matched)) {
+      const bool mergeable = byMeasure && n.names.size() <= kMergedNames;
+      if ((selective || mergeable) &&
+          (driving == nullptr || n.matched < (**driving->filter).matched)) {
         driving = &f;
+        merged = mergeable;
       }
     }
     std::vector<SqlValue> p;
     std::string where;
-    std::string sql;
     const char* dir = q.ascending ? "ASC" : "DESC";
     const char* beyond = q.ascending ? " > " : " < ";
     if (byMeasure) {
       p.push_back(int64_t{q.sort});
-      sql = "SELECT " + ResultColumns(columns_, "r.") +
-            ", f.value FROM figures f JOIN results r ON r.id = f.result_id WHERE f.figure = $1";
       if (q.after) {
         p.push_back(int64_t{FigureBin(q.after->value)});
         p.push_back(q.after->value);
         p.push_back(q.after->id);
         where += std::string(" AND (f.bin, f.value, f.result_id)") + beyond + "($2, $3, $4)";
       }
-    } else {
-      sql = "SELECT " + ResultColumns(columns_, "r.") + ", 0 FROM results r WHERE 1 = 1";
-      if (q.after) {
-        p.push_back(q.after->id);
-        where += std::string(" AND r.id") + beyond + "$1";
-      }
+    } else if (q.after) {
+      p.push_back(q.after->id);
+      where += std::string(" AND r.id") + beyond + "$1";
     }
     for (const Filter& f : filters) {
-      if (!*f.filter) continue;
+      if (!*f.filter || (merged && &f == driving)) continue;
       std::string column;
       if (&f == driving) {
         column = std::string(byMeasure ? "f." : "r.") + f.column;
@@ -640,14 +647,37 @@ class SqlStore final : public Store {
       p.push_back(q.to);
       where += " AND (r.received_at || '') < $" + std::to_string(p.size());
     }
-    sql += where;
-    if (byMeasure) {
-      sql += std::string(" ORDER BY f.bin ") + dir + ", f.value " + dir + ", f.result_id " + dir;
-    } else {
-      sql += std::string(" ORDER BY r.id ") + dir;
-    }
     p.push_back(int64_t{std::max(1, q.limit)});
-    sql += " LIMIT $" + std::to_string(p.size());
+    const std::string limit = " LIMIT $" + std::to_string(p.size());
+    const std::string order =
+        std::string(" ORDER BY f.bin ") + dir + ", f.value " + dir + ", f.result_id " + dir;
+    const std::string fromFigures =
+        "SELECT " + ResultColumns(columns_, "r.") +
+        ", f.value, f.bin, f.result_id FROM figures f JOIN results r ON r.id = f.result_id "
+        "WHERE f.figure = $1";
+    std::string sql;
+    if (merged) {
+      // Name by name through the figures' index in the list's order, each
+      // read stopping at a page, the pieces merged: a filter's results may
+      // all lie deep in the order (the fast CPUs come first in a list by
+      // speed), where reading the order and filtering would pass most of
+      // the store.
+      const std::string column = std::string(" AND f.") + driving->column + " = $";
+      for (const std::string& name : (**driving->filter).names) {
+        p.push_back(name);
+        sql += std::string(sql.empty() ? "" : " UNION ALL ") + "SELECT * FROM (" + fromFigures +
+               column + std::to_string(p.size()) + where + order + limit + ") AS n" +
+               std::to_string(p.size());
+      }
+      const std::size_t value = columns_.Count() + 1;  // 1-based positions of value, bin, id
+      sql += " ORDER BY " + std::to_string(value + 1) + " " + dir + ", " + std::to_string(value) +
+             " " + dir + ", " + std::to_string(value + 2) + " " + dir + limit;
+    } else if (byMeasure) {
+      sql = fromFigures + where + order + limit;
+    } else {
+      sql = "SELECT " + ResultColumns(columns_, "r.") + ", 0 FROM results r WHERE 1 = 1" + where +
+            " ORDER BY r.id " + dir + limit;
+    }
     return pool_.With([&](SqlConnection& c) {
       std::vector<FoundResult> found;
       for (const auto& row : c.Query(sql, p)) {
@@ -660,7 +690,7 @@ class SqlStore final : public Store {
     });
   }
 
-  GroupDistributions GroupOf(Scope scope, const std::string& key) override {
+  GroupDistributions GroupOf(Scope scope, const std::string& key, bool medians) override {
     return pool_.With([&](SqlConnection& c) {
       return InTransaction(c, false, [&] {
         const std::string scopeKey = ScopeKey(scope, key);
@@ -677,7 +707,7 @@ class SqlStore final : public Store {
         }
         for (int m = 0; m < kMeasureCount; ++m) {
           Standing& st = groups[static_cast<std::size_t>(m)];
-          if (st.count > 0) st.median = Median(c, m, scope, scopeKey, st.bins, st.count);
+          if (medians && st.count > 0) st.median = Median(c, m, scope, scopeKey, st.bins, st.count);
         }
         return groups;
       });

@@ -108,8 +108,9 @@ class Store {
   virtual std::vector<NameCount> Names(NameKind kind) = 0;
   // A page of the results matching `query`, in its order.
   virtual std::vector<FoundResult> Find(const ResultQuery& query) = 0;
-  // The distributions of one group (kAll with an empty key: every result).
-  virtual GroupDistributions GroupOf(Scope scope, const std::string& key) = 0;
+  // The distributions of one group (kAll with an empty key: every result);
+  // without `medians` only counts and bins (a median reads inside a bin).
+  virtual GroupDistributions GroupOf(Scope scope, const std::string& key, bool medians = true) = 0;
   // For each measure, at most `limit` CPU names or video boards (kSameCpu,
   // kSameVideo) by median, highest first.
   virtual Rankings TopGroups(Scope scope, int limit) = 0;

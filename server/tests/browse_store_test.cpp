@@ -124,6 +124,15 @@ TEST_F(Browse, SortsByAnyMeasureEitherWayAndPagesWithoutSkipping) {
   byScore.sort = kScoreMeasure;
   byScore.board = "riva";
   EXPECT_EQ(Ids(byScore, 1), Rows({2, 0, 6, 7}));
+  // Three names, read name by name and merged: 410 400 390 300.
+  ListRequest intel;
+  intel.sort = 0;
+  intel.cpu = "intel";
+  EXPECT_EQ(Ids(intel), Rows({5, 0, 6, 1}));
+  EXPECT_EQ(Ids(intel, 1), Rows({5, 0, 6, 1}));
+  intel.ascending = true;
+  intel.os = "98";
+  EXPECT_EQ(Ids(intel, 1), Rows({1, 0}));
   // A measure no result has lists nothing.
   ListRequest byGl;
   byGl.sort = 4;
