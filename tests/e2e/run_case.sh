@@ -82,6 +82,19 @@ if (!ok) { console.error(JSON.stringify(d, null, 1)); process.exit(1); }
 JS
     grep -q '^Notice (Direct3D Workload' "$out/stdout.txt" || fail "no notice in the summary"
     ;;
+  run_no_engine)
+    # No engine in this prefix: the program's own "Please install ..." box is
+    # written down instead of waiting, the CPU area fails, exit 1.
+    run /run /tests:cpu /repeat:1 "/json:$json"
+    [ "$rc" = 1 ] || { cat "$out/stdout.txt" >&2; fail "exit code $rc, not 1"; }
+    node - "$out/out.json" <<'JS' || fail "json"
+const d = JSON.parse(require('fs').readFileSync(process.argv[2], 'utf8'));
+const ok = d.exitCode === 1 && !d.areas[0].measured && d.areas[0].failed.includes('dhrys') &&
+  d.notices.some(n => n.caption === 'Korvane' &&
+                      n.text === 'Please install and register the KV98 ActiveX object');
+if (!ok) { console.error(JSON.stringify(d, null, 1)); process.exit(1); }
+JS
+    ;;
   run_arguments)
     # Bad arguments: exit 2 with the usage; /? shows it and exits 0; nothing
     # is run and no window opens (the run would take seconds, not this).

@@ -5,7 +5,9 @@
 
 #include <memory>
 
+#include "command_line.h"
 #include "single_instance.h"
+#include "startup.h"
 
 namespace korvane::ui {
 namespace {
@@ -22,6 +24,16 @@ TEST(SingleInstance, SecondHolderIsNotFirstUntilTheFirstHasGone) {
   first.reset();
   SingleInstance again;
   EXPECT_TRUE(again.first());
+}
+
+// An unattended run beside a running Korvane cannot hand over to it: it ends
+// at once with its own exit code, before any window or Go of its own.
+TEST(SingleInstance, RunBesideARunningKorvaneEndsWithItsExitCode) {
+  SingleInstance running;
+  ASSERT_TRUE(running.first());
+  const CommandLine run = ParseCommandLine({L"/run", L"/tests:cpu"});
+  ASSERT_EQ(run.mode, CommandLine::Mode::Run);
+  EXPECT_EQ(RunKorvane(GetModuleHandleW(nullptr), run), kExitOtherRunning);
 }
 
 }  // namespace
