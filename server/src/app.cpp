@@ -63,7 +63,6 @@ std::optional<int64_t> CanonicalIdOf(const std::string& text) {
 constexpr int kRankingDepth = 50;  // groups kept per measure for the rankings pages
 constexpr int kFrontLatest = 20;
 constexpr int kMaxCompared = 4;
-constexpr int kCsvLines = 10000;  // results in one CSV answer
 
 // The rankings of CPU names and video boards, read at most every few
 // seconds: each read goes through every group's bins. One request reads
@@ -421,8 +420,10 @@ void InstallRoutes(Router& server, Store& store, const AppSettings& settings) {
                     kJson);
   });
 
-  // A CSV of up to kCsvLines results, each answer whole with its head line;
-  // a longer list names its next part in a Link header.
+  // The whole list as one CSV, streamed: the first page is read here, so a
+  // bad filter still answers 400, and each further page of the keyset order
+  // is read once the one before is written. A store that fails midway cuts
+  // the download off.
   server.Get("/search.csv", [&store](const Request& req, Response& res) {
     ListParse parse = ParseListRequest(req.params);
     if (!parse.problem.empty()) {
@@ -430,34 +431,33 @@ void InstallRoutes(Router& server, Store& store, const AppSettings& settings) {
       res.set_content(parse.problem + "\n", "text/plain; charset=utf-8");
       return;
     }
+    auto request = std::make_shared<ListRequest>(parse.request);
+    request->limit = kMaxListLimit;
+    const ListPage first = ReadList(store, *request);
+    if (!first.problem.empty()) {
+      res.status = 400;
+      res.set_content(first.problem + "\n", "text/plain; charset=utf-8");
+      return;
+    }
     const std::string base = BaseUrl(req);
-    ListRequest request = parse.request;
-    request.limit = kMaxListLimit;
     std::string csv = CsvHead();
-    ListPage page;
-    for (int lines = 0; lines < kCsvLines;) {
-      page = ReadList(store, request);
-      if (!page.problem.empty()) {
-        res.status = 400;
-        res.set_content(page.problem + "\n", "text/plain; charset=utf-8");
-        return;
-      }
-      for (const FoundResult& r : page.results) csv += CsvLine(r.result, base);
-      lines += static_cast<int>(page.results.size());
-      if (!page.more) break;
-      request.after =
-          ResultQuery::Cursor{page.results.back().result.id, page.results.back().sortValue};
-    }
-    if (page.more) {
-      ListRequest next = parse.request;
-      next.limit = 50;
-      ListPage last;
-      last.results = {page.results.back()};
-      last.more = true;
-      res.set_header("Link", "<" + NextPageLink("/search.csv", next, last) + ">; rel=\"next\"");
-    }
+    for (const FoundResult& r : first.results) csv += CsvLine(r.result, base);
     res.set_header("Content-Disposition", "attachment; filename=\"korvane-results.csv\"");
     res.set_content(std::move(csv), "text/csv; charset=utf-8");
+    const auto Continue = [request](const ListPage& page) {
+      request->after =
+          ResultQuery::Cursor{page.results.back().result.id, page.results.back().sortValue};
+    };
+    if (!first.more) return;  // one page: answered whole, with its length
+    Continue(first);
+    res.stream = [&store, request, base, Continue](std::string& out) {
+      const ListPage page = ReadList(store, *request);
+      if (!page.problem.empty()) return BodyStep::kFailed;
+      for (const FoundResult& r : page.results) out += CsvLine(r.result, base);
+      if (!page.more) return BodyStep::kDone;
+      Continue(page);
+      return BodyStep::kMore;
+    };
   });
 
   server.Get("/cpu", [&store](const Request& req, Response& res) {

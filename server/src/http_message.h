@@ -2,6 +2,7 @@
 // the library that reads and writes the bytes.
 #pragma once
 
+#include <functional>
 #include <map>
 #include <regex>
 #include <string>
@@ -30,10 +31,19 @@ struct Request {
   std::string get_param_value(const std::string& name) const;
 };
 
+// A body made piece by piece while it is sent, for answers too large to hold
+// (HTTP/1.1 chunked). Each call appends the next piece to `out`; the layer
+// calls it on a worker again once the piece before is written, so a slow
+// reader holds no thread. kFailed ends the body without its last chunk: the
+// client sees a cut-off download, not a short complete one.
+enum class BodyStep { kMore, kDone, kFailed };
+using BodyWriter = std::function<BodyStep(std::string& out)>;
+
 struct Response {
   int status = 200;
   HttpHeaders headers;
   std::string body;
+  BodyWriter stream;  // set: `body` is sent first, then the pieces (never for HEAD)
 
   void set_content(std::string content, const std::string& type);
   // Replaces a header of the same name.

@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cstdio>
 #include <map>
 #include <mutex>
 #include <optional>
@@ -125,25 +126,47 @@ std::string ForwardedFor(const std::string& header) {
   return last;
 }
 
+// The head of an answer and, but for HEAD, its body. A streamed answer is
+// chunked on HTTP/1.1; HTTP/1.0 knows no chunks, so there it ends when the
+// connection closes.
 std::string Serialize(const Response& res, bool head, bool keepAlive, bool http10) {
   std::string out =
       "HTTP/1.1 " + std::to_string(res.status) + " " + StatusText(res.status) + "\r\n";
   for (const auto& [name, value] : res.headers) {
     if (strcasecmp(name.c_str(), "Content-Length") == 0 ||
+        strcasecmp(name.c_str(), "Transfer-Encoding") == 0 ||
         strcasecmp(name.c_str(), "Connection") == 0) {
       continue;
     }
     out += name + ": " + value + "\r\n";
   }
-  out += "Content-Length: " + std::to_string(res.body.size()) + "\r\n";
+  if (!res.stream) {
+    out += "Content-Length: " + std::to_string(res.body.size()) + "\r\n";
+  } else if (!http10) {
+    out += "Transfer-Encoding: chunked\r\n";
+  }
   if (!keepAlive) {
     out += "Connection: close\r\n";
   } else if (http10) {
     out += "Connection: keep-alive\r\n";
   }
   out += "\r\n";
-  if (!head) out += res.body;
+  if (!head && !res.stream) out += res.body;
   return out;
+}
+
+// One piece of a streamed body as it goes on the wire.
+void AppendChunk(std::string& out, const std::string& piece, bool chunked) {
+  if (piece.empty()) return;
+  if (!chunked) {
+    out += piece;
+    return;
+  }
+  char size[20];
+  std::snprintf(size, sizeof size, "%zx\r\n", piece.size());
+  out += size;
+  out += piece;
+  out += "\r\n";
 }
 
 class Session : public std::enable_shared_from_this<Session> {
@@ -359,10 +382,77 @@ class Session : public std::enable_shared_from_this<Session> {
       if (server_.stopping) keepAlive = false;
     }
     const bool head = req.method == "HEAD";
+    if (res.stream && !head) return StartStream(req, std::move(res), keepAlive, http10);
     server_.Log(
         AccessRecord{address_, forwarded_, req.method, req.path, res.status, res.body.size()});
     out_ = Serialize(res, head, keepAlive, http10);
     Write(keepAlive);
+  }
+
+  // A streamed answer: the head and what the handler made already, then one
+  // piece at a time, each made on a worker and written under the answer
+  // deadline; a client that stops reading is dropped when it passes.
+  void StartStream(const Request& req, Response res, bool keepAlive, bool http10) {
+    if (http10) keepAlive = false;  // the end of the body is the end of the connection
+    out_ = Serialize(res, false, keepAlive, http10);
+    streamed_ = std::move(res.stream);
+    chunked_ = !http10;
+    streamRecord_ = AccessRecord{address_, forwarded_, req.method, req.path, res.status, 0};
+    streamRecord_.bytes = res.body.size();
+    AppendChunk(out_, res.body, chunked_);
+    WriteStreamed(keepAlive, BodyStep::kMore);
+  }
+
+  void WriteStreamed(bool keepAlive, BodyStep step) {
+    phase_ = Phase::kWriting;
+    stream_.expires_after(Limits().requestTimeout);
+    net::async_write(
+        stream_, net::buffer(out_),
+        [self = shared_from_this(), keepAlive, step](beast::error_code ec, std::size_t) {
+          self->out_.clear();
+          if (ec) return self->EndStream(false);
+          if (step == BodyStep::kMore) return self->NextPiece(keepAlive);
+          self->EndStream(true);
+          if (keepAlive) return self->NextRequest(false);
+          beast::error_code ignored;
+          self->stream_.socket().shutdown(tcp::socket::shutdown_send, ignored);
+          self->Close();
+        });
+  }
+
+  void NextPiece(bool keepAlive) {
+    net::post(server_.workers,
+              [self = shared_from_this(), keepAlive, work = net::make_work_guard(server_.io)] {
+                auto piece = std::make_shared<std::string>();
+                BodyStep step = BodyStep::kFailed;
+                try {
+                  step = self->streamed_(*piece);
+                } catch (...) {
+                  step = BodyStep::kFailed;
+                }
+                net::post(self->stream_.get_executor(), [self, keepAlive, step, piece] {
+                  if (self->phase_ == Phase::kClosed) return self->EndStream(false);
+                  if (step == BodyStep::kFailed) {
+                    // Cut off: no last chunk, and a reset rather than an orderly close,
+                    // so that neither framing can pass for a complete body.
+                    beast::error_code ignored;
+                    self->stream_.socket().set_option(net::socket_base::linger(true, 0), ignored);
+                    return self->EndStream(false);
+                  }
+                  self->streamRecord_.bytes += piece->size();
+                  AppendChunk(self->out_, *piece, self->chunked_);
+                  if (step == BodyStep::kDone && self->chunked_) self->out_ += "0\r\n\r\n";
+                  self->WriteStreamed(keepAlive, step);
+                });
+              });
+  }
+
+  // Logs the streamed answer once, as far as it went, and lets go of its maker.
+  void EndStream(bool whole) {
+    if (!streamed_) return;
+    if (!whole) Close();
+    server_.Log(streamRecord_);
+    streamed_ = nullptr;
   }
 
   void Write(bool keepAlive) {
@@ -461,6 +551,9 @@ class Session : public std::enable_shared_from_this<Session> {
   bool lingerAfterWrite_ = false;
   std::size_t lingered_ = 0;
   std::string out_;
+  BodyWriter streamed_;  // the body being streamed, until it ends
+  bool chunked_ = false;
+  AccessRecord streamRecord_;
 };
 
 }  // namespace

@@ -461,3 +461,44 @@ TEST_F(Http, GroupPagesRankingsAndComparisons) {
 
 }  // namespace
 }  // namespace korvane_server
+
+namespace korvane_server {
+namespace {
+
+// A streamed body through the layer: whole pieces in order with the last
+// chunk; one that fails midway never reads as complete.
+TEST(HttpStream, PiecesArriveInOrderAndAFailureCutsTheBodyOff) {
+  Router router;
+  for (const bool fails : {false, true}) {
+    router.Get(fails ? "/cut" : "/whole", [fails](const Request&, Response& res) {
+      res.set_content("head\n", "text/plain");
+      auto made = std::make_shared<int>(0);
+      res.stream = [fails, made](std::string& out) {
+        if (fails && *made == 2) return BodyStep::kFailed;
+        out += "piece " + std::to_string((*made)++) + "\n";
+        return *made == 3 ? BodyStep::kDone : BodyStep::kMore;
+      };
+    });
+  }
+  HttpServer server(router, HttpLimits{}, 2);
+  const int port = server.Listen("127.0.0.1", 0);
+  std::thread thread([&server] { server.Run(); });
+  httplib::Client client("127.0.0.1", port);
+
+  const auto whole = client.Get("/whole");
+  ASSERT_TRUE(whole);
+  EXPECT_EQ(whole->body, "head\npiece 0\npiece 1\npiece 2\n");
+  const auto head = client.Head("/whole");
+  ASSERT_TRUE(head);
+  EXPECT_EQ(head->status, 200);
+  EXPECT_TRUE(head->body.empty());
+
+  const auto cut = client.Get("/cut");
+  EXPECT_FALSE(cut) << "a cut-off body read as complete: " << cut->body;
+
+  server.Stop();
+  thread.join();
+}
+
+}  // namespace
+}  // namespace korvane_server
