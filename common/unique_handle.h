@@ -134,6 +134,13 @@ struct WindowDcTraits {
   static void Close(Owner window, Handle h) { ReleaseDC(window, h); }
 };
 
+// A registry key from RegOpenKeyEx or RegCreateKeyEx.
+struct RegistryKeyTraits {
+  using Handle = HKEY;
+  static Handle Invalid() { return nullptr; }
+  static void Close(Handle h) { RegCloseKey(h); }
+};
+
 // An OpenGL rendering context; make it not current before it goes.
 struct GlContextTraits {
   using Handle = HGLRC;
@@ -148,8 +155,10 @@ using UniqueModule = UniqueHandle<ModuleTraits>;
 using UniqueFont = UniqueHandle<GdiObjectTraits<HFONT>>;
 using UniqueBitmap = UniqueHandle<GdiObjectTraits<HBITMAP>>;
 using UniquePalette = UniqueHandle<GdiObjectTraits<HPALETTE>>;
+using UniqueBrush = UniqueHandle<GdiObjectTraits<HBRUSH>>;
 using UniqueMemoryDc = UniqueHandle<MemoryDcTraits>;
 using UniqueWindowDc = UniqueHandle<WindowDcTraits>;
+using UniqueRegistryKey = UniqueHandle<RegistryKeyTraits>;
 using UniqueGlContext = UniqueHandle<GlContextTraits>;
 
 // The DC of window (null: the screen), released with it.

@@ -5,6 +5,8 @@
 
 #include <cwchar>
 
+#include "unique_handle.h"
+
 namespace kv98 {
 namespace {
 
@@ -23,12 +25,12 @@ bool PrimaryDevice(DISPLAY_DEVICEW* device) {
 }  // namespace
 
 bool ReadScreenFormat(ScreenFormat* format) {
-  HDC screen = GetDC(nullptr);
+  const korvane::UniqueWindowDc screen = korvane::GetWindowDc(nullptr);
   if (!screen) return false;
-  format->bitsPerPixel = GetDeviceCaps(screen, BITSPIXEL) * GetDeviceCaps(screen, PLANES);
-  format->width = GetDeviceCaps(screen, HORZRES);
-  format->height = GetDeviceCaps(screen, VERTRES);
-  ReleaseDC(nullptr, screen);
+  format->bitsPerPixel =
+      GetDeviceCaps(screen.get(), BITSPIXEL) * GetDeviceCaps(screen.get(), PLANES);
+  format->width = GetDeviceCaps(screen.get(), HORZRES);
+  format->height = GetDeviceCaps(screen.get(), VERTRES);
   return true;
 }
 

@@ -6,6 +6,7 @@
 #include <cwchar>
 
 #include "measure/stopwatch.h"
+#include "unique_handle.h"
 
 namespace kv98 {
 namespace {
@@ -34,11 +35,10 @@ double SolidFill(const DrawTarget& t, unsigned step) {
 
 double PatternFill(const DrawTarget& t, unsigned step) {
   const POINT p = Place(t, step, kBox, kBox);
-  HBRUSH brush = CreateHatchBrush(static_cast<int>(step % 6), ColourOf(step));
+  const korvane::UniqueBrush brush(CreateHatchBrush(static_cast<int>(step % 6), ColourOf(step)));
   if (!brush) return 0;
   const RECT r{p.x, p.y, p.x + kBox, p.y + kBox};
-  FillRect(t.dc, &r, brush);
-  DeleteObject(brush);
+  FillRect(t.dc, &r, brush.get());
   return kBox * kBox;
 }
 

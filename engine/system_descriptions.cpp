@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "registry_text.h"
+#include "unique_handle.h"
 
 namespace kv98 {
 namespace {
@@ -35,21 +36,22 @@ std::wstring BiosText() {
 
 std::wstring BusText() {
   const std::wstring adapters = std::wstring(kSystemKey) + L"\\MultifunctionAdapter";
-  HKEY key = nullptr;
-  if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, adapters.c_str(), 0, KEY_READ, &key) != ERROR_SUCCESS) {
+  HKEY opened = nullptr;
+  if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, adapters.c_str(), 0, KEY_READ, &opened) != ERROR_SUCCESS) {
     return L"unknown";
   }
+  const korvane::UniqueRegistryKey key(opened);
   std::vector<std::wstring> ids;
   for (DWORD i = 0;; ++i) {
     wchar_t name[64];
     DWORD length = 64;
-    if (RegEnumKeyExW(key, i, name, &length, nullptr, nullptr, nullptr, nullptr) != ERROR_SUCCESS) {
+    if (RegEnumKeyExW(key.get(), i, name, &length, nullptr, nullptr, nullptr, nullptr) !=
+        ERROR_SUCCESS) {
       break;
     }
     const std::wstring sub = adapters + L"\\" + name;
     ids.push_back(RegistryText(HKEY_LOCAL_MACHINE, sub.c_str(), L"Identifier"));
   }
-  RegCloseKey(key);
   return BusListText(ids);
 }
 

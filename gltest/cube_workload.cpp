@@ -11,17 +11,29 @@
 #include "test_module_state.h"
 #include "test_window.h"
 #include "timing_harness.h"
+#include "unique_handle.h"
 
 namespace korvangl {
 
 namespace {
 
-// Releases the run's context and its device context.
-void EndRun(HWND window, HDC dc) {
-  wglMakeCurrent(nullptr, nullptr);
-  GLState().renderingContext.reset();
-  ReleaseDC(window, dc);
-}
+// One run's device context of the test window. However the run ends, its
+// context is made not current and deleted first, then the DC goes back.
+class RunDc {
+ public:
+  explicit RunDc(HWND window) : dc_(korvane::GetWindowDc(window)) {}
+  ~RunDc() {
+    wglMakeCurrent(nullptr, nullptr);
+    GLState().renderingContext.reset();
+  }
+  RunDc(const RunDc&) = delete;
+  RunDc& operator=(const RunDc&) = delete;
+
+  HDC get() const { return dc_.get(); }
+
+ private:
+  korvane::UniqueWindowDc dc_;
+};
 
 }  // namespace
 
@@ -45,22 +57,20 @@ void ResetScene() {
 void WarmUpRun() {
   testcommon::TestModuleState& ts = testcommon::TestState();
   if (!ts.testWindowHandle) return;
-  HDC dc = GetDC(ts.testWindowHandle);
-  SetUpRendering(dc, ts.clientRect);
-  DrawCubeFrame(dc);
-  EndRun(ts.testWindowHandle, dc);
+  const RunDc dc(ts.testWindowHandle);
+  SetUpRendering(dc.get(), ts.clientRect);
+  DrawCubeFrame(dc.get());
 }
 
 void TimedRun() {
   testcommon::TestModuleState& ts = testcommon::TestState();
   if (!ts.testWindowHandle) return;
-  HDC dc = GetDC(ts.testWindowHandle);
-  SetUpRendering(dc, ts.clientRect);
+  const RunDc dc(ts.testWindowHandle);
+  SetUpRendering(dc.get(), ts.clientRect);
   // A swap that waits for the display's refresh would time the refresh.
-  const SwapWait wait = NoSwapWait(dc);
-  for (int32_t i = 0; i < GLState().frameCount; ++i) DrawCubeFrame(dc);
+  const SwapWait wait = NoSwapWait(dc.get());
+  for (int32_t i = 0; i < GLState().frameCount; ++i) DrawCubeFrame(dc.get());
   RestoreSwapWait(wait);
-  EndRun(ts.testWindowHandle, dc);
 }
 
 HRESULT RunCubeWorkload(float* mps) {

@@ -5,6 +5,8 @@
 #include <objbase.h>
 #include <winerror.h>
 
+#include "unique_handle.h"
+
 namespace korvane {
 
 HRESULT ComEngineFactory::Create(REFCLSID clsid, REFIID iid, void** object) {
@@ -38,12 +40,9 @@ HRESULT ServerModuleFailure(const std::wstring& path) {
   if (path.empty()) return S_OK;
   // Mapped as an image resource: the file's headers are checked, nothing of
   // it runs.
-  HMODULE module = LoadLibraryExW(path.c_str(), nullptr,
-                                  LOAD_LIBRARY_AS_IMAGE_RESOURCE | LOAD_LIBRARY_AS_DATAFILE);
-  if (module) {
-    FreeLibrary(module);
-    return S_OK;
-  }
+  const UniqueModule module(LoadLibraryExW(
+      path.c_str(), nullptr, LOAD_LIBRARY_AS_IMAGE_RESOURCE | LOAD_LIBRARY_AS_DATAFILE));
+  if (module) return S_OK;
   const DWORD error = GetLastError();
   if (error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND ||
       error == ERROR_MOD_NOT_FOUND) {

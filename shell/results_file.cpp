@@ -8,18 +8,18 @@ namespace korvane {
 
 bool Win32ResultsFile::Open(const std::wstring& path) {
   Close();
-  handle_ = CreateFileW(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, CREATE_ALWAYS,
-                        FILE_ATTRIBUTE_NORMAL, nullptr);
-  return handle_ != INVALID_HANDLE_VALUE;
+  handle_.reset(CreateFileW(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, CREATE_ALWAYS,
+                            FILE_ATTRIBUTE_NORMAL, nullptr));
+  return handle_.valid();
 }
 
 bool Win32ResultsFile::Write(const std::string& bytes) {
-  if (handle_ == INVALID_HANDLE_VALUE) return false;
+  if (!handle_) return false;
   size_t done = 0;
   while (done < bytes.size()) {
     DWORD written = 0;
     const DWORD chunk = static_cast<DWORD>(std::min<size_t>(bytes.size() - done, 1u << 20));
-    if (!WriteFile(handle_, bytes.data() + done, chunk, &written, nullptr) || written == 0) {
+    if (!WriteFile(handle_.get(), bytes.data() + done, chunk, &written, nullptr) || written == 0) {
       return false;
     }
     done += written;
@@ -28,10 +28,9 @@ bool Win32ResultsFile::Write(const std::string& bytes) {
 }
 
 bool Win32ResultsFile::Close() {
-  if (handle_ == INVALID_HANDLE_VALUE) return true;
-  const bool closed = CloseHandle(handle_) != FALSE;
-  handle_ = INVALID_HANDLE_VALUE;
-  return closed;
+  if (!handle_) return true;
+  // Closed here rather than by the owner: a failed close is a failed page.
+  return CloseHandle(handle_.release()) != FALSE;
 }
 
 bool Win32ResultsFile::Replace(const std::wstring& from, const std::wstring& to) {

@@ -7,6 +7,8 @@
 
 #include <string>
 
+#include "unique_handle.h"
+
 namespace korvane {
 
 class IResultsFile {
@@ -40,7 +42,7 @@ class Win32ResultsFile final : public IResultsFile {
   void Remove(const std::wstring& path) override;
 
  private:
-  HANDLE handle_ = INVALID_HANDLE_VALUE;
+  UniqueFile handle_;
 };
 
 }  // namespace korvane

@@ -3,6 +3,8 @@
 
 #include <vector>
 
+#include "unique_handle.h"
+
 namespace korvane {
 namespace {
 
@@ -67,13 +69,13 @@ Settings ReadSettings(HKEY key) {
 }
 
 Settings LoadSettings() {
-  HKEY key = nullptr;
-  if (RegOpenKeyExW(HKEY_CURRENT_USER, kSettingsKey, 0, KEY_QUERY_VALUE, &key) != ERROR_SUCCESS) {
+  HKEY opened = nullptr;
+  if (RegOpenKeyExW(HKEY_CURRENT_USER, kSettingsKey, 0, KEY_QUERY_VALUE, &opened) !=
+      ERROR_SUCCESS) {
     return DefaultSettings();
   }
-  Settings s = ReadSettings(key);
-  RegCloseKey(key);
-  return s;
+  const UniqueRegistryKey key(opened);
+  return ReadSettings(key.get());
 }
 
 std::wstring AnalysisPageAddress(const Settings& settings) {

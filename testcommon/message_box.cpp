@@ -4,6 +4,8 @@
 
 #include <vector>
 
+#include "unique_handle.h"
+
 namespace testcommon {
 
 namespace {
@@ -45,14 +47,14 @@ std::string NoticeFile() {
 // Appends the line in one write, so a notice is in the file whole or not at
 // all. Answers false when the file cannot take it.
 bool AppendNotice(const std::string& path, const std::string& line) {
-  HANDLE file = CreateFileA(path.c_str(), FILE_APPEND_DATA, FILE_SHARE_READ | FILE_SHARE_WRITE,
-                            nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
-  if (file == INVALID_HANDLE_VALUE) return false;
+  const korvane::UniqueFile file(CreateFileA(path.c_str(), FILE_APPEND_DATA,
+                                             FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                                             OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
+  if (!file) return false;
   DWORD written = 0;
-  const bool ok =
-      WriteFile(file, line.data(), static_cast<DWORD>(line.size()), &written, nullptr) != FALSE &&
-      written == line.size();
-  CloseHandle(file);
+  const bool ok = WriteFile(file.get(), line.data(), static_cast<DWORD>(line.size()), &written,
+                            nullptr) != FALSE &&
+                  written == line.size();
   return ok;
 }
 

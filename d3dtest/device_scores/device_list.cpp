@@ -6,6 +6,7 @@
 #include <wrl/client.h>
 
 #include "ddraw_library.h"
+#include "unique_handle.h"
 
 namespace korvandd {
 
@@ -174,21 +175,23 @@ void FreeDeviceLists(DeviceLists& lists) {
 HRESULT EnableNullDevice() {
   // Created when missing: a Direct3D install has the key, but a platform
   // without one would otherwise fail the null search before it looked.
-  HKEY key = nullptr;
+  HKEY created = nullptr;
   if (RegCreateKeyExA(HKEY_LOCAL_MACHINE, "Software\\Microsoft\\Direct3D\\Drivers", 0, nullptr, 0,
-                      KEY_ALL_ACCESS, nullptr, &key, nullptr) != ERROR_SUCCESS) {
+                      KEY_ALL_ACCESS, nullptr, &created, nullptr) != ERROR_SUCCESS) {
     return E_FAIL;
   }
+  korvane::UniqueRegistryKey key(created);
   HRESULT hr = S_OK;
-  if (RegQueryValueExA(key, "EnumNullDevice", nullptr, nullptr, nullptr, nullptr) !=
+  if (RegQueryValueExA(key.get(), "EnumNullDevice", nullptr, nullptr, nullptr, nullptr) !=
       ERROR_SUCCESS) {
     const DWORD one = 1;
-    if (RegSetValueExA(key, "EnumNullDevice", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&one),
-                       sizeof(one)) != ERROR_SUCCESS) {
+    if (RegSetValueExA(key.get(), "EnumNullDevice", 0, REG_DWORD,
+                       reinterpret_cast<const BYTE*>(&one), sizeof(one)) != ERROR_SUCCESS) {
       hr = E_FAIL;
     }
   }
-  if (RegCloseKey(key) != ERROR_SUCCESS) hr = E_FAIL;
+  // Closed here rather than by the owner: a failed close fails the call.
+  if (RegCloseKey(key.release()) != ERROR_SUCCESS) hr = E_FAIL;
   return hr;
 }
 

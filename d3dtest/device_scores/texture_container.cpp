@@ -90,17 +90,17 @@ HRESULT FindMediaFile(const char* name, const char* subfolder, char (&path)[MAX_
     if (Accept(candidate, path)) return S_OK;
   }
 
-  HKEY key = nullptr;
-  if (RegOpenKeyExA(HKEY_LOCAL_MACHINE, "Software\\Microsoft\\DirectX", 0, KEY_READ, &key) !=
+  HKEY opened = nullptr;
+  if (RegOpenKeyExA(HKEY_LOCAL_MACHINE, "Software\\Microsoft\\DirectX", 0, KEY_READ, &opened) !=
       ERROR_SUCCESS) {
     return kMediaNotFound;
   }
+  const korvane::UniqueRegistryKey key(opened);
   char samples[512] = {};
   DWORD size = sizeof(samples) - 1;
   DWORD type = 0;
-  const LONG read = RegQueryValueExA(key, "DX6SDK Samples Path", nullptr, &type,
+  const LONG read = RegQueryValueExA(key.get(), "DX6SDK Samples Path", nullptr, &type,
                                      reinterpret_cast<BYTE*>(samples), &size);
-  RegCloseKey(key);
   if (read != ERROR_SUCCESS || type != REG_SZ) return kMediaNotFound;
 
   std::snprintf(candidate, sizeof(candidate), "%s\\D3DIM\\Media\\%s", samples, name);

@@ -7,6 +7,7 @@
 #include "rate_device.h"
 #include "rate_error.h"
 #include "rate_scene.h"
+#include "unique_handle.h"
 
 namespace korvandd {
 
@@ -16,10 +17,11 @@ namespace {
 // and the others reserved for DirectDraw.
 HRESULT AttachSystemPalette(RateContext& ctx) {
   PALETTEENTRY entries[256] = {};
-  HDC screen = GetDC(nullptr);
-  if (!screen) return E_FAIL;
-  GetSystemPaletteEntries(screen, 0, 256, entries);
-  ReleaseDC(nullptr, screen);
+  {
+    const korvane::UniqueWindowDc screen = korvane::GetWindowDc(nullptr);
+    if (!screen) return E_FAIL;
+    GetSystemPaletteEntries(screen.get(), 0, 256, entries);
+  }
   for (int i = 0; i < 256; ++i) {
     entries[i].peFlags = (i < 10 || i > 245) ? D3DPAL_READONLY : PC_RESERVED;
   }

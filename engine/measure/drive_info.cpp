@@ -6,6 +6,8 @@
 #include <shellapi.h>
 #include <oleauto.h>
 
+#include "unique_handle.h"
+
 namespace kv98::measure {
 
 namespace {
@@ -135,15 +137,15 @@ HRESULT RecycleBinMB(const std::wstring& root, double* mb) {
   *mb = 0;
   // shell32 is loaded for this one call only, so the engine does not pull the
   // shell into every process that creates it.
-  HMODULE shell = LoadLibraryExW(L"shell32.dll", nullptr, LOAD_LIBRARY_SEARCH_SYSTEM32);
+  const korvane::UniqueModule shell(
+      LoadLibraryExW(L"shell32.dll", nullptr, LOAD_LIBRARY_SEARCH_SYSTEM32));
   if (!shell) return LastError();
   using QueryFn = HRESULT(WINAPI*)(LPCWSTR, LPSHQUERYRBINFO);
   const auto query = reinterpret_cast<QueryFn>(
-      reinterpret_cast<void*>(GetProcAddress(shell, "SHQueryRecycleBinW")));
+      reinterpret_cast<void*>(GetProcAddress(shell.get(), "SHQueryRecycleBinW")));
   SHQUERYRBINFO info{};
   info.cbSize = sizeof(info);
   const HRESULT hr = query ? query(root.c_str(), &info) : HRESULT_FROM_WIN32(ERROR_PROC_NOT_FOUND);
-  FreeLibrary(shell);
   if (FAILED(hr)) return hr;
   *mb = static_cast<double>(info.i64Size) / (1 << 20);
   return S_OK;

@@ -94,4 +94,12 @@ TEST(HandleOwnerPlatform, WindowDcAndGdiObjectAreReleased) {
   EXPECT_EQ(GetObjectW(raw, sizeof(info), &info), 0) << "deleted";
 }
 
+// A second close of a key the owner closed fails: it went once.
+TEST(HandleOwnerPlatform, RegistryKeyIsClosed) {
+  HKEY raw = nullptr;
+  ASSERT_EQ(RegOpenKeyExW(HKEY_LOCAL_MACHINE, L"Software", 0, KEY_READ, &raw), ERROR_SUCCESS);
+  { const korvane::UniqueRegistryKey key(raw); }
+  EXPECT_NE(RegCloseKey(raw), ERROR_SUCCESS) << "already closed";
+}
+
 }  // namespace

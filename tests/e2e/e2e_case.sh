@@ -221,10 +221,11 @@ case "$case_name" in
     # The real engine and KorvanDD: the null device's message ("no compatible
     # devices" here) is up when the main window is closed. No full-screen
     # device score comes after it, and the program ends once the box is
-    # answered.
+    # answered (within a generous bound: on two busy cores the null device's
+    # clean-up and the exit took over a minute).
     drive wait-splash-gone boxes 5 repeat 1 forbid-window "Korvane Direct3D Primary Driver Test" \
       forbid-window "Korvane Direct3D Secondary Driver Test" go \
-      close-at-box "Could not find any compatible devices." wait-exit 60 || fail "driver"
+      close-at-box "Could not find any compatible devices." wait-exit 240 || fail "driver"
     ;;
   stop_in_repeat_2)
     # Esc as repeat 2 of 3 begins, answered Yes: the Go ends after the call
