@@ -38,7 +38,12 @@ double Seconds(Clock::time_point since) {
 }
 
 TEST(Limits, HundredsOfIdleAndSlowConnectionsDelayNoOne) {
-  ServerUnderTest server({});
+  // Deadlines far beyond the test's own length: what is tested here is that
+  // held connections delay no one, not when they are closed (the deadline
+  // test does that), and on a loaded machine opening 400 connections can
+  // outlast the default header deadline.
+  ServerUnderTest server(
+      {"--header-timeout", "600", "--request-timeout", "600", "--idle-timeout", "600"});
   const int before = server.OpenDescriptors();
   // From addresses of their own, so the per-address cap (256) is not what
   // keeps them out.
