@@ -200,9 +200,10 @@ case "$case_name" in
     ;;
   close_in_pause)
     # The real engine: closing the window during the 5-second pause before
-    # the CPU test ends the program well before the pause would end: half a
-    # second into the Go, and ended within 4 s of the close.
-    drive wait-splash-gone boxes 2 repeat 1 go wait-running sleep 500 close wait-exit 4 ||
+    # the CPU test ends the program well before the pause would end: closed
+    # as soon as the Go has started (the pause begins with it), and ended
+    # within 4 s of the close.
+    drive wait-splash-gone boxes 2 repeat 1 go wait-running close wait-exit 4 ||
       fail "korvane did not end promptly after the close"
     ;;
   second_instance)
