@@ -46,8 +46,10 @@ for name in KV98.dll KorvanDD.dll KorvanGL.dll; do
     echo "go-spread: registering $name failed" >&2
 done
 
-"$HERE/wine-session.sh" start "$PREFIX" || { echo "go-spread: no Wine session" >&2; exit 1; }
-session_started=1
+if [ ! -f "$PREFIX/.session/active" ]; then
+  "$HERE/wine-session.sh" start "$PREFIX" >/dev/null || { echo "go-spread: no Wine session" >&2; exit 1; }
+  session_started=1
+fi
 
 echo "load before: $(uptime)"
 before="$(korvane_busy_sample "$PREFIX")"
