@@ -15,6 +15,7 @@
 #include <map>
 #include <mutex>
 #include <set>
+#include <thread>
 #include <tuple>
 
 #include "name_key.h"
@@ -452,7 +453,28 @@ class SqlStore final : public Store {
       columns_.verifiable = version >= kVerifiableVersion;
       return 0;
     });
+    if (singleWriter_) {
+      // Every write goes through one connection of its own; the log its
+      // commits leave is copied into the file by another, on a thread of its
+      // own, while the writer goes on.
+      writer_ = factory();
+      writer_->KeepLogForCheckpoints();
+      checkpointer_ = factory();
+      checkpointThread_ = std::thread([this] { CopyLog(); });
+    }
   }
+
+  ~SqlStore() override {
+    if (!checkpointThread_.joinable()) return;
+    {
+      std::lock_guard<std::mutex> lock(checkpointMutex_);
+      stopping_ = true;
+    }
+    checkpointWanted_.notify_all();
+    checkpointThread_.join();
+  }
+  SqlStore(const SqlStore&) = delete;
+  SqlStore& operator=(const SqlStore&) = delete;
 
   int64_t Add(const Submission& s, const std::string& receivedAt) override {
     if (!singleWriter_) {
@@ -468,15 +490,19 @@ class SqlStore final : public Store {
 
   std::vector<int64_t> AddMany(const std::vector<Submission>& submissions,
                                const std::string& receivedAt) override {
-    return pool_.With([&](SqlConnection& c) {
-      const auto lock = WriteLock(c);
+    const auto insertAll = [&](SqlConnection& c) {
       return InTransaction(c, true, [&] {
         PassWriteGate(c);
         std::vector<int64_t> ids;
         for (const Submission& s : submissions) ids.push_back(Insert(c, s, receivedAt));
         return ids;
       });
-    });
+    };
+    if (!singleWriter_) return pool_.With(insertAll);
+    std::lock_guard<std::mutex> lock(writeMutex_);
+    auto ids = insertAll(*writer_);
+    AfterCommit();
+    return ids;
   }
 
   std::optional<StoredResult> Get(int64_t id, bool withFields) override {
@@ -767,15 +793,11 @@ class SqlStore final : public Store {
   }
 
  private:
-  std::unique_lock<std::mutex> WriteLock(const SqlConnection& c) {
-    if (!c.Dialect().singleWriter) return std::unique_lock<std::mutex>();
-    return std::unique_lock<std::mutex>(writeMutex_);
-  }
-
   // Group commit for a single-writer database: submissions that arrive while
   // a transaction is being written wait, and the next writer stores them all
   // in one transaction, one sync to disk for the lot. Each is answered only
-  // after that commit; a failing transaction fails every submission in it.
+  // after that commit. A group that fails is stored again one submission a
+  // transaction, so one that cannot be stored fails alone.
   struct Pending {
     const Submission* submission = nullptr;
     const std::string* receivedAt = nullptr;
@@ -799,18 +821,7 @@ class SqlStore final : public Store {
       std::vector<Pending*> group;
       group.swap(waiting_);
       lock.unlock();
-      try {
-        pool_.With([&](SqlConnection& c) {
-          const auto write = WriteLock(c);
-          return InTransaction(c, true, [&] {
-            PassWriteGate(c);
-            for (Pending* p : group) p->id = Insert(c, *p->submission, *p->receivedAt);
-            return 0;
-          });
-        });
-      } catch (...) {
-        for (Pending* p : group) p->error = std::current_exception();
-      }
+      WriteGroup(group);
       lock.lock();
       for (Pending* p : group) p->done = true;
       writing_ = false;
@@ -818,6 +829,81 @@ class SqlStore final : public Store {
     }
     if (mine.error) std::rethrow_exception(mine.error);
     return mine.id;
+  }
+
+  void WriteGroup(const std::vector<Pending*>& group) {
+    std::lock_guard<std::mutex> write(writeMutex_);
+    SqlConnection& c = *writer_;
+    try {
+      InTransaction(c, true, [&] {
+        PassWriteGate(c);
+        for (Pending* p : group) p->id = Insert(c, *p->submission, *p->receivedAt);
+        return 0;
+      });
+    } catch (...) {
+      if (group.size() == 1) {
+        group[0]->error = std::current_exception();
+      } else {
+        for (Pending* p : group) {
+          try {
+            p->id = InTransaction(c, true, [&] {
+              PassWriteGate(c);
+              return Insert(c, *p->submission, *p->receivedAt);
+            });
+          } catch (...) {
+            p->error = std::current_exception();
+          }
+        }
+      }
+    }
+    AfterCommit();
+  }
+
+  // The log is copied into the file on the checkpoint thread once it holds
+  // kCheckpointPages. While the writer commits without pause the copy never
+  // catches up with it, and the log would grow without end: at
+  // kLogPagesLimit the writer waits for the copy in progress and copies the
+  // rest itself (the few commits since), so its next transaction begins the
+  // log anew. Called by the writer, under writeMutex_.
+  static constexpr int64_t kCheckpointPages = 4096;  // 16 MiB of 4 KiB pages
+  static constexpr int64_t kLogPagesLimit = 16384;
+  void AfterCommit() {
+    const int64_t pages = writer_->LogPages();
+    if (pages < kCheckpointPages) return;
+    std::unique_lock<std::mutex> lock(checkpointMutex_);
+    if (pages < kLogPagesLimit) {
+      checkpointDue_ = true;
+      checkpointWanted_.notify_one();
+      return;
+    }
+    checkpointIdle_.wait(lock, [&] { return !checkpointing_; });
+    checkpointDue_ = false;
+    lock.unlock();
+    try {
+      writer_->Checkpoint();
+    } catch (const StoreError&) {
+      // The commits stand; the next one tries again.
+    }
+  }
+
+  void CopyLog() {
+    std::unique_lock<std::mutex> lock(checkpointMutex_);
+    for (;;) {
+      checkpointWanted_.wait(lock, [&] { return stopping_ || checkpointDue_; });
+      if (stopping_) return;
+      checkpointDue_ = false;
+      checkpointing_ = true;
+      lock.unlock();
+      try {
+        checkpointer_->Checkpoint();
+      } catch (const StoreError&) {
+        // Tried again at the next commit; the writer copies the log itself
+        // before it grows too long.
+      }
+      lock.lock();
+      checkpointing_ = false;
+      checkpointIdle_.notify_all();
+    }
   }
 
   // In a write transaction, before the first insert.
@@ -1042,11 +1128,17 @@ class SqlStore final : public Store {
   ConnectionPool pool_;
   bool singleWriter_ = false;
   Columns columns_;  // what results hold at this schema version
-  std::mutex writeMutex_;
+  // A single-writer database's writer and the log's copier.
+  std::unique_ptr<SqlConnection> writer_, checkpointer_;
+  std::mutex writeMutex_;  // held by the transaction writer_ is in
   std::mutex groupMutex_;
   std::condition_variable groupDone_;
   std::vector<Pending*> waiting_;
   bool writing_ = false;
+  std::mutex checkpointMutex_;
+  std::condition_variable checkpointWanted_, checkpointIdle_;
+  bool checkpointDue_ = false, checkpointing_ = false, stopping_ = false;
+  std::thread checkpointThread_;
 };
 
 // Reads the six figures version 7 added out of each stored result's fields,
