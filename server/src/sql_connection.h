@@ -41,6 +41,10 @@ struct SqlDialect {
   // that one is then committed or gone. Null where ids commit in order.
   const char* writeGate;
   const char* listGate;
+  // Rows of a figure, a bin or a name one INSERT carries: on PostgreSQL each
+  // statement is a round trip, while SQLite runs a short prepared statement
+  // many times faster than it runs one long one (measured).
+  int rowsPerInsert;
 };
 
 class SqlConnection {

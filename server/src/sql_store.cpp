@@ -357,6 +357,62 @@ std::string InList(const std::vector<std::string>& names, std::vector<SqlValue>&
   return list + ")";
 }
 
+// Rows inserted a chunk of the dialect's rowsPerInsert a statement, the last
+// chunk as long as what is left, so few statements are prepared.
+void InsertRows(SqlConnection& c, const std::string& head, const std::string& tail,
+                const std::vector<std::vector<SqlValue>>& rows) {
+  const auto kChunk = static_cast<std::size_t>(c.Dialect().rowsPerInsert);
+  for (std::size_t at = 0; at < rows.size(); at += kChunk) {
+    const std::size_t end = std::min(rows.size(), at + kChunk);
+    std::string sql = head;
+    std::vector<SqlValue> params;
+    for (std::size_t r = at; r < end; ++r) {
+      sql += r > at ? ", (" : "(";
+      for (std::size_t i = 0; i < rows[r].size(); ++i) {
+        params.push_back(rows[r][i]);
+        sql += (i > 0 ? ", $" : "$") + std::to_string(params.size());
+      }
+      sql += ")";
+    }
+    c.Query(sql + tail, params);
+  }
+}
+
+// What a transaction's results add to the counts every result shares: each
+// bin's and each name's, summed over the transaction and written once at its
+// end, the bins and then the names, each in one fixed order, so concurrent
+// PostgreSQL transactions lock the shared rows in the same order.
+class SharedCounts {
+ public:
+  void AddBin(int scope, const std::string& key, int figure, int bin) {
+    ++bins_[{scope, key, figure, bin}];
+  }
+  void AddName(NameKind kind, const std::string& name) { ++names_[{static_cast<int>(kind), name}]; }
+
+  void Write(SqlConnection& c) const {
+    std::vector<std::vector<SqlValue>> rows;
+    for (const auto& [bin, n] : bins_) {
+      const auto& [scope, key, figure, number] = bin;
+      rows.push_back({int64_t{scope}, key, int64_t{figure}, int64_t{number}, n});
+    }
+    InsertRows(c, "INSERT INTO figure_bins (scope, scope_key, figure, bin, count) VALUES ",
+               " ON CONFLICT (scope, scope_key, figure, bin) DO UPDATE SET count = "
+               "figure_bins.count + excluded.count",
+               rows);
+    rows.clear();
+    for (const auto& [name, n] : names_) {
+      rows.push_back({int64_t{name.first}, name.second, n});
+    }
+    InsertRows(c, "INSERT INTO names (kind, name, count) VALUES ",
+               " ON CONFLICT (kind, name) DO UPDATE SET count = names.count + excluded.count",
+               rows);
+  }
+
+ private:
+  std::map<std::tuple<int, std::string, int, int>, int64_t> bins_;
+  std::map<std::pair<int, std::string>, int64_t> names_;
+};
+
 // Connections are made on demand up to a limit and handed to one request at
 // a time; a broken one is dropped instead of going back.
 class ConnectionPool {
@@ -478,26 +534,16 @@ class SqlStore final : public Store {
 
   int64_t Add(const Submission& s, const std::string& receivedAt) override {
     if (!singleWriter_) {
-      return pool_.With([&](SqlConnection& c) {
-        return InTransaction(c, true, [&] {
-          PassWriteGate(c);
-          return Insert(c, s, receivedAt);
-        });
-      });
+      return pool_.With([&](SqlConnection& c) { return InsertAll(c, {{&s, &receivedAt}})[0]; });
     }
     return AddInGroup(s, receivedAt);
   }
 
   std::vector<int64_t> AddMany(const std::vector<Submission>& submissions,
                                const std::string& receivedAt) override {
-    const auto insertAll = [&](SqlConnection& c) {
-      return InTransaction(c, true, [&] {
-        PassWriteGate(c);
-        std::vector<int64_t> ids;
-        for (const Submission& s : submissions) ids.push_back(Insert(c, s, receivedAt));
-        return ids;
-      });
-    };
+    std::vector<Row> rows;
+    for (const Submission& s : submissions) rows.push_back({&s, &receivedAt});
+    const auto insertAll = [&](SqlConnection& c) { return InsertAll(c, rows); };
     if (!singleWriter_) return pool_.With(insertAll);
     std::lock_guard<std::mutex> lock(writeMutex_);
     auto ids = insertAll(*writer_);
@@ -835,21 +881,17 @@ class SqlStore final : public Store {
     std::lock_guard<std::mutex> write(writeMutex_);
     SqlConnection& c = *writer_;
     try {
-      InTransaction(c, true, [&] {
-        PassWriteGate(c);
-        for (Pending* p : group) p->id = Insert(c, *p->submission, *p->receivedAt);
-        return 0;
-      });
+      std::vector<Row> rows;
+      for (const Pending* p : group) rows.push_back({p->submission, p->receivedAt});
+      const auto ids = InsertAll(c, rows);
+      for (std::size_t i = 0; i < group.size(); ++i) group[i]->id = ids[i];
     } catch (...) {
       if (group.size() == 1) {
         group[0]->error = std::current_exception();
       } else {
         for (Pending* p : group) {
           try {
-            p->id = InTransaction(c, true, [&] {
-              PassWriteGate(c);
-              return Insert(c, *p->submission, *p->receivedAt);
-            });
+            p->id = InsertAll(c, {{p->submission, p->receivedAt}})[0];
           } catch (...) {
             p->error = std::current_exception();
           }
@@ -911,7 +953,10 @@ class SqlStore final : public Store {
     if (c.Dialect().writeGate != nullptr) c.Query(c.Dialect().writeGate, {});
   }
 
-  int64_t Insert(SqlConnection& c, const Submission& s, const std::string& receivedAt) const {
+  // One result's rows; what it adds to the shared counts goes to `counts`,
+  // written at the end of the transaction.
+  int64_t Insert(SqlConnection& c, const Submission& s, const std::string& receivedAt,
+                 SharedCounts& counts) const {
     const Facts& f = s.facts;
     // Names as the store keeps them (NameKey); the fields keep them whole.
     const std::string cpu = NameKey(f.cpuName), video = NameKey(f.videoBoard), os = NameKey(f.os);
@@ -973,56 +1018,59 @@ class SqlStore final : public Store {
       c.Query(sql, values);
     }
 
-    // Figures and their bins; the bins in one fixed order, so concurrent
-    // PostgreSQL transactions lock the shared rows in the same order.
+    // Figures and what they add to their bins.
     if (!columns_.allMeasures()) {
       // An older schema: its eight figures only, as its server stored them.
       Measures eight{};
       for (std::size_t i = 0; i < 8; ++i) eight[i] = s.figures[i];
-      InsertMeasures(c, id, cpu, video, eight, 0);
+      InsertMeasures(c, id, cpu, video, eight, 0, counts);
       return id;
     }
     // A result that cannot be verified is kept and shown, but no median,
     // percentile, chart or ranking counts it.
-    if (s.verifiable) InsertMeasures(c, id, cpu, video, MeasuresOf(s), 0);
-    // Names in one fixed order too, for the same reason.
-    const std::pair<NameKind, const std::string*> names[] = {
-        {NameKind::kCpu, &cpu}, {NameKind::kVideo, &video}, {NameKind::kOs, &os}};
-    for (const auto& [kind, name] : names) {
-      c.Query(
-          "INSERT INTO names (kind, name, count) VALUES ($1, $2, 1) ON CONFLICT (kind, name) DO "
-          "UPDATE SET count = names.count + 1",
-          {static_cast<int64_t>(kind), *name});
-    }
+    if (s.verifiable) InsertMeasures(c, id, cpu, video, MeasuresOf(s), 0, counts);
+    counts.AddName(NameKind::kCpu, cpu);
+    counts.AddName(NameKind::kVideo, video);
+    counts.AddName(NameKind::kOs, os);
     return id;
   }
 
+  // Each submission, with its time of receipt, in one transaction, the
+  // shared counts at its end; their ids in order.
+  struct Row {
+    const Submission* submission;
+    const std::string* receivedAt;
+  };
+  std::vector<int64_t> InsertAll(SqlConnection& c, const std::vector<Row>& rows) const {
+    return InTransaction(c, true, [&] {
+      PassWriteGate(c);
+      SharedCounts counts;
+      std::vector<int64_t> ids;
+      for (const Row& r : rows) ids.push_back(Insert(c, *r.submission, *r.receivedAt, counts));
+      counts.Write(c);
+      return ids;
+    });
+  }
+
  public:
-  // The measures from `first` on of one result and their bins.
+  // The measures from `first` on of one result; their bins go to `counts`.
   static void InsertMeasures(SqlConnection& c, int64_t id, const std::string& cpu,
-                             const std::string& video, const Measures& measures, int first) {
-    std::vector<std::tuple<int, std::string, int, int>> bins;
+                             const std::string& video, const Measures& measures, int first,
+                             SharedCounts& counts) {
+    std::vector<std::vector<SqlValue>> rows;
     for (int i = first; i < kMeasureCount; ++i) {
       const auto& value = measures[static_cast<std::size_t>(i)];
       if (!value) continue;
       const double v = *value;
       const int bin = FigureBin(v);
-      c.Query(
-          "INSERT INTO figures (result_id, figure, value, bin, cpu_name, video_board) VALUES "
-          "($1, $2, $3, $4, $5, $6)",
-          {id, int64_t{i}, v, int64_t{bin}, cpu, video});
-      bins.emplace_back(0, std::string(), i, bin);
-      bins.emplace_back(1, cpu, i, bin);
-      bins.emplace_back(2, video, i, bin);
+      rows.push_back({id, int64_t{i}, v, int64_t{bin}, cpu, video});
+      counts.AddBin(0, std::string(), i, bin);
+      counts.AddBin(1, cpu, i, bin);
+      counts.AddBin(2, video, i, bin);
     }
-    std::sort(bins.begin(), bins.end());
-    for (const auto& [scope, key, figure, bin] : bins) {
-      c.Query(
-          "INSERT INTO figure_bins (scope, scope_key, figure, bin, count) VALUES ($1, $2, $3, "
-          "$4, 1) ON CONFLICT (scope, scope_key, figure, bin) DO UPDATE SET count = "
-          "figure_bins.count + 1",
-          {int64_t{scope}, key, int64_t{figure}, int64_t{bin}});
-    }
+    InsertRows(c,
+               "INSERT INTO figures (result_id, figure, value, bin, cpu_name, video_board) VALUES ",
+               "", rows);
   }
 
  private:
@@ -1150,6 +1198,7 @@ void FillNewFigures(SqlConnection& c) {
     const int first = 8;  // the figures versions 1 and 2 stored
     Columns version8;
     version8.verifiable = false;
+    SharedCounts counts;
     for (int64_t after = 0;;) {
       const auto rows = c.Query("SELECT " + ResultColumns(version8) +
                                     " FROM results WHERE id > $1 ORDER BY id LIMIT 1000",
@@ -1181,9 +1230,10 @@ void FillNewFigures(SqlConnection& c) {
         p.push_back(r.id);
         c.Query("UPDATE results SET " + set + " WHERE id = $" + std::to_string(p.size()), p);
         SqlStore::InsertMeasures(c, r.id, r.submission.facts.cpuName, r.submission.facts.videoBoard,
-                                 MeasuresOf(r.submission), first);
+                                 MeasuresOf(r.submission), first, counts);
       }
     }
+    counts.Write(c);
     return 0;
   });
 }

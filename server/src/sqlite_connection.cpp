@@ -20,7 +20,8 @@ const SqlDialect kSqlite = {"INTEGER PRIMARY KEY",
                             true,
                             "PRAGMA wal_checkpoint(TRUNCATE)",
                             nullptr,
-                            nullptr};
+                            nullptr,
+                            1};
 
 class SqliteConnection final : public SqlConnection {
  public:
