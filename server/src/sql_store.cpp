@@ -842,8 +842,7 @@ class SqlStore final : public Store {
   // Group commit for a single-writer database: submissions that arrive while
   // a transaction is being written wait, and the next writer stores them all
   // in one transaction, one sync to disk for the lot. Each is answered only
-  // after that commit. A group that fails is stored again one submission a
-  // transaction, so one that cannot be stored fails alone.
+  // after that commit; one that cannot be stored fails alone (WriteGroup).
   struct Pending {
     const Submission* submission = nullptr;
     const std::string* receivedAt = nullptr;
@@ -877,25 +876,53 @@ class SqlStore final : public Store {
     return mine.id;
   }
 
+  // A submission whose own rows fail leaves the group, and the rest are
+  // written again together; a failure at the end of the transaction (the
+  // counts, the commit) is tried again one submission a transaction; one
+  // that keeps the transaction from beginning (the lock held elsewhere past
+  // the busy timeout) fails the group at once rather than once for each.
   void WriteGroup(const std::vector<Pending*>& group) {
     std::lock_guard<std::mutex> write(writeMutex_);
     SqlConnection& c = *writer_;
-    try {
-      std::vector<Row> rows;
-      for (const Pending* p : group) rows.push_back({p->submission, p->receivedAt});
-      const auto ids = InsertAll(c, rows);
-      for (std::size_t i = 0; i < group.size(); ++i) group[i]->id = ids[i];
-    } catch (...) {
-      if (group.size() == 1) {
-        group[0]->error = std::current_exception();
-      } else {
-        for (Pending* p : group) {
-          try {
-            p->id = InsertAll(c, {{p->submission, p->receivedAt}})[0];
-          } catch (...) {
-            p->error = std::current_exception();
+    std::vector<Pending*> left = group;
+    while (!left.empty()) {
+      enum { kBeginning, kInserting, kEnding } step = kBeginning;
+      std::size_t at = 0;
+      try {
+        c.Begin(true);
+        try {
+          PassWriteGate(c);
+          step = kInserting;
+          SharedCounts counts;
+          for (at = 0; at < left.size(); ++at) {
+            left[at]->id = Insert(c, *left[at]->submission, *left[at]->receivedAt, counts);
           }
+          step = kEnding;
+          counts.Write(c);
+          c.Commit();
+        } catch (...) {
+          c.Rollback();
+          throw;
         }
+        break;
+      } catch (...) {
+        if (step == kInserting && left.size() > 1) {
+          left[at]->error = std::current_exception();
+          left.erase(left.begin() + static_cast<std::ptrdiff_t>(at));
+          continue;
+        }
+        if (step == kEnding && left.size() > 1) {
+          for (Pending* p : left) {
+            try {
+              p->id = InsertAll(c, {{p->submission, p->receivedAt}})[0];
+            } catch (...) {
+              p->error = std::current_exception();
+            }
+          }
+          break;
+        }
+        for (Pending* p : left) p->error = std::current_exception();
+        break;
       }
     }
     AfterCommit();
