@@ -41,6 +41,10 @@ struct SqlDialect {
   // that one is then committed or gone. Null where ids commit in order.
   const char* writeGate;
   const char* listGate;
+  // Rows of a figure, a bin or a name one INSERT carries: on PostgreSQL each
+  // statement is a round trip, while SQLite runs a short prepared statement
+  // many times faster than it runs one long one (measured).
+  int rowsPerInsert;
 };
 
 class SqlConnection {
@@ -57,6 +61,18 @@ class SqlConnection {
   virtual std::string CheckIntegrity() = 0;
   // False once the connection is broken and must be replaced.
   virtual bool Healthy() const = 0;
+
+  // Where a commit goes to a log beside the database file (SQLite's
+  // write-ahead log) and the log is copied into the file later, the writer
+  // of a single-writer database keeps that copy off its commits: after
+  // KeepLogForCheckpoints its commits leave the log to grow, LogPages
+  // answers the pages it holds after the last commit, and Checkpoint (on
+  // any connection) copies it into the file as far as readers allow,
+  // without waiting for them or for writers. The writer's next transaction
+  // begins the log anew once all of it is copied. Nothing to do elsewhere.
+  virtual void KeepLogForCheckpoints() {}
+  virtual int64_t LogPages() const { return 0; }
+  virtual void Checkpoint() {}
 };
 
 // Cell readers; a PostgreSQL cell arrives as text and is converted here.

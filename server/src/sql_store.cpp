@@ -15,6 +15,7 @@
 #include <map>
 #include <mutex>
 #include <set>
+#include <thread>
 #include <tuple>
 
 #include "name_key.h"
@@ -356,6 +357,62 @@ std::string InList(const std::vector<std::string>& names, std::vector<SqlValue>&
   return list + ")";
 }
 
+// Rows inserted a chunk of the dialect's rowsPerInsert a statement, the last
+// chunk as long as what is left, so few statements are prepared.
+void InsertRows(SqlConnection& c, const std::string& head, const std::string& tail,
+                const std::vector<std::vector<SqlValue>>& rows) {
+  const auto kChunk = static_cast<std::size_t>(c.Dialect().rowsPerInsert);
+  for (std::size_t at = 0; at < rows.size(); at += kChunk) {
+    const std::size_t end = std::min(rows.size(), at + kChunk);
+    std::string sql = head;
+    std::vector<SqlValue> params;
+    for (std::size_t r = at; r < end; ++r) {
+      sql += r > at ? ", (" : "(";
+      for (std::size_t i = 0; i < rows[r].size(); ++i) {
+        params.push_back(rows[r][i]);
+        sql += (i > 0 ? ", $" : "$") + std::to_string(params.size());
+      }
+      sql += ")";
+    }
+    c.Query(sql + tail, params);
+  }
+}
+
+// What a transaction's results add to the counts every result shares: each
+// bin's and each name's, summed over the transaction and written once at its
+// end, the bins and then the names, each in one fixed order, so concurrent
+// PostgreSQL transactions lock the shared rows in the same order.
+class SharedCounts {
+ public:
+  void AddBin(int scope, const std::string& key, int figure, int bin) {
+    ++bins_[{scope, key, figure, bin}];
+  }
+  void AddName(NameKind kind, const std::string& name) { ++names_[{static_cast<int>(kind), name}]; }
+
+  void Write(SqlConnection& c) const {
+    std::vector<std::vector<SqlValue>> rows;
+    for (const auto& [bin, n] : bins_) {
+      const auto& [scope, key, figure, number] = bin;
+      rows.push_back({int64_t{scope}, key, int64_t{figure}, int64_t{number}, n});
+    }
+    InsertRows(c, "INSERT INTO figure_bins (scope, scope_key, figure, bin, count) VALUES ",
+               " ON CONFLICT (scope, scope_key, figure, bin) DO UPDATE SET count = "
+               "figure_bins.count + excluded.count",
+               rows);
+    rows.clear();
+    for (const auto& [name, n] : names_) {
+      rows.push_back({int64_t{name.first}, name.second, n});
+    }
+    InsertRows(c, "INSERT INTO names (kind, name, count) VALUES ",
+               " ON CONFLICT (kind, name) DO UPDATE SET count = names.count + excluded.count",
+               rows);
+  }
+
+ private:
+  std::map<std::tuple<int, std::string, int, int>, int64_t> bins_;
+  std::map<std::pair<int, std::string>, int64_t> names_;
+};
+
 // Connections are made on demand up to a limit and handed to one request at
 // a time; a broken one is dropped instead of going back.
 class ConnectionPool {
@@ -452,31 +509,46 @@ class SqlStore final : public Store {
       columns_.verifiable = version >= kVerifiableVersion;
       return 0;
     });
+    if (singleWriter_) {
+      // Every write goes through one connection of its own; the log its
+      // commits leave is copied into the file by another, on a thread of its
+      // own, while the writer goes on.
+      writer_ = factory();
+      writer_->KeepLogForCheckpoints();
+      checkpointer_ = factory();
+      checkpointThread_ = std::thread([this] { CopyLog(); });
+    }
   }
+
+  ~SqlStore() override {
+    if (!checkpointThread_.joinable()) return;
+    {
+      std::lock_guard<std::mutex> lock(checkpointMutex_);
+      stopping_ = true;
+    }
+    checkpointWanted_.notify_all();
+    checkpointThread_.join();
+  }
+  SqlStore(const SqlStore&) = delete;
+  SqlStore& operator=(const SqlStore&) = delete;
 
   int64_t Add(const Submission& s, const std::string& receivedAt) override {
     if (!singleWriter_) {
-      return pool_.With([&](SqlConnection& c) {
-        return InTransaction(c, true, [&] {
-          PassWriteGate(c);
-          return Insert(c, s, receivedAt);
-        });
-      });
+      return pool_.With([&](SqlConnection& c) { return InsertAll(c, {{&s, &receivedAt}})[0]; });
     }
     return AddInGroup(s, receivedAt);
   }
 
   std::vector<int64_t> AddMany(const std::vector<Submission>& submissions,
                                const std::string& receivedAt) override {
-    return pool_.With([&](SqlConnection& c) {
-      const auto lock = WriteLock(c);
-      return InTransaction(c, true, [&] {
-        PassWriteGate(c);
-        std::vector<int64_t> ids;
-        for (const Submission& s : submissions) ids.push_back(Insert(c, s, receivedAt));
-        return ids;
-      });
-    });
+    std::vector<Row> rows;
+    for (const Submission& s : submissions) rows.push_back({&s, &receivedAt});
+    const auto insertAll = [&](SqlConnection& c) { return InsertAll(c, rows); };
+    if (!singleWriter_) return pool_.With(insertAll);
+    std::lock_guard<std::mutex> lock(writeMutex_);
+    auto ids = insertAll(*writer_);
+    AfterCommit();
+    return ids;
   }
 
   std::optional<StoredResult> Get(int64_t id, bool withFields) override {
@@ -767,15 +839,10 @@ class SqlStore final : public Store {
   }
 
  private:
-  std::unique_lock<std::mutex> WriteLock(const SqlConnection& c) {
-    if (!c.Dialect().singleWriter) return std::unique_lock<std::mutex>();
-    return std::unique_lock<std::mutex>(writeMutex_);
-  }
-
   // Group commit for a single-writer database: submissions that arrive while
   // a transaction is being written wait, and the next writer stores them all
   // in one transaction, one sync to disk for the lot. Each is answered only
-  // after that commit; a failing transaction fails every submission in it.
+  // after that commit; one that cannot be stored fails alone (WriteGroup).
   struct Pending {
     const Submission* submission = nullptr;
     const std::string* receivedAt = nullptr;
@@ -799,18 +866,7 @@ class SqlStore final : public Store {
       std::vector<Pending*> group;
       group.swap(waiting_);
       lock.unlock();
-      try {
-        pool_.With([&](SqlConnection& c) {
-          const auto write = WriteLock(c);
-          return InTransaction(c, true, [&] {
-            PassWriteGate(c);
-            for (Pending* p : group) p->id = Insert(c, *p->submission, *p->receivedAt);
-            return 0;
-          });
-        });
-      } catch (...) {
-        for (Pending* p : group) p->error = std::current_exception();
-      }
+      WriteGroup(group);
       lock.lock();
       for (Pending* p : group) p->done = true;
       writing_ = false;
@@ -820,12 +876,114 @@ class SqlStore final : public Store {
     return mine.id;
   }
 
+  // A submission whose own rows fail leaves the group, and the rest are
+  // written again together; a failure at the end of the transaction (the
+  // counts, the commit) is tried again one submission a transaction; one
+  // that keeps the transaction from beginning (the lock held elsewhere past
+  // the busy timeout) fails the group at once rather than once for each.
+  void WriteGroup(const std::vector<Pending*>& group) {
+    std::lock_guard<std::mutex> write(writeMutex_);
+    SqlConnection& c = *writer_;
+    std::vector<Pending*> left = group;
+    while (!left.empty()) {
+      enum { kBeginning, kInserting, kEnding } step = kBeginning;
+      std::size_t at = 0;
+      try {
+        c.Begin(true);
+        try {
+          PassWriteGate(c);
+          step = kInserting;
+          SharedCounts counts;
+          for (at = 0; at < left.size(); ++at) {
+            left[at]->id = Insert(c, *left[at]->submission, *left[at]->receivedAt, counts);
+          }
+          step = kEnding;
+          counts.Write(c);
+          c.Commit();
+        } catch (...) {
+          c.Rollback();
+          throw;
+        }
+        break;
+      } catch (...) {
+        if (step == kInserting && left.size() > 1) {
+          left[at]->error = std::current_exception();
+          left.erase(left.begin() + static_cast<std::ptrdiff_t>(at));
+          continue;
+        }
+        if (step == kEnding && left.size() > 1) {
+          for (Pending* p : left) {
+            try {
+              p->id = InsertAll(c, {{p->submission, p->receivedAt}})[0];
+            } catch (...) {
+              p->error = std::current_exception();
+            }
+          }
+          break;
+        }
+        for (Pending* p : left) p->error = std::current_exception();
+        break;
+      }
+    }
+    AfterCommit();
+  }
+
+  // The log is copied into the file on the checkpoint thread once it holds
+  // kCheckpointPages. While the writer commits without pause the copy never
+  // catches up with it, and the log would grow without end: at
+  // kLogPagesLimit the writer waits for the copy in progress and copies the
+  // rest itself (the few commits since), so its next transaction begins the
+  // log anew. Called by the writer, under writeMutex_.
+  static constexpr int64_t kCheckpointPages = 4096;  // 16 MiB of 4 KiB pages
+  static constexpr int64_t kLogPagesLimit = 16384;
+  void AfterCommit() {
+    const int64_t pages = writer_->LogPages();
+    if (pages < kCheckpointPages) return;
+    std::unique_lock<std::mutex> lock(checkpointMutex_);
+    if (pages < kLogPagesLimit) {
+      checkpointDue_ = true;
+      checkpointWanted_.notify_one();
+      return;
+    }
+    checkpointIdle_.wait(lock, [&] { return !checkpointing_; });
+    checkpointDue_ = false;
+    lock.unlock();
+    try {
+      writer_->Checkpoint();
+    } catch (const StoreError&) {
+      // The commits stand; the next one tries again.
+    }
+  }
+
+  void CopyLog() {
+    std::unique_lock<std::mutex> lock(checkpointMutex_);
+    for (;;) {
+      checkpointWanted_.wait(lock, [&] { return stopping_ || checkpointDue_; });
+      if (stopping_) return;
+      checkpointDue_ = false;
+      checkpointing_ = true;
+      lock.unlock();
+      try {
+        checkpointer_->Checkpoint();
+      } catch (const StoreError&) {
+        // Tried again at the next commit; the writer copies the log itself
+        // before it grows too long.
+      }
+      lock.lock();
+      checkpointing_ = false;
+      checkpointIdle_.notify_all();
+    }
+  }
+
   // In a write transaction, before the first insert.
   static void PassWriteGate(SqlConnection& c) {
     if (c.Dialect().writeGate != nullptr) c.Query(c.Dialect().writeGate, {});
   }
 
-  int64_t Insert(SqlConnection& c, const Submission& s, const std::string& receivedAt) const {
+  // One result's rows; what it adds to the shared counts goes to `counts`,
+  // written at the end of the transaction.
+  int64_t Insert(SqlConnection& c, const Submission& s, const std::string& receivedAt,
+                 SharedCounts& counts) const {
     const Facts& f = s.facts;
     // Names as the store keeps them (NameKey); the fields keep them whole.
     const std::string cpu = NameKey(f.cpuName), video = NameKey(f.videoBoard), os = NameKey(f.os);
@@ -887,56 +1045,59 @@ class SqlStore final : public Store {
       c.Query(sql, values);
     }
 
-    // Figures and their bins; the bins in one fixed order, so concurrent
-    // PostgreSQL transactions lock the shared rows in the same order.
+    // Figures and what they add to their bins.
     if (!columns_.allMeasures()) {
       // An older schema: its eight figures only, as its server stored them.
       Measures eight{};
       for (std::size_t i = 0; i < 8; ++i) eight[i] = s.figures[i];
-      InsertMeasures(c, id, cpu, video, eight, 0);
+      InsertMeasures(c, id, cpu, video, eight, 0, counts);
       return id;
     }
     // A result that cannot be verified is kept and shown, but no median,
     // percentile, chart or ranking counts it.
-    if (s.verifiable) InsertMeasures(c, id, cpu, video, MeasuresOf(s), 0);
-    // Names in one fixed order too, for the same reason.
-    const std::pair<NameKind, const std::string*> names[] = {
-        {NameKind::kCpu, &cpu}, {NameKind::kVideo, &video}, {NameKind::kOs, &os}};
-    for (const auto& [kind, name] : names) {
-      c.Query(
-          "INSERT INTO names (kind, name, count) VALUES ($1, $2, 1) ON CONFLICT (kind, name) DO "
-          "UPDATE SET count = names.count + 1",
-          {static_cast<int64_t>(kind), *name});
-    }
+    if (s.verifiable) InsertMeasures(c, id, cpu, video, MeasuresOf(s), 0, counts);
+    counts.AddName(NameKind::kCpu, cpu);
+    counts.AddName(NameKind::kVideo, video);
+    counts.AddName(NameKind::kOs, os);
     return id;
   }
 
+  // Each submission, with its time of receipt, in one transaction, the
+  // shared counts at its end; their ids in order.
+  struct Row {
+    const Submission* submission;
+    const std::string* receivedAt;
+  };
+  std::vector<int64_t> InsertAll(SqlConnection& c, const std::vector<Row>& rows) const {
+    return InTransaction(c, true, [&] {
+      PassWriteGate(c);
+      SharedCounts counts;
+      std::vector<int64_t> ids;
+      for (const Row& r : rows) ids.push_back(Insert(c, *r.submission, *r.receivedAt, counts));
+      counts.Write(c);
+      return ids;
+    });
+  }
+
  public:
-  // The measures from `first` on of one result and their bins.
+  // The measures from `first` on of one result; their bins go to `counts`.
   static void InsertMeasures(SqlConnection& c, int64_t id, const std::string& cpu,
-                             const std::string& video, const Measures& measures, int first) {
-    std::vector<std::tuple<int, std::string, int, int>> bins;
+                             const std::string& video, const Measures& measures, int first,
+                             SharedCounts& counts) {
+    std::vector<std::vector<SqlValue>> rows;
     for (int i = first; i < kMeasureCount; ++i) {
       const auto& value = measures[static_cast<std::size_t>(i)];
       if (!value) continue;
       const double v = *value;
       const int bin = FigureBin(v);
-      c.Query(
-          "INSERT INTO figures (result_id, figure, value, bin, cpu_name, video_board) VALUES "
-          "($1, $2, $3, $4, $5, $6)",
-          {id, int64_t{i}, v, int64_t{bin}, cpu, video});
-      bins.emplace_back(0, std::string(), i, bin);
-      bins.emplace_back(1, cpu, i, bin);
-      bins.emplace_back(2, video, i, bin);
+      rows.push_back({id, int64_t{i}, v, int64_t{bin}, cpu, video});
+      counts.AddBin(0, std::string(), i, bin);
+      counts.AddBin(1, cpu, i, bin);
+      counts.AddBin(2, video, i, bin);
     }
-    std::sort(bins.begin(), bins.end());
-    for (const auto& [scope, key, figure, bin] : bins) {
-      c.Query(
-          "INSERT INTO figure_bins (scope, scope_key, figure, bin, count) VALUES ($1, $2, $3, "
-          "$4, 1) ON CONFLICT (scope, scope_key, figure, bin) DO UPDATE SET count = "
-          "figure_bins.count + 1",
-          {int64_t{scope}, key, int64_t{figure}, int64_t{bin}});
-    }
+    InsertRows(c,
+               "INSERT INTO figures (result_id, figure, value, bin, cpu_name, video_board) VALUES ",
+               "", rows);
   }
 
  private:
@@ -1042,11 +1203,17 @@ class SqlStore final : public Store {
   ConnectionPool pool_;
   bool singleWriter_ = false;
   Columns columns_;  // what results hold at this schema version
-  std::mutex writeMutex_;
+  // A single-writer database's writer and the log's copier.
+  std::unique_ptr<SqlConnection> writer_, checkpointer_;
+  std::mutex writeMutex_;  // held by the transaction writer_ is in
   std::mutex groupMutex_;
   std::condition_variable groupDone_;
   std::vector<Pending*> waiting_;
   bool writing_ = false;
+  std::mutex checkpointMutex_;
+  std::condition_variable checkpointWanted_, checkpointIdle_;
+  bool checkpointDue_ = false, checkpointing_ = false, stopping_ = false;
+  std::thread checkpointThread_;
 };
 
 // Reads the six figures version 7 added out of each stored result's fields,
@@ -1058,6 +1225,7 @@ void FillNewFigures(SqlConnection& c) {
     const int first = 8;  // the figures versions 1 and 2 stored
     Columns version8;
     version8.verifiable = false;
+    SharedCounts counts;
     for (int64_t after = 0;;) {
       const auto rows = c.Query("SELECT " + ResultColumns(version8) +
                                     " FROM results WHERE id > $1 ORDER BY id LIMIT 1000",
@@ -1089,9 +1257,10 @@ void FillNewFigures(SqlConnection& c) {
         p.push_back(r.id);
         c.Query("UPDATE results SET " + set + " WHERE id = $" + std::to_string(p.size()), p);
         SqlStore::InsertMeasures(c, r.id, r.submission.facts.cpuName, r.submission.facts.videoBoard,
-                                 MeasuresOf(r.submission), first);
+                                 MeasuresOf(r.submission), first, counts);
       }
     }
+    counts.Write(c);
     return 0;
   });
 }

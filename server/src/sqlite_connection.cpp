@@ -20,7 +20,8 @@ const SqlDialect kSqlite = {"INTEGER PRIMARY KEY",
                             true,
                             "PRAGMA wal_checkpoint(TRUNCATE)",
                             nullptr,
-                            nullptr};
+                            nullptr,
+                            1};
 
 class SqliteConnection final : public SqlConnection {
  public:
@@ -94,6 +95,34 @@ class SqliteConnection final : public SqlConnection {
 
   bool Healthy() const override { return true; }
 
+  // A commit's own hook replaces the checkpoint SQLite runs after a commit
+  // that leaves the log over 1,000 pages, so the commit, and with it the
+  // answers of every submission in it, no longer waits for the copy. The
+  // cache holds a group's pages: a group touches index pages all over the
+  // file, and a smaller cache writes them to the log before the commit.
+  void KeepLogForCheckpoints() override {
+    Exec("PRAGMA cache_size=-65536");
+    Exec("PRAGMA journal_size_limit=67108864");
+    sqlite3_wal_hook(
+        db_,
+        [](void* self, sqlite3*, const char*, int pages) {
+          static_cast<SqliteConnection*>(self)->logPages_ = pages;
+          return SQLITE_OK;
+        },
+        this);
+  }
+
+  int64_t LogPages() const override { return logPages_; }
+
+  void Checkpoint() override {
+    const int rc =
+        sqlite3_wal_checkpoint_v2(db_, nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
+    // Busy: another connection is copying the log just now.
+    if (rc != SQLITE_OK && rc != SQLITE_BUSY) {
+      throw StoreError(std::string("SQLite: checkpoint: ") + sqlite3_errmsg(db_));
+    }
+  }
+
  private:
   void Exec(const char* sql) {
     char* error = nullptr;
@@ -156,6 +185,7 @@ class SqliteConnection final : public SqlConnection {
   }
 
   sqlite3* db_ = nullptr;
+  int64_t logPages_ = 0;
   std::map<std::string, sqlite3_stmt*> statements_;
 };
 

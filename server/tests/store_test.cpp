@@ -353,6 +353,72 @@ TEST(Store, UpgradeDropsStoredUserNamesAndSerialNumbersAndKeepsTheRest) {
   }
 }
 
+// Submissions that arrive together are stored together on SQLite (one
+// transaction while another connection holds the write lock): one that the
+// database refuses (here by a trigger) fails alone, a repeat in the same
+// group answers the first one's id, and none is answered before the commit
+// that holds it, after which another connection reads it.
+TEST(Store, ASubmissionThatCannotBeStoredFailsAloneBesideItsGroup) {
+  TestDatabase db;
+  auto store = db.Open(8);
+  auto raw = db.Raw();
+  if (db.IsSqlite()) {
+    raw->Query(
+        "CREATE TRIGGER refuse BEFORE INSERT ON results WHEN NEW.cpu_name = 'Bad'"
+        " BEGIN SELECT RAISE(ABORT, 'refused'); END",
+        {});
+    raw->Begin(true);  // the write lock, so the submissions below gather
+  } else {
+    raw->Query(
+        "CREATE FUNCTION refuse() RETURNS trigger AS $f$ BEGIN IF NEW.cpu_name = 'Bad' THEN"
+        " RAISE EXCEPTION 'refused'; END IF; RETURN NEW; END $f$ LANGUAGE plpgsql",
+        {});
+    raw->Query(
+        "CREATE TRIGGER refuse BEFORE INSERT ON results FOR EACH ROW EXECUTE FUNCTION refuse()",
+        {});
+  }
+  const Submission posts[] = {Posted("A", 1), Posted("Bad", 2), Posted("B", 3),
+                              Posted("A", 1), Posted("Bad", 4), Posted("C", 5)};
+  constexpr int kPosts = 6;
+  std::vector<int64_t> ids(kPosts, 0);
+  std::vector<std::string> errors(kPosts);
+  std::atomic<int> started{0}, answered{0};
+  std::vector<std::thread> writers;
+  for (int i = 0; i < kPosts; ++i) {
+    writers.emplace_back([&, i] {
+      ++started;
+      try {
+        ids[i] = store->Add(posts[i], "t");
+      } catch (const StoreError& e) {
+        errors[i] = e.what();
+      }
+      ++answered;
+    });
+  }
+  if (db.IsSqlite()) {
+    while (started < kPosts) std::this_thread::yield();
+    EXPECT_EQ(answered, 0);  // nothing can have committed yet
+    raw->Rollback();
+  }
+  for (auto& w : writers) w.join();
+  for (int i : {1, 4}) {
+    EXPECT_EQ(ids[i], 0);
+    EXPECT_NE(errors[i].find("refused"), std::string::npos) << errors[i];
+  }
+  for (int i : {0, 2, 3, 5}) EXPECT_EQ(errors[i], "") << i;
+  EXPECT_EQ(ids[3], ids[0]);
+  EXPECT_EQ(store->Count(), 3);
+  auto other = db.Open(1);
+  for (int i : {0, 2, 5}) {
+    const auto r = other->Get(ids[i], true);
+    ASSERT_TRUE(r) << i;
+    ASSERT_EQ(r->submission.fields.size(), posts[i].fields.size());
+    EXPECT_EQ(r->submission.fields[1].value, posts[i].facts.cpuName);
+  }
+  EXPECT_EQ(other->StandingOf(0, Scope::kAll, "", 3).count, 3);
+  EXPECT_EQ(other->CheckIntegrity(), "");
+}
+
 TEST(Store, ConcurrentWritersLoseNothing) {
   TestDatabase db;
   auto store = db.Open(8);
