@@ -54,16 +54,28 @@ fi
 echo "load before: $(uptime)"
 before="$(korvane_busy_sample "$PREFIX")"
 start="$(date +%s.%N)"
+# A sample a second as well: an average over minutes hides a burst of other
+# work that can cost one figure a run.
+(while :; do korvane_busy_sample "$PREFIX"; sleep 1; done) >"$work/samples.txt" &
+sampler=$!
 set +e
 "$HERE/wine-run.sh" --prefix "$PREFIX" "$KORVANE" /run "/tests:$AREAS" "/repeat:$REPEAT" \
   "/json:$(winpath "$work/go.json")" >"$work/stdout.txt" 2>"$work/stderr.txt"
 rc=$?
 set -e
 end="$(date +%s.%N)"
+kill "$sampler" 2>/dev/null
+wait "$sampler" 2>/dev/null || true
 after="$(korvane_busy_sample "$PREFIX")"
 echo "load after:  $(uptime)"
 echo "Go: $(awk -v s="$start" -v e="$end" 'BEGIN { printf "%.1f", e - s }') s, exit code $rc;" \
   "processors (of $(nproc)) other processes kept busy on average: $(korvane_others_busy "$before" "$after")"
+awk -v n="$(nproc)" 'NF == 3 {
+    if (seen) { t = $2 - t0; v = t > 0 ? (($1 - b0) - ($3 - o0)) / t * n : 0; if (v < 0) v = 0
+                k++; if (v > top) top = v; if (v >= 1) busy++ }
+    b0 = $1; t0 = $2; o0 = $3; seen = 1 }
+  END { printf "  by the second: highest %.2f; %d of %d seconds with one or more busy\n", top, busy, k }' \
+  "$work/samples.txt"
 if [ ! -s "$work/go.json" ]; then
   echo "go-spread: the Go wrote no figures" >&2
   cat "$work/stdout.txt" "$work/stderr.txt" >&2

@@ -7,7 +7,8 @@
 # calling script's process group and of every process running in the Wine
 # prefix PREFIX (the Wine server and services leave the group), each with its
 # reaped children. A process that ended since the last sample without being
-# reaped by one of these counts as another's.
+# reaped by one of these counts as another's. Never fails (callers run with
+# set -e).
 korvane_busy_sample() {
   local prefix="$1" group stat rest pid fields ours=0 var mine
   read -r stat </proc/$$/stat
@@ -21,16 +22,19 @@ korvane_busy_sample() {
     mine=""
     if [ "${fields[2]}" = "$group" ]; then
       mine=1
-    elif [ -r "$pid/environ" ]; then
-      while IFS= read -r -d '' var; do
-        if [ "$var" = "WINEPREFIX=$prefix" ]; then
-          mine=1
-          break
-        fi
-      done 2>/dev/null <"$pid/environ"
+    else
+      # A process may end while it is read: that is not an error here.
+      { while IFS= read -r -d '' var; do
+          if [ "$var" = "WINEPREFIX=$prefix" ]; then
+            mine=1
+            break
+          fi
+        done <"$pid/environ"; } 2>/dev/null || true
     fi
     # utime, stime, cutime, cstime: fields 14 to 17 of the stat line.
-    [ -n "$mine" ] && ours=$((ours + fields[11] + fields[12] + fields[13] + fields[14]))
+    if [ -n "$mine" ]; then
+      ours=$((ours + fields[11] + fields[12] + fields[13] + fields[14]))
+    fi
   done
   awk -v ours="$ours" '$1 == "cpu" { t = 0; for (i = 2; i <= 9; i++) t += $i
                                      print t - $5 - $6, t, ours; exit }' /proc/stat
