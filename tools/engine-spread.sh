@@ -9,9 +9,11 @@
 # spread, the twin's, their ratio, what fails the quiet-machine bar (spread
 # over 1.5 times the twin's and at least 1 %, a run more than 5 % from the
 # median), and each run's deviation from the median for both, with the load
-# average before and after. On a loaded machine every figure swings; read the
-# ratio and whether a run swings in both rows at once (the machine) or in the
-# engine's alone (the engine). ALL=1 adds the other measuring calls of a full
+# average before and after, and how many processors other processes kept busy
+# during each run of either (tools/machine-busy.sh). On a loaded machine every
+# figure swings; read the ratio and whether a run swings in both rows at once
+# (the machine) or in the engine's alone with other processes busy during it
+# (the machine again, between two turns) or not (the engine). ALL=1 adds the other measuring calls of a full
 # Go (system samples, 2D video, disk; no twin) so the total measuring time of
 # a whole run shows.
 #   tools/engine-spread.sh [BUILD_DIR]      (default: build; RUNS=n, ALL=1 in the environment)
@@ -19,6 +21,7 @@
 set -euo pipefail
 HERE="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
 ROOT="$(dirname "$HERE")"
+. "$HERE/machine-busy.sh"
 BUILD="$(cd "${1:-$ROOT/build}" && pwd)"
 RUNS="${RUNS:-5}"
 PREFIX="$BUILD/wineprefix"
@@ -54,6 +57,10 @@ twin_pid=$!
 exec 4>"$work/twin.in" 5<"$work/twin.out"
 
 echo "load before: $(uptime)"
+# Other processes' busy processors over each engine run (from the end of the
+# twin's previous turn, or the start) and over each twin run.
+sample="$(korvane_busy_sample "$PREFIX")"
+engine_others=() twin_others=()
 exec 3< <(exec 4>&- 5>&-; "$HERE/wine-run.sh" --prefix "$PREFIX" "$EXE" "${args[@]}" <"$work/engine.in")
 exec 6>"$work/engine.in"
 : >"$work/engine.txt"
@@ -61,9 +68,15 @@ while IFS= read -r line <&3; do
   line="${line%$'\r'}"
   case "$line" in
     "#run "*)
+      next="$(korvane_busy_sample "$PREFIX")"
+      engine_others+=("$(korvane_others_busy "$sample" "$next")")
+      sample="$next"
       echo >&4
       IFS= read -r reply <&5
       [ "$reply" = done ] || { echo "engine-spread: the native twin failed" >&2; exit 1; }
+      next="$(korvane_busy_sample "$PREFIX")"
+      twin_others+=("$(korvane_others_busy "$sample" "$next")")
+      sample="$next"
       echo >&6
       ;;
     *) echo "$line" | tee -a "$work/engine.txt" ;;
@@ -80,3 +93,6 @@ sed -n '1,/^values by run:/p' "$work/twin.txt" | sed '$d'
 echo
 "$work/spread-report" "$RUNS" <(sed -n '/^values by run:/,$p' "$work/engine.txt") \
   <(sed -n '/^values by run:/,$p' "$work/twin.txt")
+echo "processors (of $(nproc)) other processes kept busy on average during each run:"
+printf '    engine %s\n' "$(printf ' %6s' "${engine_others[@]}")"
+printf '    twin   %s\n' "$(printf ' %6s' "${twin_others[@]}")"

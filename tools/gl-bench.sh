@@ -8,12 +8,16 @@
 # prints every round, the medians in MPixels/s and the Wine/native ratio, and
 # each side's spread over the rounds (sample standard deviation over the mean)
 # with their ratio: under load both swing, and a Wine spread well beyond the
-# native one is the module's, not the machine's.
+# native one is the module's, not the machine's. Each round also shows how
+# many processors other processes kept busy during either side's run
+# (tools/machine-busy.sh): a round that swings on one side only, with others
+# busy during it, met the machine between two turns.
 #   tools/gl-bench.sh [BUILD_DIR]      (default: build; ROUNDS=n, FRAMES=n in the environment)
 # The build must hold gl-bench.exe (ninja -C BUILD_DIR gl-bench).
 set -euo pipefail
 HERE="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
 ROOT="$(dirname "$HERE")"
+. "$HERE/machine-busy.sh"
 BUILD="$(cd "${1:-$ROOT/build}" && pwd)"
 ROUNDS="${ROUNDS:-5}"
 FRAMES="${FRAMES:-}"
@@ -50,14 +54,21 @@ median() {
                                       else print (v[NR / 2] + v[NR / 2 + 1]) / 2 }'
 }
 
-printf '%-6s %14s %10s %14s %10s\n' round "wine MPix/s" "wine s" "native MPix/s" "native s"
+printf '%-6s %14s %10s %14s %10s %14s\n' round "wine MPix/s" "wine s" "native MPix/s" "native s" \
+  "others w/n"
 wine_run() {
+  local before
+  before="$(korvane_busy_sample "$PREFIX")"
   "$HERE/wine-run.sh" --prefix "$PREFIX" "$EXE" $FRAMES | tr -d '\r' >"$work/wine.txt" ||
     { cat "$work/wine.txt" >&2; echo "gl-bench: the Wine run failed" >&2; exit 1; }
+  wine_others="$(korvane_others_busy "$before" "$(korvane_busy_sample "$PREFIX")")"
 }
 native_run() {
+  local before
+  before="$(korvane_busy_sample "$PREFIX")"
   "$work/native-cube" "$w" "$h" "$frames" >"$work/native.txt" ||
     { echo "gl-bench: the native run failed" >&2; exit 1; }
+  native_others="$(korvane_others_busy "$before" "$(korvane_busy_sample "$PREFIX")")"
 }
 # The first Wine run gives the client size and frame count the twin matches.
 wine_run
@@ -75,9 +86,9 @@ for round in $(seq 1 "$ROUNDS"); do
   fi
   echo "$(from mps "$work/wine.txt")" >>"$work/wine.mps"
   echo "$(from mps "$work/native.txt")" >>"$work/native.mps"
-  printf '%-6s %14s %10s %14s %10s\n' "$round" "$(from mps "$work/wine.txt")" \
+  printf '%-6s %14s %10s %14s %10s %14s\n' "$round" "$(from mps "$work/wine.txt")" \
     "$(from seconds "$work/wine.txt")" "$(from mps "$work/native.txt")" \
-    "$(from seconds "$work/native.txt")"
+    "$(from seconds "$work/native.txt")" "$wine_others/$native_others"
 done
 wine_median="$(median <"$work/wine.mps")"
 native_median="$(median <"$work/native.mps")"
