@@ -1,6 +1,7 @@
 // History records: their line form, reading with damaged records skipped,
 // and appending whole records.
 #include "history.h"
+#include "unique_handle.h"
 #include "utf8_text.h"
 #include "whole_file.h"
 
@@ -185,9 +186,10 @@ bool AppendHistory(const std::wstring& path, const HistoryRecord& record) {
   if (path.empty()) return false;
   const size_t slash = path.find_last_of(L'\\');
   if (slash != std::wstring::npos) CreateDirectoryW(path.substr(0, slash).c_str(), nullptr);
-  HANDLE f = CreateFileW(path.c_str(), GENERIC_READ | FILE_APPEND_DATA, FILE_SHARE_READ, nullptr,
-                         OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
-  if (f == INVALID_HANDLE_VALUE) return false;
+  UniqueFile file(CreateFileW(path.c_str(), GENERIC_READ | FILE_APPEND_DATA, FILE_SHARE_READ,
+                              nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
+  if (!file.valid()) return false;
+  const HANDLE f = file.get();
   std::string line = EncodeHistoryLine(record);
   LARGE_INTEGER size{};
   if (GetFileSizeEx(f, &size) && size.QuadPart >= 2) {
@@ -210,7 +212,9 @@ bool AppendHistory(const std::wstring& path, const HistoryRecord& record) {
   const bool ok =
       WriteFile(f, line.data(), static_cast<DWORD>(line.size()), &written, nullptr) != FALSE &&
       written == line.size();
-  const bool closed = CloseHandle(f) != FALSE;
+  // Closed here rather than by the owner: a failed close means the record
+  // may not have reached the file.
+  const bool closed = CloseHandle(file.release()) != FALSE;
   return ok && closed;
 }
 

@@ -13,13 +13,10 @@ ConsoleOutput::ConsoleOutput() {
     return;
   }
   if (!AttachConsole(ATTACH_PARENT_PROCESS)) return;
-  handle_ = CreateFileW(L"CONOUT$", GENERIC_READ | GENERIC_WRITE,
-                        FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0, nullptr);
-  owned_ = handle_ != INVALID_HANDLE_VALUE;
-}
-
-ConsoleOutput::~ConsoleOutput() {
-  if (owned_) CloseHandle(handle_);
+  owned_ = UniqueFile(CreateFileW(L"CONOUT$", GENERIC_READ | GENERIC_WRITE,
+                                  FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0,
+                                  nullptr));
+  if (owned_.valid()) handle_ = owned_.get();
 }
 
 bool ConsoleOutput::Write(const std::wstring& text) {

@@ -7,12 +7,13 @@
 
 #include <string>
 
+#include "unique_handle.h"
+
 namespace korvane::ui {
 
 class ConsoleOutput {
  public:
   ConsoleOutput();
-  ~ConsoleOutput();
   ConsoleOutput(const ConsoleOutput&) = delete;
   ConsoleOutput& operator=(const ConsoleOutput&) = delete;
 
@@ -22,7 +23,7 @@ class ConsoleOutput {
 
  private:
   HANDLE handle_ = INVALID_HANDLE_VALUE;
-  bool owned_ = false;
+  UniqueFile owned_;  // the parent's console, opened here; not the standard output
 };
 
 }  // namespace korvane::ui
