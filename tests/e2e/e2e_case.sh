@@ -250,7 +250,8 @@ case "$case_name" in
     cp "$(page_of)" "$out/page-before.html"
     drive wait-splash-gone boxes 2,6 repeat 3 status-log "$o\\status.txt" \
       stop-at-status "Memory test 1" sysmenu expect-box-yes "Stop after the current test?" go \
-      wait-status "Tests stopped" state "$o\\state.txt" close wait-exit || fail "driver (stopped)"
+      wait-status "Tests stopped" wait-go-enabled state "$o\\state.txt" close wait-exit ||
+      fail "driver (stopped)"
     cmp "$out/page-before.html" "$(page_of)" || fail "the previous page changed"
     expect_state "$out/state.txt" "Go enabled=1" "Label2=Tests stopped"
     ;;

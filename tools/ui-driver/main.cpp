@@ -25,6 +25,7 @@
 //   go                    press Go
 //   wait-running          wait until Go is disabled (a Go has started)
 //   wait-status TEXT      wait until the status line has shown TEXT
+//   wait-go-enabled       wait until Go can be clicked again
 //   wait-done [SECONDS]   wait for "Tests complete" with Go enabled again
 //   status-log FILE       write every status text seen to FILE, one a line
 //   progress-log FILE     write every position of the progress bar to FILE, one a line
@@ -307,6 +308,15 @@ int wmain(int argc, wchar_t** argv) {
             return go && !IsWindowEnabled(go);
           },
           60000, "the Go to start");
+    } else if (cmd == L"wait-go-enabled") {
+      // The status line is set before Go is enabled again, so a state read
+      // right after a status may still see Go greyed out.
+      s.WaitFor(
+          [&] {
+            HWND go = s.MainControl(ui::kGoId);
+            return go && IsWindowEnabled(go);
+          },
+          60000, "Go to be enabled");
     } else if (cmd == L"wait-status" && need(i, 1)) {
       const std::wstring text = argv[++i];
       s.WaitFor(
