@@ -54,18 +54,33 @@ fi
 echo "load before: $(uptime)"
 before="$(korvane_busy_sample "$PREFIX")"
 start="$(date +%s.%N)"
-# A sample a second as well: an average over minutes hides a burst of other
-# work that can cost one figure a run.
-(while :; do korvane_busy_sample "$PREFIX"; sleep 1; done) >"$work/samples.txt" &
+# A sample about every second as well (an average over minutes hides a burst
+# of other work that can cost one figure a run), until the Go has ended: the
+# sampler reads a pipe that this script holds open for as long as the Go
+# runs, so its end is the pipe's end, with one last sample at that moment.
+# Each interval is reckoned from the clock ticks in its samples, whatever
+# time the reads actually took.
+mkfifo "$work/go-running"
+(
+  exec 9<"$work/go-running"
+  korvane_busy_sample "$PREFIX"
+  while :; do
+    waited=0
+    read -r -t 1 -u 9 _ || [ $? -le 128 ] || waited=1
+    korvane_busy_sample "$PREFIX"
+    [ "$waited" = 1 ] || break
+  done
+) >"$work/samples.txt" &
 sampler=$!
+exec 8>"$work/go-running"
 set +e
 "$HERE/wine-run.sh" --prefix "$PREFIX" "$KORVANE" /run "/tests:$AREAS" "/repeat:$REPEAT" \
-  "/json:$(winpath "$work/go.json")" >"$work/stdout.txt" 2>"$work/stderr.txt"
+  "/json:$(winpath "$work/go.json")" >"$work/stdout.txt" 2>"$work/stderr.txt" 8>&-
 rc=$?
 set -e
 end="$(date +%s.%N)"
-kill "$sampler" 2>/dev/null
-wait "$sampler" 2>/dev/null || true
+exec 8>&-
+wait "$sampler"
 after="$(korvane_busy_sample "$PREFIX")"
 echo "load after:  $(uptime)"
 echo "Go: $(awk -v s="$start" -v e="$end" 'BEGIN { printf "%.1f", e - s }') s, exit code $rc;" \
