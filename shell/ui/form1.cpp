@@ -6,10 +6,10 @@
 
 #include <cmath>
 
-#include "go_click.h"
+#include "run/go_click.h"
 #include "message_box.h"
 #include "resource.h"
-#include "results_report_steps.h"
+#include "report/results_report_steps.h"
 
 namespace korvane::ui {
 namespace {

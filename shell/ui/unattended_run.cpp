@@ -2,9 +2,9 @@
 #include "unattended_run.h"
 
 #include "message_box.h"
-#include "history_keeper.h"
-#include "run_results.h"
-#include "whole_file.h"
+#include "report/history_keeper.h"
+#include "report/run_results.h"
+#include "platform/whole_file.h"
 
 namespace korvane::ui {
 

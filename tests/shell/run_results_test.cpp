@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "fakes/fake_form_view.h"
-#include "module_notices.h"
-#include "run_results.h"
+#include "run/module_notices.h"
+#include "report/run_results.h"
 
 namespace korvane {
 namespace {

@@ -9,7 +9,7 @@
 
 #include "collectors.h"
 #include "guarded_call.h"
-#include "text_forms.h"
+#include "report/text_forms.h"
 
 namespace korvane {
 

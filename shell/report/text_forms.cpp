@@ -9,7 +9,7 @@
 #include <cstddef>
 #include <limits>
 
-#include "bstr.h"
+#include "platform/bstr.h"
 
 namespace korvane {
 namespace {

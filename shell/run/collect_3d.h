@@ -5,7 +5,7 @@
 #include <functional>
 #include <utility>
 
-#include "engine_factory.h"
+#include "platform/engine_factory.h"
 #include "module_collectors.h"
 
 namespace korvane {

@@ -3,7 +3,7 @@
 #pragma once
 
 #include "go_click.h"
-#include "results_model.h"
+#include "model/results_model.h"
 #include "view.h"
 
 namespace korvane {

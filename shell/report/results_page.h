@@ -6,10 +6,10 @@
 #include <string>
 #include <vector>
 
-#include "results_file.h"
-#include "report_steps.h"
-#include "results_model.h"
-#include "view.h"
+#include "platform/results_file.h"
+#include "run/report_steps.h"
+#include "model/results_model.h"
+#include "run/view.h"
 
 namespace korvane {
 

@@ -4,7 +4,7 @@
 // leaves its target as it was, and nothing is shown.
 #pragma once
 
-#include "results_model.h"
+#include "model/results_model.h"
 
 namespace korvane {
 

@@ -8,8 +8,8 @@
 #include <cstdlib>
 #include <functional>
 
-#include "command_line.h"
-#include "utf8_text.h"
+#include "run/command_line.h"
+#include "platform/utf8_text.h"
 
 namespace korvane {
 namespace {

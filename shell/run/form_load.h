@@ -6,8 +6,8 @@
 
 #include <string>
 
-#include "engine_factory.h"
-#include "results_model.h"
+#include "platform/engine_factory.h"
+#include "model/results_model.h"
 #include "view.h"
 
 namespace korvane {

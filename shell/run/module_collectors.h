@@ -3,7 +3,7 @@
 // before each call.
 #pragma once
 
-#include "results_model.h"
+#include "model/results_model.h"
 
 namespace korvane {
 

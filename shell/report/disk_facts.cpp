@@ -1,7 +1,7 @@
 // Reads one drive fact from the disk object and turns it into text.
 #include "disk_facts.h"
 
-#include "bstr.h"
+#include "platform/bstr.h"
 #include "text_forms.h"
 
 namespace korvane {

@@ -2,8 +2,8 @@
 // and appending whole records.
 #include "history.h"
 #include "unique_handle.h"
-#include "utf8_text.h"
-#include "whole_file.h"
+#include "platform/utf8_text.h"
+#include "platform/whole_file.h"
 
 #include <windows.h>
 #include <shlobj.h>

@@ -2,8 +2,8 @@
 // libraries, resets the detail counts and shows the intro text.
 #include "form_load.h"
 
-#include "bstr.h"
-#include "error_text.h"
+#include "platform/bstr.h"
+#include "platform/error_text.h"
 
 namespace korvane {
 

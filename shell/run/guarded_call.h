@@ -9,8 +9,8 @@
 #include <type_traits>
 #include <utility>
 
-#include "bstr.h"
-#include "results_model.h"
+#include "platform/bstr.h"
+#include "model/results_model.h"
 
 namespace korvane {
 

@@ -1,7 +1,7 @@
 // The test modules' notice file: the switch that names it and its reader.
 #include "module_notices.h"
-#include "utf8_text.h"
-#include "whole_file.h"
+#include "platform/utf8_text.h"
+#include "platform/whole_file.h"
 
 #include <windows.h>
 

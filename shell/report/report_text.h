@@ -2,8 +2,8 @@
 // the Details of each selected area, every line ended by CR LF.
 #pragma once
 
-#include "results_model.h"
-#include "view.h"
+#include "model/results_model.h"
+#include "run/view.h"
 
 namespace korvane {
 

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "go_observer.h"
+#include "run/go_observer.h"
 
 namespace korvane {
 

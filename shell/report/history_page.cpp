@@ -8,7 +8,7 @@
 #include <cstdio>
 
 #include "results_page.h"
-#include "utf8_text.h"
+#include "platform/utf8_text.h"
 
 namespace korvane {
 namespace {

@@ -6,7 +6,7 @@
 #include "go_progress.h"
 #include "module_collectors.h"
 #include "report_steps.h"
-#include "results_model.h"
+#include "model/results_model.h"
 #include "view.h"
 
 namespace korvane {

@@ -4,12 +4,12 @@
 
 #include <memory>
 
-#include "report_steps.h"
-#include "results_file.h"
-#include "results_model.h"
+#include "run/report_steps.h"
+#include "platform/results_file.h"
+#include "model/results_model.h"
 #include "results_page.h"
-#include "settings.h"
-#include "view.h"
+#include "platform/settings.h"
+#include "run/view.h"
 
 namespace korvane {
 

@@ -5,7 +5,7 @@
 
 #include <optional>
 
-#include "results_model.h"
+#include "model/results_model.h"
 
 namespace korvane {
 

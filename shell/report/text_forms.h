@@ -10,7 +10,7 @@
 #include <optional>
 #include <stdexcept>
 
-#include "results_model.h"
+#include "model/results_model.h"
 
 namespace korvane {
 

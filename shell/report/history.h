@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "go_progress.h"
+#include "run/go_progress.h"
 #include "run_results.h"
 
 namespace korvane {

@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "module_notices.h"
-#include "results_model.h"
-#include "view.h"
+#include "run/module_notices.h"
+#include "model/results_model.h"
+#include "run/view.h"
 
 namespace korvane {
 

@@ -4,7 +4,7 @@
 
 #include "collectors.h"
 #include "guarded_call.h"
-#include "version.h"
+#include "platform/version.h"
 
 namespace korvane {
 
