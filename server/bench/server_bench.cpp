@@ -40,11 +40,11 @@
 #include <thread>
 #include <vector>
 
-#include "checksum.h"
-#include "score.h"
+#include "intake/checksum.h"
+#include "store/score.h"
 #include "page_fields.h"
-#include "store.h"
-#include "submission.h"
+#include "store/store.h"
+#include "intake/submission.h"
 
 using namespace korvane_server;
 using Clock = std::chrono::steady_clock;
