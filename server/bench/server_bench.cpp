@@ -590,7 +590,9 @@ int RunBrowse(const std::string& program, const std::string& db, int size, int r
     return std::uniform_int_distribution<int>(0, kMeasureCount - 1)(r);
   };
   const auto coin = [](std::mt19937& r) { return std::uniform_int_distribution<int>(0, 1)(r); };
-  const auto id = [have](std::mt19937& r) { return std::uniform_int_distribution<int64_t>(1, have)(r); };
+  const auto id = [have](std::mt19937& r) {
+    return std::uniform_int_distribution<int64_t>(1, have)(r);
+  };
   const auto cpuName = [&](std::mt19937& r) { return "Bench%20CPU%20" + std::to_string(cpu(r)); };
   const auto sortKey = [&](std::mt19937& r) { return std::string(MeasureKey(measure(r))); };
   struct Page {
@@ -600,7 +602,8 @@ int RunBrowse(const std::string& program, const std::string& db, int size, int r
   const Page pages[] = {
       {"front page", [](std::mt19937&) { return std::string("/"); }},
       {"result page", [&](std::mt19937& r) { return "/results/" + std::to_string(id(r)); }},
-      {"CPU page", [&](std::mt19937& r) { return "/cpu?name=" + cpuName(r) + "&sort=" + sortKey(r); }},
+      {"CPU page",
+       [&](std::mt19937& r) { return "/cpu?name=" + cpuName(r) + "&sort=" + sortKey(r); }},
       {"search",
        [&](std::mt19937& r) {
          // A part of a CPU name (one name, or ten names: "CPU 1" is also 10 .. 19), a sort.
