@@ -8,7 +8,7 @@
 #include <regex>
 #include <thread>
 
-#include "checksum.h"
+#include "intake/checksum.h"
 #include "page_fields.h"
 #include "raw_http.h"
 

@@ -7,9 +7,9 @@
 #include <iterator>
 #include <stdexcept>
 
-#include "checksum.h"
-#include "field_table.h"
-#include "submission.h"
+#include "intake/checksum.h"
+#include "intake/field_table.h"
+#include "intake/submission.h"
 
 namespace korvane_server {
 namespace {
