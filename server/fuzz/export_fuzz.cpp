@@ -2,7 +2,7 @@
 // whatever texts and figures a result holds, the JSON parses and gives them
 // back, and the CSV has one cell per column holding the text, never a
 // formula, and the number.
-#include KORVANE_LIBCSV_H  // the library's csv.h, beside the server's own
+#include <csv.h>
 
 #include <cmath>
 #include <cstddef>
@@ -12,11 +12,11 @@
 #include <string>
 #include <vector>
 
-#include "csv.h"
+#include "web/csv.h"
 #include "fuzz_check.h"
-#include "json.h"
-#include "score.h"
-#include "text_encoding.h"
+#include "web/json.h"
+#include "store/score.h"
+#include "intake/text_encoding.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <string>
 
-#include "form_body.h"
+#include "intake/form_body.h"
 #include "fuzz_check.h"
 
 namespace {

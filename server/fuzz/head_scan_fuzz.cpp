@@ -6,7 +6,7 @@
 #include <string_view>
 
 #include "fuzz_check.h"
-#include "header_scan.h"
+#include "http/head_scan.h"
 
 namespace {
 
@@ -19,8 +19,9 @@ int FeedInPieces(const HeadLimits& limits, std::string_view bytes, std::string_v
   HeadScan scan(limits);
   std::size_t at = 0, cut = 0;
   while (at < bytes.size()) {
-    const std::size_t size =
-        cuts.empty() ? bytes.size() : 1 + static_cast<unsigned char>(cuts[cut++ % cuts.size()]) % 17;
+    const std::size_t size = cuts.empty()
+                                 ? bytes.size()
+                                 : 1 + static_cast<unsigned char>(cuts[cut++ % cuts.size()]) % 17;
     if (const int status = scan.Feed(bytes.substr(at, size))) return status;
     at += size;
   }

@@ -5,8 +5,8 @@
 #include <string>
 
 #include "fuzz_check.h"
-#include "name_key.h"
-#include "text_encoding.h"
+#include "store/name_key.h"
+#include "intake/text_encoding.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   using namespace korvane_server;

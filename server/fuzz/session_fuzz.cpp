@@ -19,12 +19,12 @@
 #include <string>
 #include <thread>
 
-#include "checksum.h"
-#include "form_body.h"
+#include "intake/checksum.h"
+#include "intake/form_body.h"
 #include "fuzz_check.h"
-#include "http_server.h"
-#include "router.h"
-#include "submission.h"
+#include "http/server.h"
+#include "http/router.h"
+#include "intake/submission.h"
 
 namespace {
 
@@ -90,7 +90,10 @@ int ServerPort() {
     limits.requestTimeout = std::chrono::milliseconds(3000);
     limits.idleTimeout = std::chrono::milliseconds(3000);
     limits.trustedProxies = {"127.0.0.1"};
-    auto* server = new HttpServer(Routes(), limits, 2);
+    Router& routes = Routes();
+    auto* server = new HttpServer(
+        [&routes](Request& req, Response& res) { routes.Dispatch(req, res); },
+        [&routes](const Request& req, Response& res) { routes.ErrorPage(req, res); }, limits, 2);
     const int p = server->Listen("127.0.0.1", 0);
     std::thread([server] { server->Run(); }).detach();
     return p;

@@ -10,12 +10,12 @@
 #include <variant>
 #include <vector>
 
-#include "checksum.h"
-#include "form_body.h"
+#include "intake/checksum.h"
+#include "intake/form_body.h"
 #include "fuzz_check.h"
 #include "page_fields.h"
-#include "submission.h"
-#include "text_encoding.h"
+#include "intake/submission.h"
+#include "intake/text_encoding.h"
 
 namespace {
 

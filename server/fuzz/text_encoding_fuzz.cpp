@@ -5,7 +5,7 @@
 #include <string>
 
 #include "fuzz_check.h"
-#include "text_encoding.h"
+#include "intake/text_encoding.h"
 
 namespace {
 

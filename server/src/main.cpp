@@ -93,7 +93,6 @@ int main(int argc, char** argv) {
   std::mutex logMutex;
 
   Router router;
-  InstallRoutes(router, *store, AppSettings{o.checksumMask, o.http.maxBodyBytes, UtcNow});
   RaiseDescriptorLimit();
   HttpServer server([&router](Request& req, Response& res) { router.Dispatch(req, res); },
                     [&router](const Request& req, Response& res) { router.ErrorPage(req, res); },
@@ -111,6 +110,11 @@ int main(int argc, char** argv) {
               << "\n";
     return 1;
   }
+  // The routes are in place before Run serves a request; the links they
+  // make need the port, which is known only now.
+  AppSettings settings{o.checksumMask, o.http.maxBodyBytes, UtcNow};
+  settings.publicUrl = o.publicUrl.empty() ? PublicUrlOf(o.host, port) : o.publicUrl;
+  InstallRoutes(router, *store, settings);
   const bool v6 = o.host.find(':') != std::string::npos;
   std::cout << "korvane-server: " << StoreName(o.db) << ", listening on http://"
             << (v6 ? "[" + o.host + "]" : o.host) << ":" << port << "/" << std::endl;

@@ -19,7 +19,13 @@ struct Options {
   HttpLimits http;  // its maxBodyBytes is --max-body
   int threads = 32;
   std::string accessLog = "-";  // "-" is standard output
+  std::string publicUrl;        // empty: made of the --listen address (PublicUrlOf)
 };
+
+// The public address when --public-url is not given: http://, the listen
+// address (the machine's host name when it listens on every address) and
+// the port unless it is 80.
+std::string PublicUrlOf(const std::string& host, int port);
 
 struct ParsedOptions {
   Options options;

@@ -13,9 +13,9 @@
 #include <string>
 #include <variant>
 
-#include "checksum.h"
+#include "intake/checksum.h"
 #include "page_fields.h"
-#include "submission.h"
+#include "intake/submission.h"
 
 namespace {
 
@@ -55,7 +55,8 @@ int main(int argc, char** argv) {
     const ChecksumMatch match = MatchChecksum(fields, kDefaultChecksumMask);
     // Every fact the checksum reads is on the page when the areas of the
     // system, the CPU and the video board were written: then nothing is open.
-    const bool factsShown = Has(fields, "BIOS") && Has(fields, "IDCPU") && Has(fields, "VideoBoard");
+    const bool factsShown =
+        Has(fields, "BIOS") && Has(fields, "IDCPU") && Has(fields, "VideoBoard");
     bool agrees = true;
     switch (kind) {
       case 'G':

@@ -48,11 +48,11 @@ struct Mean {
   int box;
 };
 constexpr Mean kMeans[] = {
-    {&ResultsModel::dhrys, 2},          {&ResultsModel::whets, 2},
-    {&ResultsModel::vidMPS, 3},         {&ResultsModel::DDMPS, 5},
-    {&ResultsModel::GLMPS, 4},          {&ResultsModel::MemAccessSpeed, 6},
-    {&ResultsModel::cachedSpeed, 7},    {&ResultsModel::uncachedSpeed, 7},
-    {&ResultsModel::icpu, 2},           {&ResultsModel::ifpu, 2},
+    {&ResultsModel::dhrys, 2},       {&ResultsModel::whets, 2},
+    {&ResultsModel::vidMPS, 3},      {&ResultsModel::DDMPS, 5},
+    {&ResultsModel::GLMPS, 4},       {&ResultsModel::MemAccessSpeed, 6},
+    {&ResultsModel::cachedSpeed, 7}, {&ResultsModel::uncachedSpeed, 7},
+    {&ResultsModel::icpu, 2},        {&ResultsModel::ifpu, 2},
     {&ResultsModel::immx, 2},
 };
 // The five texts it reads.
@@ -251,8 +251,9 @@ const char* Edit(Page& p, Random& r, Long& checksum) {
       for (const Mean& mean : kMeans) {
         if (p.boxes[mean.box]) shown.push_back(&mean);
       }
-      float& x = (m.*shown[static_cast<std::size_t>(Between(r, 0, static_cast<int>(shown.size()) -
-                                                                     1))]->field)[0];
+      float& x =
+          (m.*shown[static_cast<std::size_t>(Between(r, 0, static_cast<int>(shown.size()) - 1))]
+                  ->field)[0];
       switch (Between(r, 0, 3)) {
         case 0:
           x += Between(r, 0, 1) ? 1.0f : -1.0f;

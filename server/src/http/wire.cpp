@@ -21,17 +21,6 @@ void WordsOfFirstLine(std::string_view bytes, std::string& method, std::string& 
   SplitTarget(std::string(target), path, params);
 }
 
-// The client a trusted proxy names: the last address of X-Forwarded-For,
-// the one the proxy itself saw.
-std::string ForwardedFor(const std::string& header) {
-  const std::size_t comma = header.rfind(',');
-  std::string last = comma == std::string::npos ? header : header.substr(comma + 1);
-  const auto notBlank = [](char c) { return c != ' ' && c != '\t'; };
-  last.erase(last.begin(), std::find_if(last.begin(), last.end(), notBlank));
-  last.erase(std::find_if(last.rbegin(), last.rend(), notBlank).base(), last.end());
-  return last;
-}
-
 // The head of an answer and, but for HEAD, its body. A streamed answer is
 // chunked on HTTP/1.1; HTTP/1.0 knows no chunks, so there it ends when the
 // connection closes.

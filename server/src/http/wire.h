@@ -1,5 +1,5 @@
 // The bytes of an answer as they go on the wire, and the words of a request
-// read from its first line and its forwarding header.
+// read from its first line.
 #pragma once
 
 #include <string>
@@ -12,10 +12,6 @@ namespace korvane_server {
 // The method and decoded path of a request whose head could not be read, as
 // far as its first line shows them, for the log.
 void WordsOfFirstLine(std::string_view bytes, std::string& method, std::string& path);
-
-// The client a trusted proxy names: the last address of X-Forwarded-For,
-// the one the proxy itself saw.
-std::string ForwardedFor(const std::string& header);
 
 // The head of an answer and, but for HEAD, its body. A streamed answer is
 // chunked on HTTP/1.1; HTTP/1.0 knows no chunks, so there it ends when the

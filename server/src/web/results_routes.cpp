@@ -96,7 +96,8 @@ void ResultListJsonRoute(Store& store, const Request& req, Response& res) {
   res.set_content(ResultListJson(store.List(after, limit), limit), kJson);
 }
 
-void ResultJsonRoute(Store& store, const Request& req, Response& res) {
+void ResultJsonRoute(Store& store, const std::string& publicUrl, const Request& req,
+                     Response& res) {
   const auto id = CanonicalIdOf(req.matches[1]);
   const auto result = id ? store.Get(*id, true) : std::nullopt;
   if (!result) {
@@ -104,8 +105,9 @@ void ResultJsonRoute(Store& store, const Request& req, Response& res) {
     res.set_content(JsonError("no such result"), kJson);
     return;
   }
-  res.set_content(ResultDetailJson(*result, store.StandingsOf(result->submission), BaseUrl(req)),
-                  kJson);
+  res.set_content(
+      ResultDetailJson(*result, store.StandingsOf(result->submission), BaseUrl(publicUrl, req)),
+      kJson);
 }
 
 }  // namespace
@@ -119,7 +121,9 @@ void InstallResultRoutes(Router& router, Store& store, const AppSettings& settin
   router.Get("/api/results",
              [&store](const Request& req, Response& res) { ResultListJsonRoute(store, req, res); });
   router.Get(R"(/api/results/([^/]+))",
-             [&store](const Request& req, Response& res) { ResultJsonRoute(store, req, res); });
+             [&store, publicUrl = settings.publicUrl](const Request& req, Response& res) {
+               ResultJsonRoute(store, publicUrl, req, res);
+             });
 }
 
 }  // namespace korvane_server

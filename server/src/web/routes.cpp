@@ -21,7 +21,7 @@ void InstallRoutes(Router& router, Store& store, const AppSettings& settings) {
   InstallResultRoutes(router, store, settings);
   InstallBrowseRoutes(router, store,
                       std::make_shared<RankingCache>(store, settings.rankingSeconds));
-  InstallExportRoutes(router, store);
+  InstallExportRoutes(router, store, settings);
   InstallErrorPages(router, settings);
 }
 

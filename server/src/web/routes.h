@@ -19,6 +19,9 @@ struct AppSettings {
   // How long the front page's and the rankings' medians are kept before
   // they are read again (0: read on every request, for tests).
   int rankingSeconds = 30;
+  // The server's public address, "http[s]://host[:port]", which absolute
+  // links (JSON and CSV permalinks) are made of; never the Host a client sends.
+  std::string publicUrl = "http://localhost";
 };
 
 std::string UtcNow();
