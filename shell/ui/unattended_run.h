@@ -6,11 +6,11 @@
 #include <string>
 #include <vector>
 
-#include "command_line.h"
+#include "run/command_line.h"
 #include "console_output.h"
 #include "form1.h"
-#include "go_observer.h"
-#include "module_notices.h"
+#include "run/go_observer.h"
+#include "run/module_notices.h"
 
 namespace korvane::ui {
 

@@ -12,7 +12,7 @@
 #include "fakes/fake_form_view.h"
 #include "fakes/fake_module_collectors.h"
 #include "fakes/fake_report_steps.h"
-#include "go_click.h"
+#include "run/go_click.h"
 
 namespace korvane {
 namespace {
