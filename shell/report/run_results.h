@@ -46,7 +46,12 @@ struct RunResults {
   std::vector<AreaResult> areas;  // selected areas, in order
   std::vector<FigureRow> figures;
   std::vector<Notice> notices;
-  int processors = 0;           // of the machine, as the gauge counted them
+  int processors = 0;  // of the machine, as the gauge counted them
+  // /repeat:auto: the spread it asked for, and whether and why the repeats ended.
+  bool untilSteady = false;
+  double steadyPercent = 0;
+  bool steady = false;
+  std::wstring steadyReason;
   bool fileNotWritten = false;  // the results page, the JSON or the CSV could not be written
   bool uploadFailed = false;
   // The table's code: 5 for a file not written, 6 for a failed upload, 1 for
@@ -68,6 +73,9 @@ std::string RunCsv(const RunResults& results, const ResultsModel& model, const I
 // For the console: the on-screen report, then the failed areas, the notices
 // and where the results page went.
 std::wstring RunSummary(const RunResults& results, const std::wstring& reportText);
+
+// The run vector of every headline figure, in the report's order.
+std::vector<FigureField> FigureFields();
 
 // The names of every headline figure in the report's order, and their units.
 std::vector<std::wstring> FigureNames();
