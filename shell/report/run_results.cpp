@@ -249,6 +249,12 @@ std::string NumberText(double value) {
   return buffer;
 }
 
+std::vector<FigureField> FigureFields() {
+  std::vector<FigureField> fields;
+  for (const FigureDef& f : kFigures) fields.push_back(f.vector);
+  return fields;
+}
+
 std::vector<std::wstring> FigureNames() {
   std::vector<std::wstring> names;
   for (const FigureDef& f : kFigures) names.emplace_back(f.name);
@@ -263,10 +269,11 @@ std::wstring FigureUnit(const std::wstring& name) {
 }
 
 int RunResults::ExitCode() const {
-  for (const AreaResult& a : areas) {
-    if (!a.measured) return kExitAreaFailed;
-  }
-  return kExitMeasured;
+  RunVerdict verdict;
+  verdict.fileNotWritten = fileNotWritten;
+  verdict.uploadFailed = uploadFailed;
+  for (const AreaResult& a : areas) verdict.areaFailed = verdict.areaFailed || !a.measured;
+  return ExitCodeOf(verdict);
 }
 
 bool RunResults::Quiet(std::wstring* why) const {
@@ -372,11 +379,17 @@ std::string RunJson(const RunResults& results, const ResultsModel& model, const 
   }
   std::wstring why;
   const bool quiet = results.Quiet(&why);
+  std::string steady;
+  if (results.untilSteady) {
+    steady = ",\n  \"steadyPercent\": " + NumberText(results.steadyPercent) +
+             ",\n  \"steady\": " + (results.steady ? "true" : "false") +
+             ",\n  \"steadyReason\": " + JsonString(results.steadyReason);
+  }
   return "{\n  \"schema\": \"korvane-run-1\",\n  \"started\": " + JsonString(results.started) +
          ",\n  \"finished\": " + JsonString(results.finished) +
          ",\n  \"repeats\": " + std::to_string(results.repeats) +
          ",\n  \"repeatsAsked\": " + std::to_string(results.repeatsAsked) +
-         ",\n  \"stopped\": " + (results.stopped ? "true" : "false") +
+         ",\n  \"stopped\": " + (results.stopped ? "true" : "false") + steady +
          ",\n  \"exitCode\": " + std::to_string(results.ExitCode()) +
          ",\n  \"processors\": " + std::to_string(results.processors) +
          ",\n  \"quiet\": " + (quiet ? "true" : "false") +
@@ -413,7 +426,9 @@ std::string RunCsv(const RunResults& results, const ResultsModel& model, const I
 std::wstring RunSummary(const RunResults& results, const std::wstring& reportText) {
   std::wstring out = L"Korvane: " + std::to_wstring(results.repeats) + L" of " +
                      std::to_wstring(results.repeatsAsked) + L" repeats" +
-                     (results.stopped ? L" (stopped)" : L"") + L"\r\n" + reportText + L"\r\n";
+                     (results.stopped ? L" (stopped)" : L"") + L"\r\n";
+  if (results.untilSteady) out += results.steadyReason + L"\r\n";
+  out += reportText + L"\r\n";
   for (const AreaResult& a : results.areas) {
     if (a.measured) continue;
     out += L"FAILED: " + std::wstring(kAreaNames[a.area]);
@@ -423,8 +438,15 @@ std::wstring RunSummary(const RunResults& results, const std::wstring& reportTex
   for (const Notice& n : results.notices) {
     out += L"Notice (" + n.caption + L"): " + n.text + L"\r\n";
   }
-  out += results.resultsPage.empty() ? L"Results page not saved\r\n"
-                                     : L"Results page: " + results.resultsPage + L"\r\n";
+  if (!results.resultsPage.empty()) {
+    out += L"Results page: " + results.resultsPage + L"\r\n";
+  } else {
+    out += L"Results page not saved";
+    for (size_t i = 0; i < results.resultsPageErrors.size(); ++i) {
+      out += (i == 0 ? L": " : L"; ") + results.resultsPageErrors[i];
+    }
+    out += L"\r\n";
+  }
   return out;
 }
 

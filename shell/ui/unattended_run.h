@@ -3,21 +3,24 @@
 // the console summary, and the end of the program with the run's exit code.
 #pragma once
 
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "run/command_line.h"
 #include "console_output.h"
 #include "form1.h"
+#include "report/history_keeper.h"
 #include "run/go_observer.h"
 #include "run/module_notices.h"
+#include "report/steady_repeats.h"
 
 namespace korvane::ui {
 
 class UnattendedRun final : public IGoObserver {
  public:
-  // next: the observer the window had otherwise (history), may be null.
-  UnattendedRun(const CommandLine& command, ConsoleOutput& console, IGoObserver* next);
+  // history: the observer the window had otherwise, may be null.
+  UnattendedRun(const CommandLine& command, ConsoleOutput& console, HistoryKeeper* history);
   ~UnattendedRun() override;
   UnattendedRun(const UnattendedRun&) = delete;
   UnattendedRun& operator=(const UnattendedRun&) = delete;
@@ -29,6 +32,7 @@ class UnattendedRun final : public IGoObserver {
   int exitCode() const { return exitCode_; }
 
   StepTimes ExpectedStepTimes() override;
+  IUntilSteady* UntilSteady() override { return steady_.get(); }
   void GoEnded(GoOutcome outcome, const GoRecord& record, const ResultsModel& model,
                const IFormView& view) override;
 
@@ -37,11 +41,12 @@ class UnattendedRun final : public IGoObserver {
 
   CommandLine command_;
   ConsoleOutput& console_;
-  IGoObserver* next_;
+  HistoryKeeper* next_;
   Form1* form_ = nullptr;
   UnattendedSwitch switch_;
   std::vector<Notice> ownNotices_;  // the main program's own boxes
   std::wstring started_;
+  std::unique_ptr<SteadyRepeats> steady_;  // /repeat:auto
   int exitCode_ = kExitAreaFailed;
 };
 
