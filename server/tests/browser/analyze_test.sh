@@ -131,6 +131,8 @@ want(r.compareStatus === 200 && r.compareHeads.some((h) => h.endsWith(`Result ${
   r.compareHeads.some((h) => h.endsWith(`Result ${r.secondId}`)), `comparison heads ${r.compareHeads}`);
 want(r.compareMarks >= 10, `${r.compareMarks} marks in the comparison's charts`);
 want(r.frontLeaders > 10, `front page leaders ${r.frontLeaders}`);
+want(r.styled === 'rgb(0, 102, 255)', `the page's style under its policy: ${r.styled}`);
+want(r.blocked.length === 0, `blocked by the policy: ${r.blocked.join('; ')}`);
 want(r.csvRows >= 2 && r.csvProblems.length === 0, `CSV ${r.csvRows} rows: ${r.csvProblems.join('; ')}`);
 console.log(problems.length ? problems.join('\n') : 'ok');
 process.exit(problems.length ? 1 : 0);
