@@ -29,6 +29,18 @@ TEST(Options, ValuesInRangeAreTakenAndOthersRefusedByName) {
        {"--checksum-mask", "123456789"},
        "--checksum-mask wants up to 8 hex digits"},
       {"threads", {"--threads", "1025"}, "--threads wants 1 to 1024"},
+      {"public address", {"--public-url", "https://results.example:8443/"}, ""},
+      {"public address with a path",
+       {"--public-url", "https://results.example/korvane"},
+       "--public-url wants http://HOST[:PORT] or https://HOST[:PORT], not "
+       "\"https://results.example/korvane\""},
+      {"public address of another scheme",
+       {"--public-url", "ftp://results.example"},
+       "--public-url wants http://HOST[:PORT] or https://HOST[:PORT], not "
+       "\"ftp://results.example\""},
+      {"proxy by name",
+       {"--trusted-proxy", "proxy.example"},
+       "--trusted-proxy wants an IP address, not \"proxy.example\""},
       {"no value", {"--db"}, "--db needs a value"},
       {"unknown", {"--colour", "red"}, "unknown option --colour"},
   };
@@ -51,6 +63,11 @@ TEST(Options, SettingsLandWhereTheServerReadsThem) {
   EXPECT_EQ(p.options.http.trustedProxies, (std::vector<std::string>{"10.0.0.1", "10.0.0.2"}));
   EXPECT_EQ(p.options.threads, 3);
   EXPECT_EQ(p.options.http.maxLineBytes, HttpLimits{}.maxLineBytes);
+  EXPECT_EQ(ParseOptions({"--public-url", "https://results.example/"}).options.publicUrl,
+            "https://results.example");
+  // Without --public-url, links name the address served.
+  EXPECT_EQ(PublicUrlOf("192.0.2.5", 80), "http://192.0.2.5");
+  EXPECT_EQ(PublicUrlOf("::1", 8098), "http://[::1]:8098");
 }
 
 TEST(Options, UsageNamesEveryFlagWithItsDefault) {
