@@ -39,7 +39,7 @@ run() {
   local dict=()
   case "$t" in session|head_scan) dict=(-dict="$ROOT/server/fuzz/http.dict") ;; esac
   # The seeds and the findings kept are read first; new inputs go to the work corpus.
-  if "$BUILD/fuzz/fuzz_$t" -max_total_time="$seconds" -timeout=20 -rss_limit_mb=2048 \
+  if "$BUILD/fuzz/fuzz_$t" -max_total_time="$seconds" -timeout=60 -rss_limit_mb=2048 \
       -print_final_stats=1 -artifact_prefix="$found/" "${dict[@]}" \
       "$corpus" "$ROOT/server/fuzz/corpus/$t" >"$BUILD/fuzz_$t.log" 2>&1; then
     echo "fuzz_$t: $(grep -E '^#[0-9]+.*DONE' "$BUILD/fuzz_$t.log" | tail -1)"

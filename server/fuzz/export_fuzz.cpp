@@ -101,7 +101,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   f.os = Cp1252ToUtf8(in.Text());
   f.bios = Cp1252ToUtf8(in.Text());
   f.timestamp = Cp1252ToUtf8(in.Text());
-  f.clockMhz = static_cast<int64_t>(std::fmod(in.Number(), 1e15));
+  const double clock = std::fmod(in.Number(), 1e15);
+  f.clockMhz = std::isfinite(clock) ? static_cast<int64_t>(clock) : 0;
   f.cpus = std::nullopt;
   for (auto& figure : r.submission.figures) {
     const double v = in.Number();

@@ -1,9 +1,10 @@
 // Number texts read back: every text read as a number is a finite one, and
-// the integer parts a printed Single may have had include the integer part
-// of the text's own value.
+// the integer parts a printed Single may have had lie within what its digits
+// allow and include those of the Single nearest to it.
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
+#include <limits>
 #include <string_view>
 
 #include "fuzz_check.h"
@@ -23,8 +24,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     FUZZ_CHECK(decimal.has_value());
     FUZZ_CHECK(parts->low <= parts->high);
     FUZZ_CHECK(parts->low == std::floor(parts->low) && parts->high == std::floor(parts->high));
-    const double own = std::floor(decimal->value);
-    FUZZ_CHECK(parts->low <= own && own <= parts->high);
+    // Within what the text's 7 significant digits allow, and including the
+    // Single nearest to the text's value when that one is well inside (only
+    // Singles print: "99796E5" is 9979599872, the Single nearest).
+    const double value = decimal->value;
+    const double half = 0.5 * std::pow(10.0, decimal->exponent - 6) * (1 + 1e-9);
+    FUZZ_CHECK(parts->low >= std::floor(value - half) && parts->high <= std::floor(value + half));
+    if (std::fabs(value) <= std::numeric_limits<float>::max()) {
+      const double nearest = static_cast<float>(value);
+      if (std::fabs(nearest - value) <= half / 20) {
+        FUZZ_CHECK(parts->low <= std::floor(nearest) && std::floor(nearest) <= parts->high);
+      }
+    }
   }
   for (const char c : text) {
     const int v = HexDigitValue(c);

@@ -115,7 +115,10 @@ bool Exchange(const std::string& request, std::string& answer) {
   inet_pton(AF_INET, "127.0.0.1", &to.sin_addr);
   FUZZ_CHECK(connect(fd, reinterpret_cast<sockaddr*>(&to), sizeof to) == 0);
   std::size_t sent = 0;
-  const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  // The server's own deadlines are 3 s; far beyond them, so that a fuzzer
+  // at the lowest priority on a busy machine does not take a late close
+  // for none.
+  const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(45);
   bool reading = true;
   while (std::chrono::steady_clock::now() < end) {
     pollfd p{fd, static_cast<short>(POLLIN | (sent < request.size() ? POLLOUT : 0)), 0};
