@@ -35,6 +35,15 @@ struct AreaResult {
   std::vector<std::wstring> failed;  // the figures that stayed 0
 };
 
+// What /upload did.
+struct UploadOutcome {
+  bool tried = false;  // false: not sent (yet)
+  bool stored = false;
+  std::wstring url;     // the stored result's address; else where it was posted
+  int httpStatus = 0;   // 0: no answer
+  std::wstring status;  // "stored", or why not
+};
+
 struct RunResults {
   int repeats = 0;       // R the reports used
   int repeatsAsked = 0;  // the spinner's count
@@ -51,6 +60,8 @@ struct RunResults {
   double steadyPercent = 0;
   bool steady = false;
   std::wstring steadyReason;
+  bool uploadAsked = false;  // /upload
+  UploadOutcome upload;
   int ExitCode() const;
   // Every figure quiet; otherwise `why` says which area was busy and how busy.
   bool Quiet(std::wstring* why = nullptr) const;

@@ -14,6 +14,7 @@ constexpr int kExitAreaFailed = 1;    // an area failed (its figure 0), or the r
 constexpr int kExitBadArguments = 2;  // with the usage text
 constexpr int kExitStopped = 3;       // stopped before a repeat finished: nothing written
 constexpr int kExitOtherRunning = 4;  // another Korvane of this user is running
+constexpr int kExitUploadFailed = 6;  // /upload failed; every file was written first
 
 struct CommandLine {
   enum class Mode { Window, Run, History, Usage, Bad };
@@ -24,9 +25,11 @@ struct CommandLine {
   // most P % (default 2) and its runs were quiet.
   bool repeatAuto = false;
   double steadyPercent = 2;
-  std::wstring json;   // where the JSON goes, or empty
-  std::wstring csv;    // where the CSV goes, or empty
-  std::wstring error;  // Mode::Bad: what was wrong
+  std::wstring json;      // where the JSON goes, or empty
+  std::wstring csv;       // where the CSV goes, or empty
+  bool upload = false;    // /upload: post the results to the results server
+  std::wstring uploadTo;  // its HOST[:PORT]; empty: the ResultsServer setting
+  std::wstring error;     // Mode::Bad: what was wrong
 };
 
 // Switches start with / or - and are matched without regard to case.

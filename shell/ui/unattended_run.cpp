@@ -3,13 +3,16 @@
 
 #include "message_box.h"
 #include "report/history_keeper.h"
+#include "platform/http_post.h"
 #include "report/run_results.h"
+#include "report/upload.h"
 #include "platform/whole_file.h"
 
 namespace korvane::ui {
 
-UnattendedRun::UnattendedRun(const CommandLine& command, ConsoleOutput& console, IGoObserver* next)
-    : command_(command), console_(console), next_(next) {
+UnattendedRun::UnattendedRun(const CommandLine& command, ConsoleOutput& console, IGoObserver* next,
+                             const std::wstring& resultsServer)
+    : command_(command), resultsServer_(resultsServer), console_(console), next_(next) {
   // The program's own boxes (the engine check, a fatal start) are written
   // down too. A question only comes when a person asked for it (Esc: "Stop
   // after the current test?"), so it is still put to them.
@@ -55,6 +58,25 @@ bool UnattendedRun::WriteFileWhole(const std::wstring& path, const std::string& 
   return false;
 }
 
+void UnattendedRun::Upload(RunResults& results, const GoRecord& record) {
+  UploadOutcome& out = results.upload;
+  const std::wstring where = command_.uploadTo.empty() ? resultsServer_ : command_.uploadTo;
+  UploadTarget target;
+  std::optional<std::string> page;
+  if (!ParseUploadTarget(where, target)) {
+    out.tried = true;
+    out.status = L"the results server \"" + where + L"\" is not HOST or HOST:PORT";
+  } else if (!record.saved.saved || !(page = ReadWholeFile(record.saved.path))) {
+    out.tried = true;
+    out.url = L"http://" + where + L"/Offline.asp";
+    out.status = L"the results page was not saved, so there is nothing to post";
+  } else {
+    out = UploadResults(PlatformHttpPoster(), target, *page, results);
+  }
+  console_.Write(out.stored ? L"Uploaded: " + out.url + L"\r\n"
+                            : L"Upload to " + out.url + L" failed: " + out.status + L"\r\n");
+}
+
 void UnattendedRun::GoEnded(GoOutcome outcome, const GoRecord& record, const ResultsModel& model,
                             const IFormView& view) {
   if (next_) next_->GoEnded(outcome, record, model, view);
@@ -93,7 +115,10 @@ void UnattendedRun::GoEnded(GoOutcome outcome, const GoRecord& record, const Res
     for (std::wstring& busy : results.BusyNotices()) {
       results.notices.push_back(Notice{L"Korvane", std::move(busy)});
     }
+    results.uploadAsked = command_.upload;
     exitCode_ = results.ExitCode();
+    // Every file is written before the upload, so a failed upload loses
+    // nothing; the JSON is written again with its outcome.
     bool written = true;
     if (!command_.json.empty()) {
       written = WriteFileWhole(command_.json, RunJson(results, model, view)) && written;
@@ -103,6 +128,11 @@ void UnattendedRun::GoEnded(GoOutcome outcome, const GoRecord& record, const Res
     }
     if (!written) exitCode_ = kExitAreaFailed;
     console_.Write(RunSummary(results, record.reportText));
+    if (command_.upload) {
+      Upload(results, record);
+      if (!command_.json.empty()) WriteFileWhole(command_.json, RunJson(results, model, view));
+      if (!results.upload.stored) exitCode_ = kExitUploadFailed;
+    }
     // The report's log: what the modules would have shown, below the report.
     if (!results.notices.empty() && form_) {
       std::wstring log = L"\r\nNotices\r\n\r\n";
