@@ -10,6 +10,7 @@
 #include "run/command_line.h"
 #include "console_output.h"
 #include "form1.h"
+#include "report/history_keeper.h"
 #include "run/go_observer.h"
 #include "run/module_notices.h"
 #include "report/run_results.h"
@@ -19,9 +20,9 @@ namespace korvane::ui {
 
 class UnattendedRun final : public IGoObserver {
  public:
-  // next: the observer the window had otherwise (history), may be null.
+  // history: the observer the window had otherwise, may be null.
   // resultsServer: the ResultsServer setting, where /upload posts by default.
-  UnattendedRun(const CommandLine& command, ConsoleOutput& console, IGoObserver* next,
+  UnattendedRun(const CommandLine& command, ConsoleOutput& console, HistoryKeeper* history,
                 const std::wstring& resultsServer);
   ~UnattendedRun() override;
   UnattendedRun(const UnattendedRun&) = delete;
@@ -46,7 +47,7 @@ class UnattendedRun final : public IGoObserver {
   CommandLine command_;
   std::wstring resultsServer_;
   ConsoleOutput& console_;
-  IGoObserver* next_;
+  HistoryKeeper* next_;
   Form1* form_ = nullptr;
   UnattendedSwitch switch_;
   std::vector<Notice> ownNotices_;  // the main program's own boxes
