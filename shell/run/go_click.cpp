@@ -157,6 +157,7 @@ GoOutcome Go_Click(IFormView& view, ResultsModel& model, IReportSteps& report,
   ProgressPlan plan(time.expected, PlanOf(view, model), runs);
   Guarded([&] { view.SetProgress(GoProgress{true, 0, plan.TotalSeconds()}); });
 
+  model.otherLoad.clear();
   for (VectorField field : kCreateOrder) {
     // A negative bound cannot size a vector: that vector keeps what it held.
     if (top >= 0) Guarded([&] { (model.*field).assign(static_cast<std::size_t>(top) + 1, 0.0f); });
