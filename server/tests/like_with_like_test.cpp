@@ -16,7 +16,6 @@
 
 #include "app.h"
 #include "checksum.h"
-#include "field_table.h"
 #include "http_server.h"
 #include "page_fields.h"
 #include "test_store.h"
@@ -26,37 +25,11 @@ namespace {
 
 constexpr char kForm[] = "application/x-www-form-urlencoded";
 
-// A page of the golden Go, optionally of fewer areas (boxes 2 .. 7 kept),
-// with fields set, signed as the program would.
-struct PageSpec {
-  std::vector<int> boxes = {1, 2, 3, 4, 5, 6, 7};
-  std::vector<std::pair<std::string, std::string>> set;
-};
-
-std::vector<FormField> PageFields(const PageSpec& spec) {
-  std::vector<FormField> page;
-  for (const FormField& f : ReadPageFields(GoldenPage("page_default.html"))) {
-    const FieldRule* rule = FindField(f.name);
-    const bool kept = rule == nullptr || rule->box == 0 ||
-                      std::find(spec.boxes.begin(), spec.boxes.end(), rule->box) != spec.boxes.end();
-    if (kept) page.push_back(f);
-  }
-  // The golden Go measured 0 in OpenGL and Direct3D; a full Go measures them.
-  const auto has = [&](int box) {
-    return std::find(spec.boxes.begin(), spec.boxes.end(), box) != spec.boxes.end();
-  };
-  if (has(4)) SetField(page, "GLMPS", "12.5");
-  if (has(5)) SetField(page, "DDMPS", "14.5");
-  for (const auto& [name, value] : spec.set) SetField(page, name, value);
-  EXPECT_TRUE(Sign(page));
-  return page;
-}
+const std::vector<int> kEveryArea = {1, 2, 3, 4, 5, 6, 7};
 
 // A full Go of `cpu` whose CPU Integer figure is `dhrys`.
-PageSpec Full(const std::string& cpu, int dhrys) {
-  PageSpec p;
-  p.set = {{"IDCPU", cpu}, {"dhrys", std::to_string(dhrys) + ".5"}};
-  return p;
+std::vector<FormField> Full(const std::string& cpu, int dhrys) {
+  return FirstGoOf(kEveryArea, {{"IDCPU", cpu}, {"dhrys", std::to_string(dhrys) + ".5"}});
 }
 
 class LikeWithLike : public ::testing::Test {
@@ -149,18 +122,15 @@ std::string LeadersRow(const std::string& front, const std::string& label) {
 
 TEST_F(LikeWithLike, APartialGoShowsItsScoreButIsOnNoOverallRanking) {
   std::vector<int64_t> full, partial;
-  for (int i = 0; i < 5; ++i) full.push_back(Stored(PageFields(Full("Full CPU", 240 + i))));
+  for (int i = 0; i < 5; ++i) full.push_back(Stored((Full("Full CPU", 240 + i))));
   // CPU, memory and disk only, with absurdly fast memory and disk: a score
   // over three areas far above any full Go's.
   for (int i = 0; i < 5; ++i) {
-    PageSpec p;
-    p.boxes = {1, 2, 6, 7};
-    p.set = {{"IDCPU", "Partial CPU"},
-             {"dhrys", std::to_string(250 + i) + ".5"},
-             {"MemAccessSpeed", "9E+07"},
-             {"cachedSpeed", "9E+07"},
-             {"uncachedSpeed", "9000000"}};
-    partial.push_back(Stored(PageFields(p)));
+    partial.push_back(Stored(FirstGoOf({1, 2, 6, 7}, {{"IDCPU", "Partial CPU"},
+                                                      {"dhrys", std::to_string(250 + i) + ".5"},
+                                                      {"MemAccessSpeed", "9E+07"},
+                                                      {"cachedSpeed", "9E+07"},
+                                                      {"uncachedSpeed", "9000000"}})));
   }
 
   const std::string one = Get("/api/results/" + std::to_string(partial[0]));
@@ -189,9 +159,9 @@ TEST_F(LikeWithLike, APartialGoShowsItsScoreButIsOnNoOverallRanking) {
 }
 
 TEST_F(LikeWithLike, LeadersAndTopListsHoldOnlyGroupsOfAtLeastFiveAndNoEmptyName) {
-  for (int i = 0; i < 4; ++i) Stored(PageFields(Full("Rare CPU", 900 + i)));
-  for (int i = 0; i < 5; ++i) Stored(PageFields(Full("Common CPU", 200 + i)));
-  for (int i = 0; i < 5; ++i) Stored(PageFields(Full("", 800 + i)));
+  for (int i = 0; i < 4; ++i) Stored((Full("Rare CPU", 900 + i)));
+  for (int i = 0; i < 5; ++i) Stored((Full("Common CPU", 200 + i)));
+  for (int i = 0; i < 5; ++i) Stored((Full("", 800 + i)));
 
   for (const std::string& path : {std::string("/top/cpu"), std::string("/top/cpu?measure=dhrys")}) {
     SCOPED_TRACE(path);
@@ -266,7 +236,7 @@ TEST_F(LikeWithLike, OneAddressMeetsItsPostBudgetWhileAnotherStillPosts) {
   int accepted = 0, refused = 0;
   std::string retryAfter;
   for (int i = 0; i < 40; ++i) {
-    const auto res = Post(PageFields(Full("Stuffed CPU", 300 + i)), "203.0.113.7");
+    const auto res = Post((Full("Stuffed CPU", 300 + i)), "203.0.113.7");
     ASSERT_TRUE(res);
     if (res->status == 303) ++accepted;
     if (res->status == 429) {
@@ -281,20 +251,20 @@ TEST_F(LikeWithLike, OneAddressMeetsItsPostBudgetWhileAnotherStillPosts) {
   EXPECT_FALSE(retryAfter.empty());
   EXPECT_GE(std::atoi(retryAfter.c_str()), 1);
   EXPECT_EQ(store_->Count(), accepted);
-  const auto other = Post(PageFields(Full("Other CPU", 300)), "203.0.113.8");
+  const auto other = Post((Full("Other CPU", 300)), "203.0.113.8");
   ASSERT_TRUE(other);
   EXPECT_EQ(other->status, 303);
 }
 
 TEST_F(LikeWithLike, ANearDuplicateIsSentToTheStoredResultWhateverItsTimeStamp) {
-  const auto page = PageFields(Full("Same CPU", 245));
+  const auto page = (Full("Same CPU", 245));
   const int64_t first = Stored(page);
   auto restamped = page;
   SetField(restamped, "timestamp", "Monday, 4 January 2027 07:00:00");
   EXPECT_EQ(Stored(restamped), first);
   EXPECT_EQ(store_->Count(), 1);
   // A genuine re-run differs in its figures and is kept.
-  const int64_t rerun = Stored(PageFields(Full("Same CPU", 246)));
+  const int64_t rerun = Stored((Full("Same CPU", 246)));
   EXPECT_NE(rerun, first);
   // Past the repeat window (a day), the same again is a result of its own.
   SetNow("2026-12-19T20:00:01Z");
@@ -306,8 +276,8 @@ TEST_F(LikeWithLike, ANearDuplicateIsSentToTheStoredResultWhateverItsTimeStamp) 
 }
 
 TEST_F(LikeWithLike, GaugeFieldsAreKeptAndABusyResultIsMarkedAndCountedInNoMedian) {
-  const int64_t quiet = Stored(PageFields(Full("Gauge CPU", 240)));
-  auto busy = PageFields(Full("Gauge CPU", 999));
+  const int64_t quiet = Stored((Full("Gauge CPU", 240)));
+  auto busy = (Full("Gauge CPU", 999));
   for (const auto& [name, value] : std::vector<std::pair<std::string, std::string>>{
            {"GaugeProcessors", "15"},
            {"GaugeOtherLoad", "3.1"},
@@ -339,13 +309,37 @@ TEST_F(LikeWithLike, GaugeFieldsAreKeptAndABusyResultIsMarkedAndCountedInNoMedia
                {"GaugeQuiet", "Maybe"},   {"GaugeBusy", "dhrys,nosuch"}};
   for (const auto& w : wrong) {
     SCOPED_TRACE(std::string(w.name) + "=" + w.value);
-    auto page = PageFields(Full("Gauge CPU", 500));
+    auto page = (Full("Gauge CPU", 500));
     page.push_back({w.name, w.value});
     const auto res = Post(page);
     ASSERT_TRUE(res);
     EXPECT_EQ(res->status, 400);
   }
   EXPECT_EQ(store_->Count(), 2);
+}
+
+// A store written by a server that ranked every score is re-read when this
+// one opens it: its partial Gos leave the overall standings and rankings.
+TEST(LikeWithLikeStore, AnOlderStoresPartialGosLeaveTheOverallRankingsWhenItIsOpened) {
+  TestDatabase db;
+  int64_t partial = 0;
+  {
+    auto old = db.Open(4, 10);
+    Submission full = SampleSubmission("CPU", "Board", 400);
+    for (std::size_t i = 2; i <= 6; ++i) full.figures[i] = ReferenceFigures()[i];
+    old->Add(full, "2026-12-18T20:00:00Z");
+    partial = old->Add(SampleSubmission("CPU", "Board", 4000), "2026-12-18T20:00:00Z");
+    ASSERT_EQ(old->GroupOf(Scope::kAll, "")[kScoreMeasure].count, 2);
+  }
+  auto store = db.Open();
+  EXPECT_EQ(store->GroupOf(Scope::kAll, "")[kScoreMeasure].count, 1);
+  EXPECT_EQ(store->GroupOf(Scope::kSameCpu, "CPU")[kScoreMeasure].count, 1);
+  EXPECT_EQ(store->StandingsOf(store->Get(partial, false)->submission)[kScoreMeasure][0].count, 0);
+  const Rankings cpus = store->TopGroups(Scope::kSameCpu, 10);
+  ASSERT_EQ(cpus[kScoreMeasure].size(), 1u);
+  EXPECT_DOUBLE_EQ(cpus[kScoreMeasure][0].median, kReferenceScore);
+  // Its figures stay ranked.
+  EXPECT_EQ(store->GroupOf(Scope::kAll, "")[0].count, 2);
 }
 
 }  // namespace
