@@ -14,11 +14,11 @@
 #include <set>
 #include <thread>
 
-#include "app.h"
-#include "checksum.h"
-#include "http_server.h"
+#include "http/server.h"
+#include "intake/checksum.h"
 #include "page_fields.h"
 #include "test_store.h"
+#include "web/routes.h"
 
 namespace korvane_server {
 namespace {
@@ -42,7 +42,9 @@ class LikeWithLike : public ::testing::Test {
     InstallRoutes(router_, *store_, settings);
     HttpLimits limits;
     limits.trustedProxies = {"127.0.0.1"};  // X-Forwarded-For names the sender
-    server_ = std::make_unique<HttpServer>(router_, limits, 4);
+    server_ = std::make_unique<HttpServer>(
+        [this](Request& req, Response& res) { router_.Dispatch(req, res); },
+        [this](const Request& req, Response& res) { router_.ErrorPage(req, res); }, limits, 4);
     port_ = server_->Listen("127.0.0.1", 0);
     ASSERT_GT(port_, 0);
     thread_ = std::thread([this] { server_->Run(); });

@@ -2,7 +2,7 @@
 // its own, told how long to wait; idle addresses forgotten.
 #include <gtest/gtest.h>
 
-#include "post_budget.h"
+#include "web/post_budget.h"
 
 namespace korvane_server {
 namespace {

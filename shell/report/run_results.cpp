@@ -249,6 +249,12 @@ std::string NumberText(double value) {
   return buffer;
 }
 
+std::vector<FigureField> FigureFields() {
+  std::vector<FigureField> fields;
+  for (const FigureDef& f : kFigures) fields.push_back(f.vector);
+  return fields;
+}
+
 std::vector<std::wstring> FigureNames() {
   std::vector<std::wstring> names;
   for (const FigureDef& f : kFigures) names.emplace_back(f.name);
@@ -372,11 +378,17 @@ std::string RunJson(const RunResults& results, const ResultsModel& model, const 
   }
   std::wstring why;
   const bool quiet = results.Quiet(&why);
+  std::string steady;
+  if (results.untilSteady) {
+    steady = ",\n  \"steadyPercent\": " + NumberText(results.steadyPercent) +
+             ",\n  \"steady\": " + (results.steady ? "true" : "false") +
+             ",\n  \"steadyReason\": " + JsonString(results.steadyReason);
+  }
   return "{\n  \"schema\": \"korvane-run-1\",\n  \"started\": " + JsonString(results.started) +
          ",\n  \"finished\": " + JsonString(results.finished) +
          ",\n  \"repeats\": " + std::to_string(results.repeats) +
          ",\n  \"repeatsAsked\": " + std::to_string(results.repeatsAsked) +
-         ",\n  \"stopped\": " + (results.stopped ? "true" : "false") +
+         ",\n  \"stopped\": " + (results.stopped ? "true" : "false") + steady +
          ",\n  \"exitCode\": " + std::to_string(results.ExitCode()) +
          ",\n  \"processors\": " + std::to_string(results.processors) +
          ",\n  \"quiet\": " + (quiet ? "true" : "false") +
@@ -413,7 +425,9 @@ std::string RunCsv(const RunResults& results, const ResultsModel& model, const I
 std::wstring RunSummary(const RunResults& results, const std::wstring& reportText) {
   std::wstring out = L"Korvane: " + std::to_wstring(results.repeats) + L" of " +
                      std::to_wstring(results.repeatsAsked) + L" repeats" +
-                     (results.stopped ? L" (stopped)" : L"") + L"\r\n" + reportText + L"\r\n";
+                     (results.stopped ? L" (stopped)" : L"") + L"\r\n";
+  if (results.untilSteady) out += results.steadyReason + L"\r\n";
+  out += reportText + L"\r\n";
   for (const AreaResult& a : results.areas) {
     if (a.measured) continue;
     out += L"FAILED: " + std::wstring(kAreaNames[a.area]);

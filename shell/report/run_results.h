@@ -46,6 +46,11 @@ struct RunResults {
   std::vector<FigureRow> figures;
   std::vector<Notice> notices;
   int processors = 0;  // of the machine, as the gauge counted them
+  // /repeat:auto: the spread it asked for, and whether and why the repeats ended.
+  bool untilSteady = false;
+  double steadyPercent = 0;
+  bool steady = false;
+  std::wstring steadyReason;
   int ExitCode() const;
   // Every figure quiet; otherwise `why` says which area was busy and how busy.
   bool Quiet(std::wstring* why = nullptr) const;
@@ -63,6 +68,9 @@ std::string RunCsv(const RunResults& results, const ResultsModel& model, const I
 // For the console: the on-screen report, then the failed areas, the notices
 // and where the results page went.
 std::wstring RunSummary(const RunResults& results, const std::wstring& reportText);
+
+// The run vector of every headline figure, in the report's order.
+std::vector<FigureField> FigureFields();
 
 // The names of every headline figure in the report's order, and their units.
 std::vector<std::wstring> FigureNames();

@@ -113,14 +113,18 @@ void Collect(int area, Integer run, ResultsModel& model, IModuleCollectors& modu
 // Puts the model back as it stood after the last finished repeat and cuts
 // every run vector to that many repeats, so the reports read it as a Go of
 // finishedRuns repeats.
-void KeepFinishedRepeats(ResultsModel& model, const ResultsModel& afterLastRepeat,
-                         int finishedRuns) {
-  model = afterLastRepeat;
+void CutToRepeats(ResultsModel& model, int finishedRuns) {
   for (VectorField field : kCreateOrder) {
     RunVector& vector = model.*field;
     const std::size_t size = static_cast<std::size_t>(finishedRuns) + 2;
     if (vector.size() > size) vector.resize(size);
   }
+}
+
+void KeepFinishedRepeats(ResultsModel& model, const ResultsModel& afterLastRepeat,
+                         int finishedRuns) {
+  model = afterLastRepeat;
+  CutToRepeats(model, finishedRuns);
 }
 
 PlannedAreas PlanOf(const IFormView& view, const ResultsModel& model) {
@@ -139,6 +143,7 @@ GoOutcome Go_Click(IFormView& view, ResultsModel& model, IReportSteps& report,
                    IModuleCollectors& modules, GoRecord* record) {
   GoRecord untimed;
   GoRecord& time = record ? *record : untimed;
+  time.endedSteady = false;
   StepTimer stepTimer;
   view.SetBusy(true);
 
@@ -188,6 +193,11 @@ GoOutcome Go_Click(IFormView& view, ResultsModel& model, IReportSteps& report,
     }
     if (stopped) break;
     finishedRuns = r;
+    if (r < runs && r >= 2 && time.untilSteady) {
+      bool steady = false;
+      Guarded([&] { steady = time.untilSteady->Steady(model, r); });
+      if ((time.endedSteady = steady)) break;
+    }
     if (r < runs) lastWhole = model;
   }
   time.measured = stepTimer.Measured(time.expected);
@@ -202,8 +212,11 @@ GoOutcome Go_Click(IFormView& view, ResultsModel& model, IReportSteps& report,
     if (!view.Yield()) return GoOutcome::WindowClosed;
     return GoOutcome::Stopped;
   }
-  const Integer reported = stopped ? static_cast<Integer>(finishedRuns) : runs;
+  const bool cut = stopped || time.endedSteady;
+  const Integer reported = cut ? static_cast<Integer>(finishedRuns) : runs;
   if (stopped) KeepFinishedRepeats(model, lastWhole, finishedRuns);
+  // Ended steady: the model is that of the last whole repeat already.
+  if (time.endedSteady) CutToRepeats(model, finishedRuns);
   time.finishedRuns = reported;
 
   view.SetStatus(L"Tests complete");

@@ -471,7 +471,10 @@ void Form1::OnGo() {
   g_escapeWindow = hwnd_;
   escapeHook_ = SetWindowsHookExW(WH_GETMESSAGE, EscapeHookProc, nullptr, GetCurrentThreadId());
   GoRecord record;
-  if (deps_.observer) record.expected = deps_.observer->ExpectedStepTimes();
+  if (deps_.observer) {
+    record.expected = deps_.observer->ExpectedStepTimes();
+    record.untilSteady = deps_.observer->UntilSteady();
+  }
   PerformanceClock clock;
   record.clock = &clock;
   // Every figure says how busy other programs kept the machine meanwhile.
