@@ -330,7 +330,20 @@ TEST(LikeWithLikeStore, AnOlderStoresPartialGosLeaveTheOverallRankingsWhenItIsOp
     Submission full = SampleSubmission("CPU", "Board", 400);
     for (std::size_t i = 2; i <= 6; ++i) full.figures[i] = ReferenceFigures()[i];
     old->Add(full, "2026-12-18T20:00:00Z");
-    partial = old->Add(SampleSubmission("CPU", "Board", 4000), "2026-12-18T20:00:00Z");
+    const Submission cpuOnly = SampleSubmission("CPU", "Board", 4000);
+    partial = old->Add(cpuOnly, "2026-12-18T20:00:00Z");
+    // Its score as an older server stored it: a row of figures and a bin in each group.
+    const double score = *ScoreOf(cpuOnly.figures).overall;
+    const int64_t bin = FigureBin(score);
+    auto raw = db.Raw();
+    raw->Query("INSERT INTO figures (result_id, figure, value, bin, cpu_name, video_board) "
+               "VALUES ($1, $2, $3, $4, 'CPU', 'Board')",
+               {partial, int64_t{kScoreMeasure}, score, bin});
+    for (const auto& [scope, key] : {std::pair<int64_t, const char*>{0, ""}, {1, "CPU"}, {2, "Board"}}) {
+      raw->Query("INSERT INTO figure_bins (scope, scope_key, figure, bin, count) VALUES ($1, $2, $3, "
+                 "$4, 1)",
+                 {scope, std::string(key), int64_t{kScoreMeasure}, bin});
+    }
     ASSERT_EQ(old->GroupOf(Scope::kAll, "")[kScoreMeasure].count, 2);
   }
   auto store = db.Open();
