@@ -37,7 +37,6 @@ std::string RangeWords(const OptionRow& row) {
   return number(row.low) + " to " + number(row.high);
 }
 
-
 std::string SetCount(const OptionRow& row, const std::string& text, std::size_t& target) {
   const auto n = ParseIntegerText(text);
   if (!n || *n < static_cast<int64_t>(row.low) || *n > static_cast<int64_t>(row.high)) {
@@ -184,7 +183,9 @@ const std::array<OptionRow, 20>& Rows() {
       {"--post-rate", "N", 0, 100000, "30",
        "results a client address may post a minute after a burst of --post-burst; more are "
        "answered 429 with Retry-After (0: no budget, for benchmarks)",
-       [](const OptionRow& r, const std::string& v, Options& o) { return SetInt(r, v, o.postRate); },
+       [](const OptionRow& r, const std::string& v, Options& o) {
+         return SetInt(r, v, o.postRate);
+       },
        "One machine, one voice:"},
       {"--post-burst", "N", 1, 100000, "10", "results a client address may post at once",
        [](const OptionRow& r, const std::string& v, Options& o) {

@@ -201,8 +201,9 @@ TEST_F(LikeWithLike, StandingTextsNeverRoundPastTheTruthAndSayTies) {
             std::string::npos);
   // The JSON keeps the exact fraction: (998 + 1/2) / 1003.
   const std::string json = Get("/api/results/" + std::to_string(ids[998]));
-  EXPECT_NE(json.find("\"dhrys\":{\"all\":{\"count\":1003,\"median\":502,\"percentile\":99.5513459"),
-            std::string::npos)
+  EXPECT_NE(
+      json.find("\"dhrys\":{\"all\":{\"count\":1003,\"median\":502,\"percentile\":99.5513459"),
+      std::string::npos)
       << json.substr(json.find("\"standings\""), 300);
 }
 
@@ -306,9 +307,9 @@ TEST_F(LikeWithLike, GaugeFieldsAreKeptAndABusyResultIsMarkedAndCountedInNoMedia
   const struct {
     const char* name;
     const char* value;
-  } wrong[] = {{"GaugeProcessors", "0"},  {"GaugeProcessors", "4097"},
-               {"GaugeOtherLoad", "-1"},  {"GaugeOtherLoad", "3,1"},
-               {"GaugeQuiet", "Maybe"},   {"GaugeBusy", "dhrys,nosuch"}};
+  } wrong[] = {{"GaugeProcessors", "0"}, {"GaugeProcessors", "4097"},
+               {"GaugeOtherLoad", "-1"}, {"GaugeOtherLoad", "3,1"},
+               {"GaugeQuiet", "Maybe"},  {"GaugeBusy", "dhrys,nosuch"}};
   for (const auto& w : wrong) {
     SCOPED_TRACE(std::string(w.name) + "=" + w.value);
     auto page = (Full("Gauge CPU", 500));
@@ -336,13 +337,16 @@ TEST(LikeWithLikeStore, AnOlderStoresPartialGosLeaveTheOverallRankingsWhenItIsOp
     const double score = *ScoreOf(cpuOnly.figures).overall;
     const int64_t bin = FigureBin(score);
     auto raw = db.Raw();
-    raw->Query("INSERT INTO figures (result_id, figure, value, bin, cpu_name, video_board) "
-               "VALUES ($1, $2, $3, $4, 'CPU', 'Board')",
-               {partial, int64_t{kScoreMeasure}, score, bin});
-    for (const auto& [scope, key] : {std::pair<int64_t, const char*>{0, ""}, {1, "CPU"}, {2, "Board"}}) {
-      raw->Query("INSERT INTO figure_bins (scope, scope_key, figure, bin, count) VALUES ($1, $2, $3, "
-                 "$4, 1)",
-                 {scope, std::string(key), int64_t{kScoreMeasure}, bin});
+    raw->Query(
+        "INSERT INTO figures (result_id, figure, value, bin, cpu_name, video_board) "
+        "VALUES ($1, $2, $3, $4, 'CPU', 'Board')",
+        {partial, int64_t{kScoreMeasure}, score, bin});
+    for (const auto& [scope, key] :
+         {std::pair<int64_t, const char*>{0, ""}, {1, "CPU"}, {2, "Board"}}) {
+      raw->Query(
+          "INSERT INTO figure_bins (scope, scope_key, figure, bin, count) VALUES ($1, $2, $3, "
+          "$4, 1)",
+          {scope, std::string(key), int64_t{kScoreMeasure}, bin});
     }
     ASSERT_EQ(old->GroupOf(Scope::kAll, "")[kScoreMeasure].count, 2);
   }

@@ -98,11 +98,10 @@ std::vector<std::string> BusyAndRepeatKey() {
 // rescored by hand.
 std::vector<std::string> PartialScoresOut() {
   const std::string score = std::to_string(kScoreMeasure);
-  std::vector<std::string> v = {
-      "DELETE FROM figures WHERE figure = " + score +
-          " AND result_id IN (SELECT id FROM results r WHERE NOT (" +
-          HasMeasureCondition(Columns{}, kScoreMeasure, "r.") + "))",
-      "DELETE FROM figure_bins WHERE figure = " + score};
+  std::vector<std::string> v = {"DELETE FROM figures WHERE figure = " + score +
+                                    " AND result_id IN (SELECT id FROM results r WHERE NOT (" +
+                                    HasMeasureCondition(Columns{}, kScoreMeasure, "r.") + "))",
+                                "DELETE FROM figure_bins WHERE figure = " + score};
   for (const char* group : {"0, ''", "1, cpu_name", "2, video_board"}) {
     const std::string key = std::string(group).substr(3);
     v.push_back("INSERT INTO figure_bins (scope, scope_key, figure, bin, count) SELECT " +

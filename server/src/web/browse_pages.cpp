@@ -59,7 +59,8 @@ std::string FrontPage(const FrontData& d) {
       "<h3>Leaders by median</h3>\n<p class=note>The CPU names and the video boards with the "
       "highest median of each figure; the number of results each median holds in brackets. "
       "Follow a figure for the whole ranking. " +
-      RankedGroupsNote(d.minGroup) + "</p>\n<div class=wide><table class=leaders>"
+      RankedGroupsNote(d.minGroup) +
+      "</p>\n<div class=wide><table class=leaders>"
       "<tr><th scope=col>Figure</th><th scope=col>Top CPUs</th><th scope=col>Top video "
       "boards</th></tr>\n";
   for (int m : MeasureOrder()) {
@@ -103,8 +104,7 @@ std::string GroupPage(Scope scope, const std::string& name, const GroupDistribut
   if (held < minGroup) {
     body += "<p class=few id=few>This " + std::string(ScopeWord(scope)) + " holds only " +
             CountText(held) + (held == 1 ? " result" : " results") +
-            ", too few to be ranked: the rankings take at least " + CountText(minGroup) +
-            ".</p>\n";
+            ", too few to be ranked: the rankings take at least " + CountText(minGroup) + ".</p>\n";
   }
   body += "<div class=charts>";
   for (int m : MeasureOrder()) {

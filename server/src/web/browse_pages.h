@@ -28,8 +28,7 @@ std::string GroupPage(Scope scope, const std::string& name, const GroupDistribut
                       const ListRequest& request, const std::vector<FoundResult>& results,
                       bool more, int minGroup);
 
-std::string TopPage(Scope scope, int measure, const std::vector<GroupMedian>& ranked,
-                    int minGroup);
+std::string TopPage(Scope scope, int measure, const std::vector<GroupMedian>& ranked, int minGroup);
 
 // One column of a comparison: a stored result, or the median of a group.
 struct CompareColumn {

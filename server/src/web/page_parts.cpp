@@ -24,7 +24,8 @@ std::string StandingText(const Standing& s, bool counted) {
   const std::string of = " of " + CountText(s.count) + (s.count == 1 ? " result" : " results");
   if (s.less == 0 && above == 0) return "as fast as " + CountText(ties) + of;
   // The share it is faster than, kept off 0 % and 100 % unless it is so.
-  int64_t percent = std::llround(100.0 * static_cast<double>(s.less) / static_cast<double>(s.count));
+  int64_t percent =
+      std::llround(100.0 * static_cast<double>(s.less) / static_cast<double>(s.count));
   if (s.less > 0) percent = std::max<int64_t>(percent, 1);
   if (s.less < s.count) percent = std::min<int64_t>(percent, 99);
   return "faster than " + std::to_string(percent) + "%" + of +
@@ -93,15 +94,14 @@ std::string ResultList(const ListPlace& place, const ListRequest& request,
            (r.submission.busy ? std::string(" <span class=busy title=\"other programs kept the "
                                             "machine busy: in no median or ranking\">busy</span>")
                               : std::string()) +
-           "</td><td>" +
-           HtmlEscape(UtcText(r.receivedAt)) + "</td><td>" + GroupLink(Scope::kSameCpu, f.cpuName) +
-           "</td><td>" + GroupLink(Scope::kSameVideo, f.videoBoard) + "</td><td>" +
-           HtmlEscape(f.os) + "</td>";
+           "</td><td>" + HtmlEscape(UtcText(r.receivedAt)) + "</td><td>" +
+           GroupLink(Scope::kSameCpu, f.cpuName) + "</td><td>" +
+           GroupLink(Scope::kSameVideo, f.videoBoard) + "</td><td>" + HtmlEscape(f.os) + "</td>";
     for (int m : columns) {
       const auto& v = measures[static_cast<std::size_t>(m)];
       const std::string partial = m == kScoreMeasure ? PartialScoreText(r.submission) : "";
       out += "<td class=num>" +
-             (v           ? HtmlEscape(FigureText(*v))
+             (v                  ? HtmlEscape(FigureText(*v))
               : !partial.empty() ? "<span class=partial>" + HtmlEscape(partial) + "</span>"
                                  : std::string("&#8211;")) +
              "</td>";

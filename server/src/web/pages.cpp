@@ -185,9 +185,9 @@ std::string ComparisonPage(const StoredResult& result, const Standings& standing
     const auto& value = measures[static_cast<std::size_t>(m)];
     if (!value) {
       const std::string partial = m == kScoreMeasure ? PartialScoreText(s) : std::string();
-      body += partial.empty() ? "<td colspan=8>not measured</td></tr>\n"
-                              : "<td colspan=8>" + HtmlEscape(partial) +
-                                    ": in no overall standing</td></tr>\n";
+      body += partial.empty()
+                  ? "<td colspan=8>not measured</td></tr>\n"
+                  : "<td colspan=8>" + HtmlEscape(partial) + ": in no overall standing</td></tr>\n";
       continue;
     }
     body += Cell(HtmlEscape(FigureWithUnit(*value, unit)), true);

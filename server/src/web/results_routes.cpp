@@ -49,8 +49,8 @@ std::string SecondsBefore(const std::string& now, int seconds) {
   return buffer;
 }
 
-void PostResults(Store& store, PostBudget& budget, const AppSettings& settings,
-                 const Request& req, const std::string& body, Response& res) {
+void PostResults(Store& store, PostBudget& budget, const AppSettings& settings, const Request& req,
+                 const std::string& body, Response& res) {
   // Every post takes from its address's budget, a refused one too: valid
   // pages cost nothing to make, and neither do broken ones.
   if (const auto wait = budget.Take(req.remote_addr, PostBudget::Clock::now())) {
