@@ -23,10 +23,10 @@ StepTimes HistoryKeeper::ExpectedStepTimes() {
 }
 
 void HistoryKeeper::GoEnded(GoOutcome outcome, const GoRecord& record, const ResultsModel& model,
-                            const IFormView& view) {
+                            const RunRequest& request) {
   // A Go stopped before a repeat finished reported nothing: no record.
   if (path_.empty() || !record.reported) return;
-  RunResults results = CollectRunResults(model, view);
+  RunResults results = CollectRunResults(model, request);
   results.stopped = outcome == GoOutcome::Stopped;
   // A history that cannot be written costs this record only; the Go's
   // report and page stand.

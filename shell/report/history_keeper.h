@@ -15,7 +15,7 @@ class HistoryKeeper final : public IGoObserver {
 
   StepTimes ExpectedStepTimes() override;
   void GoEnded(GoOutcome outcome, const GoRecord& record, const ResultsModel& model,
-               const IFormView& view) override;
+               const RunRequest& request) override;
 
  private:
   std::wstring path_;

@@ -2,9 +2,10 @@
 // Go unattended, /history writes and opens the history page, /? the usage.
 #pragma once
 
-#include <array>
 #include <string>
 #include <vector>
+
+#include "model/area_selection.h"
 
 namespace korvane {
 
@@ -18,7 +19,7 @@ constexpr int kExitOtherRunning = 4;  // another Korvane of this user is running
 struct CommandLine {
   enum class Mode { Window, Run, History, Usage, Bad };
   Mode mode = Mode::Window;
-  std::array<bool, 8> areas{};  // index 1 .. 7 as the area boxes; /run's default: all
+  AreaSet areas;  // /run's default: all
   int repeat = 3;
   std::wstring json;   // where the JSON goes, or empty
   std::wstring csv;    // where the CSV goes, or empty
@@ -27,9 +28,6 @@ struct CommandLine {
 
 // Switches start with / or - and are matched without regard to case.
 CommandLine ParseCommandLine(const std::vector<std::wstring>& args);
-
-// The area names of /tests, index 1 .. 7.
-extern const wchar_t* const kAreaNames[8];
 
 std::wstring UsageText();
 

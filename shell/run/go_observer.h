@@ -4,7 +4,7 @@
 
 #include "go_click.h"
 #include "model/results_model.h"
-#include "view.h"
+#include "run_request.h"
 
 namespace korvane {
 
@@ -13,9 +13,10 @@ class IGoObserver {
   virtual ~IGoObserver() = default;
   // The step times the next Go expects: this machine's last Go, or defaults.
   virtual StepTimes ExpectedStepTimes() = 0;
-  // A Go ended other than by the window closing; the model is as reported.
+  // A Go ended other than by the window closing; the model is as reported,
+  // and the request is the one the Go ran.
   virtual void GoEnded(GoOutcome outcome, const GoRecord& record, const ResultsModel& model,
-                       const IFormView& view) = 0;
+                       const RunRequest& request) = 0;
 };
 
 }  // namespace korvane

@@ -27,13 +27,16 @@ UnattendedRun::~UnattendedRun() { SetMessageBoxHandler(nullptr); }
 
 void UnattendedRun::Start(Form1& form) {
   form_ = &form;
-  for (int k = 1; k <= 7; ++k) {
-    const bool on = command_.areas[k] && form.CheckEnabled(k);
-    form.SetCheck(k, on ? CheckState::Checked : CheckState::Unchecked);
+  // The window shows what runs; the Go itself reads the request, not the boxes.
+  for (const AreaRow& row : Areas()) {
+    const int box = BoxOf(row.area);
+    const bool on = command_.areas.Selected(row.area) && form.CheckEnabled(box);
+    runs_.Set(row.area, on);
+    form.SetCheck(box, on ? CheckState::Checked : CheckState::Unchecked);
   }
   form.SetSpinnerValue(command_.repeat);
   form.Show();
-  form.PostGo();
+  form.PostGo(RunRequest{&runs_, command_.repeat});
 }
 
 void UnattendedRun::Failed(const std::wstring& why) {
@@ -55,20 +58,20 @@ bool UnattendedRun::WriteFileWhole(const std::wstring& path, const std::string& 
 }
 
 void UnattendedRun::GoEnded(GoOutcome outcome, const GoRecord& record, const ResultsModel& model,
-                            const IFormView& view) {
-  if (next_) next_->GoEnded(outcome, record, model, view);
+                            const RunRequest& request) {
+  if (next_) next_->GoEnded(outcome, record, model, request);
   if (!record.reported) {
     console_.Write(L"Korvane: tests stopped before a repeat finished; nothing written\r\n");
     exitCode_ = kExitStopped;
   } else {
-    RunResults results = CollectRunResults(model, view);
+    RunResults results = CollectRunResults(model, request);
     // An area asked for whose library is missing (its box disabled) did
-    // not run: it failed.
-    for (int k = 1; k <= 7; ++k) {
-      if (!command_.areas[k] || view.Check(k) == CheckState::Checked) continue;
+    // not run: its headline figure failed.
+    for (const AreaRow& row : Areas()) {
+      if (!command_.areas.Selected(row.area) || request.Selected(row.area)) continue;
       AreaResult missing;
-      missing.area = k;
-      missing.failed.push_back(k == 4 ? L"GLMPS" : k == 5 ? L"DDMPS" : L"(not run)");
+      missing.area = row.area;
+      missing.failed.push_back(row.library ? row.figures.front().name : L"(not run)");
       results.areas.push_back(missing);
     }
     results.stopped = outcome == GoOutcome::Stopped;
@@ -81,10 +84,10 @@ void UnattendedRun::GoEnded(GoOutcome outcome, const GoRecord& record, const Res
     exitCode_ = results.ExitCode();
     bool written = true;
     if (!command_.json.empty()) {
-      written = WriteFileWhole(command_.json, RunJson(results, model, view)) && written;
+      written = WriteFileWhole(command_.json, RunJson(results, model)) && written;
     }
     if (!command_.csv.empty()) {
-      written = WriteFileWhole(command_.csv, RunCsv(results, model, view)) && written;
+      written = WriteFileWhole(command_.csv, RunCsv(results, model)) && written;
     }
     if (!written) exitCode_ = kExitAreaFailed;
     console_.Write(RunSummary(results, record.reportText));

@@ -22,7 +22,9 @@ class UnattendedRun final : public IGoObserver {
   UnattendedRun(const UnattendedRun&) = delete;
   UnattendedRun& operator=(const UnattendedRun&) = delete;
 
-  // Sets the boxes and the repeat count, shows the window and presses Go.
+  // Shows the window with the boxes and the repeat count of the command
+  // line, and presses Go with the command line's request: the areas asked
+  // for whose library is there.
   void Start(Form1& form);
   // A start that failed (Form_Load): says why on the console.
   void Failed(const std::wstring& why);
@@ -30,12 +32,13 @@ class UnattendedRun final : public IGoObserver {
 
   StepTimes ExpectedStepTimes() override;
   void GoEnded(GoOutcome outcome, const GoRecord& record, const ResultsModel& model,
-               const IFormView& view) override;
+               const RunRequest& request) override;
 
  private:
   bool WriteFileWhole(const std::wstring& path, const std::string& bytes);
 
   CommandLine command_;
+  AreaSet runs_;  // the areas asked for that can run: the Go's selection
   ConsoleOutput& console_;
   IGoObserver* next_;
   Form1* form_ = nullptr;
