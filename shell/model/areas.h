@@ -34,13 +34,11 @@ enum class ShownWhen {
   HasSecondary,  // as DirectX6, and bHasSecondary is set
 };
 
-using VectorField = RunVector ResultsModel::*;
-
 // One headline figure: a line of the report's Summary, a figure of the JSON
 // and CSV, a series of the history page.
 struct Figure {
   const wchar_t* name;        // the model's and the upload form's name; JSON/CSV "name"
-  VectorField field;          // its run vector
+  FigureField field;          // its run vector
   const wchar_t* unit;        // the report's words after the value; JSON/CSV "unit"
   const wchar_t* historyKey;  // its key in a history record
   ShownWhen shown = ShownWhen::Always;
@@ -50,7 +48,7 @@ struct Figure {
 // details in the JSON and CSV (the memory read, write and copy speeds).
 struct DetailVector {
   const wchar_t* name;  // the model's name, also the detail's list and description
-  VectorField field;
+  FigureField field;
 };
 
 // A stretch of one of the table's constant lists (C++17 has no std::span).

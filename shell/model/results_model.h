@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "kv98.h"
+#include "platform/busy_counters.h"
 
 namespace korvane {
 
@@ -30,6 +31,17 @@ struct DetailList {
   Integer count = 0;
   std::vector<float> values;
   std::vector<Text> texts;
+};
+
+struct ResultsModel;
+// A figure by its run vector: &ResultsModel::dhrys.
+using FigureField = RunVector ResultsModel::*;
+
+// Processors other programs kept busy while one figure was measured, per
+// repeat: loads[r] for run r, NaN where that run has no reading.
+struct FigureLoad {
+  FigureField field;
+  std::vector<double> loads;
 };
 
 struct ResultsModel {
@@ -91,6 +103,11 @@ struct ResultsModel {
   Integer nDiskDetails = 0;
   std::vector<Text> DiskDescriptions;
   std::vector<float> cachedDetails, uncachedDetails;
+
+  // The busy-machine gauge: the counters it reads (borrowed; none: nothing is
+  // gauged) and its readings of the current Go, cleared when a Go starts.
+  IBusyCounters* busyCounters = nullptr;
+  std::vector<FigureLoad> otherLoad;
 };
 
 }  // namespace korvane

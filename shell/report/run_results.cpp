@@ -3,6 +3,7 @@
 
 #include <windows.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -10,6 +11,8 @@
 
 #include "platform/utf8_text.h"
 #include "run/command_line.h"
+#include "run/figure_gauge.h"
+#include "run/figure_verdict.h"
 
 namespace korvane {
 namespace {
@@ -175,6 +178,12 @@ std::vector<DetailLine> DetailsOf(const AreaRow& row, const ResultsModel& m) {
   return lines;
 }
 
+// A load in processors, to two decimals; null where a repeat has no reading.
+std::string LoadJson(double load) {
+  if (!std::isfinite(load)) return "null";
+  return NumberText(std::round(load * 100.0) / 100.0);
+}
+
 std::string Join(const std::vector<std::string>& items, const char* separator) {
   std::string out;
   for (size_t i = 0; i < items.size(); ++i) {
@@ -208,11 +217,39 @@ int RunResults::ExitCode() const {
   return kExitMeasured;
 }
 
+bool RunResults::Quiet(std::wstring* why) const {
+  for (const FigureRow& f : figures) {
+    if (f.gauged) continue;
+    if (why) *why = L"The load of other programs could not be measured for " + std::wstring(f.name);
+    return false;
+  }
+  const std::vector<std::wstring> busy = BusyNotices();
+  if (busy.empty()) {
+    if (why) why->clear();
+    return true;
+  }
+  if (why) *why = busy.front();
+  return false;
+}
+
+std::vector<std::wstring> RunResults::BusyNotices() const {
+  std::vector<std::wstring> out;
+  for (const AreaResult& a : areas) {
+    double busiest = -1;
+    for (const FigureRow& f : figures) {
+      if (f.area == a.area && f.gauged && !f.quiet) busiest = std::max(busiest, f.busiestRun);
+    }
+    if (busiest >= 0) out.push_back(BusyNotice(a.area, busiest, processors));
+  }
+  return out;
+}
+
 RunResults CollectRunResults(const ResultsModel& model, const RunRequest& request) {
   RunResults r;
   const size_t length = model.dhrys.size();
   r.repeats = length >= 2 ? static_cast<int>(length - 2) : 0;
   r.repeatsAsked = static_cast<int>(request.repeats);
+  r.processors = model.busyCounters ? model.busyCounters->Processors() : model.NumberOfCpus;
   for (const AreaRow& row : Areas()) {
     if (!request.Selected(row.area)) continue;
     AreaResult area;
@@ -230,6 +267,12 @@ RunResults CollectRunResults(const ResultsModel& model, const RunRequest& reques
       for (int run = 1; run <= r.repeats && static_cast<size_t>(run) < v.size(); ++run) {
         figure.runs.push_back(v[static_cast<size_t>(run)]);
       }
+      figure.otherLoads = LoadsOf(model, f.field, r.repeats);
+      const FigureVerdict verdict = Judge(KindOf(f.field), figure.otherLoads, r.processors);
+      figure.gauged = verdict.measured;
+      figure.otherLoad = verdict.otherLoad;
+      figure.busiestRun = verdict.highest;
+      figure.quiet = verdict.quiet;
       if (!(figure.mean > 0)) area.failed.push_back(f.name);
       r.figures.push_back(std::move(figure));
     }
@@ -245,12 +288,15 @@ std::string RunJson(const RunResults& results, const ResultsModel& model) {
     std::vector<std::string> figures, failed, facts, details;
     for (const FigureRow& f : results.figures) {
       if (f.area != a.area) continue;
-      std::vector<std::string> runs;
+      std::vector<std::string> runs, loads;
       for (float v : f.runs) runs.push_back(NumberText(v));
+      for (double load : f.otherLoads) loads.push_back(LoadJson(load));
       figures.push_back("        {\"name\": " + JsonString(f.name) +
                         ", \"unit\": " + JsonString(f.unit) + ", \"mean\": " + NumberText(f.mean) +
                         ", \"spread\": " + NumberText(f.spread) + ", \"runs\": [" +
-                        Join(runs, ", ") + "]}");
+                        Join(runs, ", ") + "],\n         \"otherLoad\": " +
+                        (f.gauged ? LoadJson(f.otherLoad) : "null") + ", \"otherLoadRuns\": [" +
+                        Join(loads, ", ") + "], \"quiet\": " + (f.quiet ? "true" : "false") + "}");
     }
     for (const std::wstring& name : a.failed) failed.push_back(JsonString(name));
     for (const Fact& fact : FactsOf(a.area, model)) {
@@ -271,12 +317,17 @@ std::string RunJson(const RunResults& results, const ResultsModel& model) {
     notices.push_back("    {\"caption\": " + JsonString(n.caption) +
                       ", \"text\": " + JsonString(n.text) + "}");
   }
+  std::wstring why;
+  const bool quiet = results.Quiet(&why);
   return "{\n  \"schema\": \"korvane-run-1\",\n  \"started\": " + JsonString(results.started) +
          ",\n  \"finished\": " + JsonString(results.finished) +
          ",\n  \"repeats\": " + std::to_string(results.repeats) +
          ",\n  \"repeatsAsked\": " + std::to_string(results.repeatsAsked) +
          ",\n  \"stopped\": " + (results.stopped ? "true" : "false") +
          ",\n  \"exitCode\": " + std::to_string(results.ExitCode()) +
+         ",\n  \"processors\": " + std::to_string(results.processors) +
+         ",\n  \"quiet\": " + (quiet ? "true" : "false") +
+         ",\n  \"quietReason\": " + JsonString(why) +
          ",\n  \"resultsPage\": " + JsonString(results.resultsPage) + ",\n  \"areas\": [\n" +
          Join(areas, ",\n") + "\n  ],\n  \"notices\": [\n" + Join(notices, ",\n") + "\n  ]\n}\n";
 }

@@ -21,6 +21,13 @@ struct FigureRow {
   float mean = 0;
   float spread = 0;
   std::vector<float> runs;  // per repeat, 1 .. R
+  // The busy-machine gauge: processors other programs kept busy while each
+  // repeat was measured (NaN: no reading), their mean, and the verdict.
+  std::vector<double> otherLoads;
+  double otherLoad = 0;
+  double busiestRun = 0;  // the highest of otherLoads
+  bool gauged = false;    // at least one repeat has a reading
+  bool quiet = false;
 };
 
 struct AreaResult {
@@ -39,7 +46,12 @@ struct RunResults {
   std::vector<AreaResult> areas;  // selected areas, in order
   std::vector<FigureRow> figures;
   std::vector<Notice> notices;
-  int ExitCode() const;  // 0 when every area measured, else 1
+  int processors = 0;  // of the machine, as the gauge counted them
+  int ExitCode() const;
+  // Every figure quiet; otherwise `why` says which area was busy and how busy.
+  bool Quiet(std::wstring* why = nullptr) const;
+  // One text per area with a busy figure: "CPU test measured while ...".
+  std::vector<std::wstring> BusyNotices() const;  // 0 when every area measured, else 1
 };
 
 // The figures of the areas the request selected, with R taken from the run

@@ -3,6 +3,7 @@
 // was; only a module that is not installed ends a collector early.
 #include "collect_3d.h"
 
+#include "figure_gauge.h"
 #include "guarded_call.h"
 #include "korvandd_shell.h"
 #include "korvangl_shell.h"
@@ -25,7 +26,7 @@ void ModuleCollectors::DoGL(ResultsModel& model, Integer run) {
   // and the detail lists are re-created from the count they had.
   if (IsCannotCreateObject(CreateObject(factory_, CLSID_kvGL, gl))) return;
 
-  ReadRun(gl, &IkvGL::AllTests, model.GLMPS, run);
+  GaugedRun(model, gl, &IkvGL::AllTests, &ResultsModel::GLMPS, run);
   Read(gl, &IkvGL::get_NDetails, model.gl.count);
   ReadDetails(gl, &IkvGL::get_Detail, &IkvGL::get_Description, model.gl);
 }
@@ -36,7 +37,7 @@ void ModuleCollectors::DoD3D(ResultsModel& model, Integer run) {
     Microsoft::WRL::ComPtr<IkvDD> dd;
     if (IsCannotCreateObject(CreateObject(factory_, CLSID_kvDD, dd))) return;
 
-    ReadRun(dd, &IkvDD::AllTests, model.DDMPS, run);
+    GaugedRun(model, dd, &IkvDD::AllTests, &ResultsModel::DDMPS, run);
     Read(dd, &IkvDD::get_DXVersion, model.DXVersion);
     Read(dd, &IkvDD::get_NDetails, model.dd.count);
     ReadDetails(dd, &IkvDD::get_Detail, &IkvDD::get_Description, model.dd);
@@ -50,15 +51,15 @@ void ModuleCollectors::DoD3D(ResultsModel& model, Integer run) {
   Microsoft::WRL::ComPtr<IkvDisco2> disco;
   CreateObject(factory_, CLSID_kvDisco2, disco);
 
-  ReadRun(disco, &IkvDisco2::DiscoNull, model.ADDNullScore, run);
+  GaugedRun(model, disco, &IkvDisco2::DiscoNull, &ResultsModel::ADDNullScore, run);
   if (Closed()) return;
   Call(model.sysInfo, &ISystemInfo::Pause, kDevicePauseMs);
   if (Closed()) return;
-  ReadRun(disco, &IkvDisco2::DiscoPrimary, model.ADDPrimaryScore, run);
+  GaugedRun(model, disco, &IkvDisco2::DiscoPrimary, &ResultsModel::ADDPrimaryScore, run);
   if (Closed()) return;
   Call(model.sysInfo, &ISystemInfo::Pause, kDevicePauseMs);
   if (Closed()) return;
-  ReadRun(disco, &IkvDisco2::DiscoSecondary, model.ADDSecondaryScore, run);
+  GaugedRun(model, disco, &IkvDisco2::DiscoSecondary, &ResultsModel::ADDSecondaryScore, run);
   if (const float* secondary = Slot(model.ADDSecondaryScore, run)) {
     model.bHasSecondary = *secondary > 0 ? kTrue : kFalse;
   }

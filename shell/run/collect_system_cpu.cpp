@@ -3,6 +3,7 @@
 #include <string>
 
 #include "collectors.h"
+#include "figure_gauge.h"
 #include "guarded_call.h"
 #include "platform/version.h"
 
@@ -66,9 +67,11 @@ void DoCPU(ResultsModel& model, Integer run) {
   Read(cpu, &ICpuTest::get_CpuLoad, model.cpuload);
 
   // The thread count is whatever NumberOfCpus holds, even after a failed read.
-  ReadRun(cpu, &ICpuTest::IntegerTest, model.dhrys, run, static_cast<long>(model.NumberOfCpus));
+  GaugedRun(model, cpu, &ICpuTest::IntegerTest, &ResultsModel::dhrys, run,
+            static_cast<long>(model.NumberOfCpus));
   PauseBetweenTests(model);
-  ReadRun(cpu, &ICpuTest::FloatTest, model.whets, run, static_cast<long>(model.NumberOfCpus));
+  GaugedRun(model, cpu, &ICpuTest::FloatTest, &ResultsModel::whets, run,
+            static_cast<long>(model.NumberOfCpus));
 
   Read(cpu, &ICpuTest::get_LowMips, model.lowmips);
 
@@ -77,11 +80,11 @@ void DoCPU(ResultsModel& model, Integer run) {
 
   const auto& app = model.appSimTest;
   PauseBetweenTests(model);
-  ReadRun(app, &IAppSimTest::FloatAppTest, model.ifpu, run);
+  GaugedRun(model, app, &IAppSimTest::FloatAppTest, &ResultsModel::ifpu, run);
   PauseBetweenTests(model);
-  ReadRun(app, &IAppSimTest::IntegerAppTest, model.icpu, run);
+  GaugedRun(model, app, &IAppSimTest::IntegerAppTest, &ResultsModel::icpu, run);
   PauseBetweenTests(model);
-  ReadRun(app, &IAppSimTest::MmxAppTest, model.immx, run);
+  GaugedRun(model, app, &IAppSimTest::MmxAppTest, &ResultsModel::immx, run);
 
   Read(app, &IAppSimTest::get_NDetails, model.icpuDetail.count);
   ReadDetails(app, &IAppSimTest::get_Detail, &IAppSimTest::get_Description, model.icpuDetail);

@@ -1,6 +1,7 @@
 // DoVideo, DoMemory and DoDisk: the 2D video, memory and disk figures of one
 // run, read statement by statement from videoTest, memTest and diskTest.
 #include "collectors.h"
+#include "figure_gauge.h"
 #include "guarded_call.h"
 
 namespace korvane {
@@ -15,7 +16,7 @@ constexpr Integer kBlocksUncached = 2048;
 
 void DoVideo(ResultsModel& model, Integer run) {
   const auto& video = model.videoTest;
-  ReadRun(video, &IVideoTest::Draw2DTest, model.vidMPS, run);
+  GaugedRun(model, video, &IVideoTest::Draw2DTest, &ResultsModel::vidMPS, run);
   Read(video, &IVideoTest::get_BitsPerPixel, model.vidbpp);
   Read(video, &IVideoTest::get_ScreenWidth, model.vidw);
   Read(video, &IVideoTest::get_ScreenHeight, model.vidh);
@@ -31,7 +32,7 @@ void DoVideo(ResultsModel& model, Integer run) {
 
 void DoMemory(ResultsModel& model, Integer run) {
   const auto& mem = model.memTest;
-  ReadRun(mem, &IMemoryTest::AccessTest, model.MemAccessSpeed, run);
+  GaugedRun(model, mem, &IMemoryTest::AccessTest, &ResultsModel::MemAccessSpeed, run);
   ReadRun(mem, &IMemoryTest::get_ReadSpeed, model.MemReadSpeed, run);
   ReadRun(mem, &IMemoryTest::get_WriteSpeed, model.MemWriteSpeed, run);
   ReadRun(mem, &IMemoryTest::get_CopySpeed, model.MemCopySpeed, run);
@@ -59,7 +60,7 @@ void DoDisk(ResultsModel& model, Integer run) {
   model.NBlocksCached = kBlocksCached;
   Call(disk, &IDiskTest::put_Blocks, model.NBlocksCached);
   ReadRun(disk, &IDiskTest::RunTest, model.cachedSpeed, run);
-  ReadRun(disk, &IDiskTest::RunTest, model.cachedSpeed, run);
+  GaugedRun(model, disk, &IDiskTest::RunTest, &ResultsModel::cachedSpeed, run);
   Read(disk, &IDiskTest::get_ElapsedTime, model.cachedTime);
   Read(disk, &IDiskTest::get_BytesMoved, model.cachedBytes);
 
@@ -80,7 +81,7 @@ void DoDisk(ResultsModel& model, Integer run) {
   model.NBlocksUncached = kBlocksUncached;
   Call(disk, &IDiskTest::put_Blocks, model.NBlocksUncached);
   Call(disk, &IDiskTest::put_Cached, VARIANT_FALSE);
-  ReadRun(disk, &IDiskTest::RunTest, model.uncachedSpeed, run);
+  GaugedRun(model, disk, &IDiskTest::RunTest, &ResultsModel::uncachedSpeed, run);
   Read(disk, &IDiskTest::get_ElapsedTime, model.uncachedTime);
   Read(disk, &IDiskTest::get_BytesMoved, model.uncachedBytes);
 

@@ -69,7 +69,7 @@ void Collect(const AreaRow& row, Integer run, ResultsModel& model, IModuleCollec
 void KeepFinishedRepeats(ResultsModel& model, const ResultsModel& afterLastRepeat,
                          int finishedRuns) {
   model = afterLastRepeat;
-  ForEachRunVector([&](VectorField field) {
+  ForEachRunVector([&](FigureField field) {
     RunVector& vector = model.*field;
     const std::size_t size = static_cast<std::size_t>(finishedRuns) + 2;
     if (vector.size() > size) vector.resize(size);
@@ -109,7 +109,8 @@ GoOutcome Go_Click(IFormView& view, ResultsModel& model, IReportSteps& report,
   ProgressPlan plan(time.expected, PlanOf(request, model), runs);
   Guarded([&] { view.SetProgress(GoProgress{true, 0, plan.TotalSeconds()}); });
 
-  ForEachRunVector([&](VectorField field) {
+  model.otherLoad.clear();
+  ForEachRunVector([&](FigureField field) {
     // A negative bound cannot size a vector: that vector keeps what it held.
     if (top >= 0) Guarded([&] { (model.*field).assign(static_cast<std::size_t>(top) + 1, 0.0f); });
   });
@@ -161,7 +162,7 @@ GoOutcome Go_Click(IFormView& view, ResultsModel& model, IReportSteps& report,
   view.SetReport(std::wstring());
   if (!view.Yield()) return GoOutcome::WindowClosed;
 
-  ForEachRunVector([&](VectorField field) {
+  ForEachRunVector([&](FigureField field) {
     RunVector& vector = model.*field;
     // Averaging needs the elements 0 .. R+1; a vector without them is skipped.
     if (reported >= 0 && vector.size() > static_cast<std::size_t>(reported) + 1) {

@@ -6,6 +6,7 @@
 
 #include <cmath>
 
+#include "platform/busy_counters.h"
 #include "run/go_click.h"
 #include "message_box.h"
 #include "resource.h"
@@ -476,6 +477,8 @@ void Form1::OnGo() {
   if (deps_.observer) record.expected = deps_.observer->ExpectedStepTimes();
   PerformanceClock clock;
   record.clock = &clock;
+  // Every figure says how busy other programs kept the machine meanwhile.
+  model_.busyCounters = &PlatformBusyCounters();
   const GoOutcome outcome = Go_Click(*this, model_, report, deps_.modules, request, &record);
   if (escapeHook_) UnhookWindowsHookEx(escapeHook_);
   escapeHook_ = nullptr;

@@ -81,6 +81,9 @@ void UnattendedRun::GoEnded(GoOutcome outcome, const GoRecord& record, const Res
     if (record.saved.saved) results.resultsPage = record.saved.path;
     results.notices = ownNotices_;
     for (Notice& n : switch_.Notices()) results.notices.push_back(std::move(n));
+    for (std::wstring& busy : results.BusyNotices()) {
+      results.notices.push_back(Notice{L"Korvane", std::move(busy)});
+    }
     exitCode_ = results.ExitCode();
     bool written = true;
     if (!command_.json.empty()) {

@@ -104,7 +104,7 @@ TEST(RunResultsTest, JsonAndCsvCarryMeanSpreadRunsDetailsAndFacts) {
   for (const char* piece :
        {"\"repeats\": 2,", "\"exitCode\": 0,",
         "{\"name\": \"dhrys\", \"unit\": \"MIPS (Integer operations)\", \"mean\": 245.7, "
-        "\"spread\": 3.5, \"runs\": [243.2, 248.2]}",
+        "\"spread\": 3.5, \"runs\": [243.2, 248.2],",
         "\"IDCPU\": \"Pentium \\\"III\\\"\\\\500\"", "\"bHaveMMX\": true",
         "{\"list\": \"cpuDetails\", \"description\": \"Loop, unrolled\", \"value\": 12.5}",
         "{\"caption\": \"KVDD\", \"text\": \"Window creation failed\\n\\tnow\"}"}) {
