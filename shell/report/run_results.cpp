@@ -319,11 +319,17 @@ std::string RunJson(const RunResults& results, const ResultsModel& model) {
   }
   std::wstring why;
   const bool quiet = results.Quiet(&why);
+  std::string steady;
+  if (results.untilSteady) {
+    steady = ",\n  \"steadyPercent\": " + NumberText(results.steadyPercent) +
+             ",\n  \"steady\": " + (results.steady ? "true" : "false") +
+             ",\n  \"steadyReason\": " + JsonString(results.steadyReason);
+  }
   return "{\n  \"schema\": \"korvane-run-1\",\n  \"started\": " + JsonString(results.started) +
          ",\n  \"finished\": " + JsonString(results.finished) +
          ",\n  \"repeats\": " + std::to_string(results.repeats) +
          ",\n  \"repeatsAsked\": " + std::to_string(results.repeatsAsked) +
-         ",\n  \"stopped\": " + (results.stopped ? "true" : "false") +
+         ",\n  \"stopped\": " + (results.stopped ? "true" : "false") + steady +
          ",\n  \"exitCode\": " + std::to_string(results.ExitCode()) +
          ",\n  \"processors\": " + std::to_string(results.processors) +
          ",\n  \"quiet\": " + (quiet ? "true" : "false") +
@@ -359,7 +365,9 @@ std::string RunCsv(const RunResults& results, const ResultsModel& model) {
 std::wstring RunSummary(const RunResults& results, const std::wstring& reportText) {
   std::wstring out = L"Korvane: " + std::to_wstring(results.repeats) + L" of " +
                      std::to_wstring(results.repeatsAsked) + L" repeats" +
-                     (results.stopped ? L" (stopped)" : L"") + L"\r\n" + reportText + L"\r\n";
+                     (results.stopped ? L" (stopped)" : L"") + L"\r\n";
+  if (results.untilSteady) out += results.steadyReason + L"\r\n";
+  out += reportText + L"\r\n";
   for (const AreaResult& a : results.areas) {
     if (a.measured) continue;
     out += L"FAILED: " + std::wstring(RowOf(a.area).name);

@@ -47,6 +47,11 @@ struct RunResults {
   std::vector<FigureRow> figures;
   std::vector<Notice> notices;
   int processors = 0;  // of the machine, as the gauge counted them
+  // /repeat:auto: the spread it asked for, and whether and why the repeats ended.
+  bool untilSteady = false;
+  double steadyPercent = 0;
+  bool steady = false;
+  std::wstring steadyReason;
   int ExitCode() const;
   // Every figure quiet; otherwise `why` says which area was busy and how busy.
   bool Quiet(std::wstring* why = nullptr) const;

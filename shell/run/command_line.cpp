@@ -1,6 +1,7 @@
 // Parsing /run, /tests, /repeat, /json, /csv, /history and /?.
 #include "command_line.h"
 
+#include <cwchar>
 #include <cwctype>
 
 namespace korvane {
@@ -35,6 +36,25 @@ bool ParseAreas(const std::wstring& list, AreaSet& areas) {
   return any;
 }
 
+// "auto" or "auto:P" with 0 < P <= 100 (a point or a comma for the decimals).
+bool ParseAutoRepeat(const std::wstring& value, double& percent) {
+  const std::wstring lower = Lower(value);
+  if (lower == L"auto") return true;
+  if (lower.rfind(L"auto:", 0) != 0) return false;
+  std::wstring number = value.substr(5);
+  for (wchar_t& c : number) {
+    if (c == L',') c = L'.';
+  }
+  if (number.empty() || number.find_first_not_of(L"0123456789.") != std::wstring::npos) {
+    return false;
+  }
+  wchar_t* end = nullptr;
+  const double p = std::wcstod(number.c_str(), &end);
+  if (!end || *end != L'\0' || !(p > 0) || p > 100) return false;
+  percent = p;
+  return true;
+}
+
 }  // namespace
 
 CommandLine ParseCommandLine(const std::vector<std::wstring>& args) {
@@ -61,10 +81,15 @@ CommandLine ParseCommandLine(const std::vector<std::wstring>& args) {
       if (!ParseAreas(value, c.areas)) return Bad(L"Unknown test list: " + value);
       tests = true;
     } else if (name == L"repeat" && hasValue) {
-      if (value.size() != 1 || value[0] < L'1' || value[0] > L'9') {
-        return Bad(L"The repeat count must be 1 to 9: " + value);
+      if (ParseAutoRepeat(value, c.steadyPercent)) {
+        c.repeatAuto = true;
+        c.repeat = 9;
+      } else if (value.size() != 1 || value[0] < L'1' || value[0] > L'9') {
+        return Bad(L"The repeat count must be 1 to 9, or auto[:P] with P a percentage: " + value);
+      } else {
+        c.repeat = value[0] - L'0';
+        c.repeatAuto = false;
       }
-      c.repeat = value[0] - L'0';
       repeat = true;
     } else if ((name == L"json" || name == L"csv") && hasValue && !value.empty()) {
       (name == L"json" ? c.json : c.csv) = value;
@@ -83,7 +108,8 @@ CommandLine ParseCommandLine(const std::vector<std::wstring>& args) {
 }
 
 std::wstring UsageText() {
-  return L"Usage: korvane.exe [/run [/tests:LIST] [/repeat:N] [/json:FILE] [/csv:FILE]]\r\n"
+  return L"Usage: korvane.exe [/run [/tests:LIST] [/repeat:N|auto[:P]] [/json:FILE] "
+         L"[/csv:FILE]]\r\n"
          L"       korvane.exe /history\r\n"
          L"\r\n"
          L"  (none)        open the window\r\n"
@@ -92,6 +118,8 @@ std::wstring UsageText() {
          L"  /tests:LIST   the areas, comma-separated: system,cpu,video,opengl,direct3d,\r\n"
          L"                memory,disk (default: all)\r\n"
          L"  /repeat:N     repeat the selection N times, 1 to 9 (default 3)\r\n"
+         L"  /repeat:auto[:P]  repeat until every figure's spread is at most P % (default\r\n"
+         L"                2) and its runs were quiet, at most 9 times\r\n"
          L"  /json:FILE    write the figures, details, facts and notices as JSON\r\n"
          L"  /csv:FILE     write the figures and details as CSV\r\n"
          L"  /history      write \"Korvane History.html\" beside the results page, open it\r\n"

@@ -21,6 +21,10 @@ struct CommandLine {
   Mode mode = Mode::Window;
   AreaSet areas;  // /run's default: all
   int repeat = 3;
+  // /repeat:auto[:P]: up to 9 repeats, ending once every figure's spread is at
+  // most P % (default 2) and its runs were quiet.
+  bool repeatAuto = false;
+  double steadyPercent = 2;
   std::wstring json;   // where the JSON goes, or empty
   std::wstring csv;    // where the CSV goes, or empty
   std::wstring error;  // Mode::Bad: what was wrong

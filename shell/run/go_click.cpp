@@ -66,14 +66,18 @@ void Collect(const AreaRow& row, Integer run, ResultsModel& model, IModuleCollec
 // Puts the model back as it stood after the last finished repeat and cuts
 // every run vector to that many repeats, so the reports read it as a Go of
 // finishedRuns repeats.
-void KeepFinishedRepeats(ResultsModel& model, const ResultsModel& afterLastRepeat,
-                         int finishedRuns) {
-  model = afterLastRepeat;
+void CutToRepeats(ResultsModel& model, int finishedRuns) {
   ForEachRunVector([&](FigureField field) {
     RunVector& vector = model.*field;
     const std::size_t size = static_cast<std::size_t>(finishedRuns) + 2;
     if (vector.size() > size) vector.resize(size);
   });
+}
+
+void KeepFinishedRepeats(ResultsModel& model, const ResultsModel& afterLastRepeat,
+                         int finishedRuns) {
+  model = afterLastRepeat;
+  CutToRepeats(model, finishedRuns);
 }
 
 PlannedAreas PlanOf(const RunRequest& request, const ResultsModel& model) {
@@ -91,6 +95,7 @@ GoOutcome Go_Click(IFormView& view, ResultsModel& model, IReportSteps& report,
                    IModuleCollectors& modules, const RunRequest& request, GoRecord* record) {
   GoRecord untimed;
   GoRecord& time = record ? *record : untimed;
+  time.endedSteady = false;
   StepTimer stepTimer;
   view.SetBusy(true);
 
@@ -140,6 +145,11 @@ GoOutcome Go_Click(IFormView& view, ResultsModel& model, IReportSteps& report,
     }
     if (stopped) break;
     finishedRuns = r;
+    if (r < runs && r >= 2 && time.untilSteady) {
+      bool steady = false;
+      Guarded([&] { steady = time.untilSteady->Steady(model, r); });
+      if ((time.endedSteady = steady)) break;
+    }
     if (r < runs) lastWhole = model;
   }
   time.measured = stepTimer.Measured(time.expected);
@@ -154,8 +164,11 @@ GoOutcome Go_Click(IFormView& view, ResultsModel& model, IReportSteps& report,
     if (!view.Yield()) return GoOutcome::WindowClosed;
     return GoOutcome::Stopped;
   }
-  const Integer reported = stopped ? static_cast<Integer>(finishedRuns) : runs;
+  const bool cut = stopped || time.endedSteady;
+  const Integer reported = cut ? static_cast<Integer>(finishedRuns) : runs;
   if (stopped) KeepFinishedRepeats(model, lastWhole, finishedRuns);
+  // Ended steady: the model is that of the last whole repeat already.
+  if (time.endedSteady) CutToRepeats(model, finishedRuns);
   time.finishedRuns = reported;
 
   view.SetStatus(L"Tests complete");

@@ -25,15 +25,30 @@ class IGoClock {
   virtual double Seconds() = 0;
 };
 
+// Repeats until the figures are steady: asked after each whole repeat from
+// the second on, whether the repeats so far are enough.
+class IUntilSteady {
+ public:
+  virtual ~IUntilSteady() = default;
+  // The model holds `finishedRuns` whole repeats in [1 .. finishedRuns] of
+  // its run vectors (not averaged yet).
+  virtual bool Steady(const ResultsModel& model, int finishedRuns) = 0;
+};
+
 // What a Go is expected to take and, afterwards, what it took and did.
 struct GoRecord {
   StepTimes expected = DefaultStepTimes();
   IGoClock* clock = nullptr;  // borrowed; none: nothing is measured
-  StepTimes measured;         // out: expected, with each area that ran as measured
-  int finishedRuns = 0;       // out: repeats that ran whole (the reports' R)
-  bool reported = false;      // out: the report and the results page were made
-  SavedPage saved;            // out: where the results page went
-  std::wstring reportText;    // out: the on-screen report, without the saved-file message
+  // Borrowed; none: every repeat of the spinner runs. Otherwise the spinner's
+  // count is the most, and the Go ends early, reported as a Go of that many
+  // repeats, once the rule says the repeats so far are steady.
+  IUntilSteady* untilSteady = nullptr;
+  bool endedSteady = false;  // out: the rule ended the Go before the spinner's count
+  StepTimes measured;        // out: expected, with each area that ran as measured
+  int finishedRuns = 0;      // out: repeats that ran whole (the reports' R)
+  bool reported = false;     // out: the report and the results page were made
+  SavedPage saved;           // out: where the results page went
+  std::wstring reportText;   // out: the on-screen report, without the saved-file message
 };
 
 // Runs what the request asks, asking its areas at every visit and taking its

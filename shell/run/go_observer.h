@@ -13,6 +13,8 @@ class IGoObserver {
   virtual ~IGoObserver() = default;
   // The step times the next Go expects: this machine's last Go, or defaults.
   virtual StepTimes ExpectedStepTimes() = 0;
+  // The rule that may end the next Go before its last repeat; none by default.
+  virtual IUntilSteady* UntilSteady() { return nullptr; }
   // A Go ended other than by the window closing; the model is as reported,
   // and the request is the one the Go ran.
   virtual void GoEnded(GoOutcome outcome, const GoRecord& record, const ResultsModel& model,

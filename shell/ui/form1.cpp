@@ -474,7 +474,10 @@ void Form1::OnGo() {
   postedRequest_.reset();
   ResultsReportSteps report(model_, *request.areas, deps_.settings);
   GoRecord record;
-  if (deps_.observer) record.expected = deps_.observer->ExpectedStepTimes();
+  if (deps_.observer) {
+    record.expected = deps_.observer->ExpectedStepTimes();
+    record.untilSteady = deps_.observer->UntilSteady();
+  }
   PerformanceClock clock;
   record.clock = &clock;
   // Every figure says how busy other programs kept the machine meanwhile.

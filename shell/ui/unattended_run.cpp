@@ -35,6 +35,7 @@ void UnattendedRun::Start(Form1& form) {
     form.SetCheck(box, on ? CheckState::Checked : CheckState::Unchecked);
   }
   form.SetSpinnerValue(command_.repeat);
+  if (command_.repeatAuto) steady_ = std::make_unique<SteadyRepeats>(runs_, command_.steadyPercent);
   form.Show();
   form.PostGo(RunRequest{&runs_, command_.repeat});
 }
@@ -77,6 +78,17 @@ void UnattendedRun::GoEnded(GoOutcome outcome, const GoRecord& record, const Res
     results.stopped = outcome == GoOutcome::Stopped;
     results.repeatsAsked = command_.repeat;
     results.started = started_;
+    if (command_.repeatAuto) {
+      results.untilSteady = true;
+      results.steadyPercent = command_.steadyPercent;
+      if (results.stopped) {
+        results.steadyReason = L"Stopped after " + std::to_wstring(results.repeats) + L" repeats";
+      } else {
+        const SteadyVerdict v = JudgeSteady(model, runs_, results.repeats, command_.steadyPercent);
+        results.steady = v.steady;
+        results.steadyReason = v.why;
+      }
+    }
     results.finished = LocalTimeStamp();
     if (record.saved.saved) results.resultsPage = record.saved.path;
     results.notices = ownNotices_;
