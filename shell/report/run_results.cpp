@@ -211,10 +211,11 @@ std::string NumberText(double value) {
 }
 
 int RunResults::ExitCode() const {
-  for (const AreaResult& a : areas) {
-    if (!a.measured) return kExitAreaFailed;
-  }
-  return kExitMeasured;
+  RunVerdict verdict;
+  verdict.fileNotWritten = fileNotWritten;
+  verdict.uploadFailed = uploadFailed;
+  for (const AreaResult& a : areas) verdict.areaFailed = verdict.areaFailed || !a.measured;
+  return ExitCodeOf(verdict);
 }
 
 bool RunResults::Quiet(std::wstring* why) const {
@@ -377,8 +378,15 @@ std::wstring RunSummary(const RunResults& results, const std::wstring& reportTex
   for (const Notice& n : results.notices) {
     out += L"Notice (" + n.caption + L"): " + n.text + L"\r\n";
   }
-  out += results.resultsPage.empty() ? L"Results page not saved\r\n"
-                                     : L"Results page: " + results.resultsPage + L"\r\n";
+  if (!results.resultsPage.empty()) {
+    out += L"Results page: " + results.resultsPage + L"\r\n";
+  } else {
+    out += L"Results page not saved";
+    for (size_t i = 0; i < results.resultsPageErrors.size(); ++i) {
+      out += (i == 0 ? L": " : L"; ") + results.resultsPageErrors[i];
+    }
+    out += L"\r\n";
+  }
   return out;
 }
 

@@ -40,8 +40,9 @@ struct RunResults {
   int repeats = 0;       // R the reports used
   int repeatsAsked = 0;  // the request's count
   bool stopped = false;
-  std::wstring resultsPage;  // where it was saved, or empty
-  std::wstring started;      // local time stamps, "2026-12-18T23:59:00"
+  std::wstring resultsPage;                     // where it was saved, or empty
+  std::vector<std::wstring> resultsPageErrors;  // not saved: "place: reason" for each place tried
+  std::wstring started;                         // local time stamps, "2026-12-18T23:59:00"
   std::wstring finished;
   std::vector<AreaResult> areas;  // selected areas, in order
   std::vector<FigureRow> figures;
@@ -52,11 +53,15 @@ struct RunResults {
   double steadyPercent = 0;
   bool steady = false;
   std::wstring steadyReason;
+  bool fileNotWritten = false;  // the results page, the JSON or the CSV could not be written
+  bool uploadFailed = false;
+  // The table's code: 5 for a file not written, 6 for a failed upload, 1 for
+  // an area that failed, else 0.
   int ExitCode() const;
   // Every figure quiet; otherwise `why` says which area was busy and how busy.
   bool Quiet(std::wstring* why = nullptr) const;
   // One text per area with a busy figure: "CPU test measured while ...".
-  std::vector<std::wstring> BusyNotices() const;  // 0 when every area measured, else 1
+  std::vector<std::wstring> BusyNotices() const;
 };
 
 // The figures of the areas the request selected, with R taken from the run

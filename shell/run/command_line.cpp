@@ -124,10 +124,8 @@ std::wstring UsageText() {
          L"  /csv:FILE     write the figures and details as CSV\r\n"
          L"  /history      write \"Korvane History.html\" beside the results page, open it\r\n"
          L"  /?            show this text\r\n"
-         L"\r\n"
-         L"Exit codes of /run: 0 every selected area measured; 1 an area failed (its\r\n"
-         L"figure 0, named in the JSON) or the run could not start; 2 bad arguments;\r\n"
-         L"3 stopped before a repeat finished (nothing written); 4 another Korvane runs.\r\n";
+         L"\r\n" +
+         ExitCodesText();
 }
 
 }  // namespace korvane

@@ -5,16 +5,10 @@
 #include <string>
 #include <vector>
 
+#include "exit_codes.h"
 #include "model/area_selection.h"
 
 namespace korvane {
-
-// Exit codes of an unattended run.
-constexpr int kExitMeasured = 0;      // every selected area measured
-constexpr int kExitAreaFailed = 1;    // an area failed (its figure 0), or the run could not start
-constexpr int kExitBadArguments = 2;  // with the usage text
-constexpr int kExitStopped = 3;       // stopped before a repeat finished: nothing written
-constexpr int kExitOtherRunning = 4;  // another Korvane of this user is running
 
 struct CommandLine {
   enum class Mode { Window, Run, History, Usage, Bad };

@@ -2,14 +2,16 @@
 #include "unattended_run.h"
 
 #include "message_box.h"
+#include "platform/error_text.h"
 #include "report/history_keeper.h"
 #include "report/run_results.h"
 #include "platform/whole_file.h"
 
 namespace korvane::ui {
 
-UnattendedRun::UnattendedRun(const CommandLine& command, ConsoleOutput& console, IGoObserver* next)
-    : command_(command), console_(console), next_(next) {
+UnattendedRun::UnattendedRun(const CommandLine& command, ConsoleOutput& console,
+                             HistoryKeeper* history)
+    : command_(command), console_(console), next_(history) {
   // The program's own boxes (the engine check, a fatal start) are written
   // down too. A question only comes when a person asked for it (Esc: "Stop
   // after the current test?"), so it is still put to them.
@@ -44,7 +46,7 @@ void UnattendedRun::Failed(const std::wstring& why) {
   std::wstring text = L"Korvane could not start: " + why + L"\r\n";
   for (const Notice& n : ownNotices_) text += L"  " + n.text + L"\r\n";
   console_.Write(text);
-  exitCode_ = kExitAreaFailed;
+  exitCode_ = kExitCouldNotStart;
 }
 
 StepTimes UnattendedRun::ExpectedStepTimes() {
@@ -53,8 +55,9 @@ StepTimes UnattendedRun::ExpectedStepTimes() {
 }
 
 bool UnattendedRun::WriteFileWhole(const std::wstring& path, const std::string& bytes) {
-  if (WriteWholeFile(path, bytes)) return true;
-  console_.Write(L"Korvane could not write " + path + L"\r\n");
+  unsigned long error = 0;
+  if (WriteWholeFile(path, bytes, &error)) return true;
+  console_.Write(L"Korvane could not write " + path + L": " + Win32ErrorText(error) + L"\r\n");
   return false;
 }
 
@@ -90,21 +93,33 @@ void UnattendedRun::GoEnded(GoOutcome outcome, const GoRecord& record, const Res
       }
     }
     results.finished = LocalTimeStamp();
-    if (record.saved.saved) results.resultsPage = record.saved.path;
+    if (record.saved.saved) {
+      results.resultsPage = record.saved.path;
+    } else {
+      results.fileNotWritten = true;
+      for (size_t i = 0; i < record.saved.tried.size(); ++i) {
+        const unsigned long error = i < record.saved.errors.size() ? record.saved.errors[i] : 0;
+        results.resultsPageErrors.push_back(record.saved.tried[i] + L": " + Win32ErrorText(error));
+      }
+    }
     results.notices = ownNotices_;
     for (Notice& n : switch_.Notices()) results.notices.push_back(std::move(n));
     for (std::wstring& busy : results.BusyNotices()) {
       results.notices.push_back(Notice{L"Korvane", std::move(busy)});
     }
+    if (next_) {
+      for (const std::wstring& problem : next_->problems()) {
+        results.notices.push_back(Notice{L"Korvane", problem});
+      }
+    }
+    // The CSV first, so the JSON's exit code counts it too.
+    if (!command_.csv.empty() && !WriteFileWhole(command_.csv, RunCsv(results, model))) {
+      results.fileNotWritten = true;
+    }
+    if (!command_.json.empty() && !WriteFileWhole(command_.json, RunJson(results, model))) {
+      results.fileNotWritten = true;
+    }
     exitCode_ = results.ExitCode();
-    bool written = true;
-    if (!command_.json.empty()) {
-      written = WriteFileWhole(command_.json, RunJson(results, model)) && written;
-    }
-    if (!command_.csv.empty()) {
-      written = WriteFileWhole(command_.csv, RunCsv(results, model)) && written;
-    }
-    if (!written) exitCode_ = kExitAreaFailed;
     console_.Write(RunSummary(results, record.reportText));
     // The report's log: what the modules would have shown, below the report.
     if (!results.notices.empty() && form_) {

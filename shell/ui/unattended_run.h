@@ -10,6 +10,7 @@
 #include "run/command_line.h"
 #include "console_output.h"
 #include "form1.h"
+#include "report/history_keeper.h"
 #include "run/go_observer.h"
 #include "run/module_notices.h"
 #include "report/steady_repeats.h"
@@ -18,8 +19,8 @@ namespace korvane::ui {
 
 class UnattendedRun final : public IGoObserver {
  public:
-  // next: the observer the window had otherwise (history), may be null.
-  UnattendedRun(const CommandLine& command, ConsoleOutput& console, IGoObserver* next);
+  // history: the observer the window had otherwise, may be null.
+  UnattendedRun(const CommandLine& command, ConsoleOutput& console, HistoryKeeper* history);
   ~UnattendedRun() override;
   UnattendedRun(const UnattendedRun&) = delete;
   UnattendedRun& operator=(const UnattendedRun&) = delete;
@@ -43,7 +44,7 @@ class UnattendedRun final : public IGoObserver {
   CommandLine command_;
   AreaSet runs_;  // the areas asked for that can run: the Go's selection
   ConsoleOutput& console_;
-  IGoObserver* next_;
+  HistoryKeeper* next_;
   Form1* form_ = nullptr;
   UnattendedSwitch switch_;
   std::vector<Notice> ownNotices_;  // the main program's own boxes

@@ -114,6 +114,18 @@ JS
     run "/?"
     [ "$rc" = 0 ] || fail "/?: exit code $rc"
     grep -q '^Exit codes of /run' "$out/stdout.txt" || fail "/?: no exit codes in the usage"
+    # The usage is made from the program's one table of exit codes; the help
+    # topic and the README list every row of it with the same meaning (the
+    # words before any bracket).
+    rows=0
+    while IFS= read -r row; do
+      code="${row%% *}"; meaning="${row#* }"; meaning="${meaning%% (*}"
+      rows=$((rows + 1))
+      grep -qF -- "<tr><th>$code</th><td>${meaning^}" "$src/../../shell/help/command_line.html" ||
+        fail "exit code $code ($meaning) not so in the help"
+      grep -qF -- "- $code $meaning" "$src/../../README.md" || fail "exit code $code ($meaning) not so in the README"
+    done < <(sed -n '/^Exit codes of \/run/,$p' "$out/stdout.txt" | tr -d '\r' | sed -n 's/^  \([0-9]\)  /\1 /p')
+    [ "$rows" = 8 ] || fail "the usage lists $rows exit codes, not 0 to 7"
     ;;
   run_history)
     # Three Gos give three records and a page with three points per figure;
