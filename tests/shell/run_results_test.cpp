@@ -77,7 +77,7 @@ TEST(RunResultsTest, AnAreaMeasuresWhenEveryFigureItReportsIsAboveZero) {
     c.change(model);
     fakes::FakeFormView view;
     view.SelectAreas({c.area});
-    const RunResults results = CollectRunResults(model, view);
+    const RunResults results = CollectRunResults(model, RequestFromControls(view));
     ASSERT_EQ(results.areas.size(), 1u);
     EXPECT_EQ(results.areas[0].failed, c.failed);
     const bool systemWithoutFacts = c.area == 1 && model.OSVER.empty();
@@ -97,15 +97,15 @@ TEST(RunResultsTest, JsonAndCsvCarryMeanSpreadRunsDetailsAndFacts) {
   fakes::FakeFormView view;
   view.SelectAreas({2});
   view.spinner = 2;
-  RunResults results = CollectRunResults(model, view);
+  RunResults results = CollectRunResults(model, RequestFromControls(view));
   results.notices = {Notice{L"KVDD", L"Window creation failed\n\tnow"}};
   results.started = L"2026-12-19T00:41:57";
   results.timeZone = L"+01:00";
   results.components = {{L"KV98", ComponentVersion{L"C:\\k\\KV98.dll", L"1.0.42.0"}}};
   results.areaSeconds[2] = 12.34567;
   model.icpuDetail = DetailList{1, {3.5f}, {L"Integer (coding and sort) time (ms)"}};
-  const std::string json = RunJson(results, model, view);
-  const std::string csv = RunCsv(results, model, view);
+  const std::string json = RunJson(results, model);
+  const std::string csv = RunCsv(results, model);
 
   for (const char* piece :
        {"\"repeats\": 2,", "\"exitCode\": 0,",
