@@ -379,6 +379,12 @@ std::string RunJson(const RunResults& results, const ResultsModel& model, const 
   }
   std::wstring why;
   const bool quiet = results.Quiet(&why);
+  std::string upload;
+  if (results.uploadAsked) {
+    upload = ",\n  \"upload\": {\"url\": " + JsonString(results.upload.url) + ", \"status\": " +
+             JsonString(results.upload.tried ? results.upload.status : L"not sent yet") +
+             ", \"httpStatus\": " + std::to_string(results.upload.httpStatus) + "}";
+  }
   std::string steady;
   if (results.untilSteady) {
     steady = ",\n  \"steadyPercent\": " + NumberText(results.steadyPercent) +
@@ -394,8 +400,9 @@ std::string RunJson(const RunResults& results, const ResultsModel& model, const 
          ",\n  \"processors\": " + std::to_string(results.processors) +
          ",\n  \"quiet\": " + (quiet ? "true" : "false") +
          ",\n  \"quietReason\": " + JsonString(why) +
-         ",\n  \"resultsPage\": " + JsonString(results.resultsPage) + ",\n  \"areas\": [\n" +
-         Join(areas, ",\n") + "\n  ],\n  \"notices\": [\n" + Join(notices, ",\n") + "\n  ]\n}\n";
+         ",\n  \"resultsPage\": " + JsonString(results.resultsPage) + upload +
+         ",\n  \"areas\": [\n" + Join(areas, ",\n") + "\n  ],\n  \"notices\": [\n" +
+         Join(notices, ",\n") + "\n  ]\n}\n";
 }
 
 std::string RunCsv(const RunResults& results, const ResultsModel& model, const IFormView& view) {

@@ -35,6 +35,15 @@ struct AreaResult {
   std::vector<std::wstring> failed;  // the figures that stayed 0
 };
 
+// What /upload did.
+struct UploadOutcome {
+  bool tried = false;  // false: not sent (yet)
+  bool stored = false;
+  std::wstring url;     // the stored result's address; else where it was posted
+  int httpStatus = 0;   // 0: no answer
+  std::wstring status;  // "stored", or why not
+};
+
 struct RunResults {
   int repeats = 0;       // R the reports used
   int repeatsAsked = 0;  // the spinner's count
@@ -52,6 +61,8 @@ struct RunResults {
   double steadyPercent = 0;
   bool steady = false;
   std::wstring steadyReason;
+  bool uploadAsked = false;  // /upload
+  UploadOutcome upload;
   bool fileNotWritten = false;  // the results page, the JSON or the CSV could not be written
   bool uploadFailed = false;
   // The table's code: 5 for a file not written, 6 for a failed upload, 1 for

@@ -19,9 +19,11 @@ struct CommandLine {
   // most P % (default 2) and its runs were quiet.
   bool repeatAuto = false;
   double steadyPercent = 2;
-  std::wstring json;   // where the JSON goes, or empty
-  std::wstring csv;    // where the CSV goes, or empty
-  std::wstring error;  // Mode::Bad: what was wrong
+  std::wstring json;      // where the JSON goes, or empty
+  std::wstring csv;       // where the CSV goes, or empty
+  bool upload = false;    // /upload: post the results to the results server
+  std::wstring uploadTo;  // its HOST[:PORT]; empty: the ResultsServer setting
+  std::wstring error;     // Mode::Bad: what was wrong
 };
 
 // Switches start with / or - and are matched without regard to case.

@@ -4,14 +4,16 @@
 #include "message_box.h"
 #include "platform/error_text.h"
 #include "report/history_keeper.h"
+#include "platform/http_post.h"
 #include "report/run_results.h"
+#include "report/upload.h"
 #include "platform/whole_file.h"
 
 namespace korvane::ui {
 
 UnattendedRun::UnattendedRun(const CommandLine& command, ConsoleOutput& console,
-                             HistoryKeeper* history)
-    : command_(command), console_(console), next_(history) {
+                             HistoryKeeper* history, const std::wstring& resultsServer)
+    : command_(command), resultsServer_(resultsServer), console_(console), next_(history) {
   // The program's own boxes (the engine check, a fatal start) are written
   // down too. A question only comes when a person asked for it (Esc: "Stop
   // after the current test?"), so it is still put to them.
@@ -56,6 +58,25 @@ bool UnattendedRun::WriteFileWhole(const std::wstring& path, const std::string& 
   if (WriteWholeFile(path, bytes, &error)) return true;
   console_.Write(L"Korvane could not write " + path + L": " + Win32ErrorText(error) + L"\r\n");
   return false;
+}
+
+void UnattendedRun::Upload(RunResults& results, const GoRecord& record) {
+  UploadOutcome& out = results.upload;
+  const std::wstring where = command_.uploadTo.empty() ? resultsServer_ : command_.uploadTo;
+  UploadTarget target;
+  std::optional<std::string> page;
+  if (!ParseUploadTarget(where, target)) {
+    out.tried = true;
+    out.status = L"the results server \"" + where + L"\" is not HOST or HOST:PORT";
+  } else if (!record.saved.saved || !(page = ReadWholeFile(record.saved.path))) {
+    out.tried = true;
+    out.url = L"http://" + where + L"/Offline.asp";
+    out.status = L"the results page was not saved, so there is nothing to post";
+  } else {
+    out = UploadResults(PlatformHttpPoster(), target, *page, results);
+  }
+  console_.Write(out.stored ? L"Uploaded: " + out.url + L"\r\n"
+                            : L"Upload to " + out.url + L" failed: " + out.status + L"\r\n");
 }
 
 void UnattendedRun::GoEnded(GoOutcome outcome, const GoRecord& record, const ResultsModel& model,
@@ -113,11 +134,20 @@ void UnattendedRun::GoEnded(GoOutcome outcome, const GoRecord& record, const Res
     if (!command_.csv.empty() && !WriteFileWhole(command_.csv, RunCsv(results, model, view))) {
       results.fileNotWritten = true;
     }
-    if (!command_.json.empty() && !WriteFileWhole(command_.json, RunJson(results, model, view))) {
-      results.fileNotWritten = true;
-    }
+    results.uploadAsked = command_.upload;
+    const bool jsonWritten =
+        !command_.json.empty() && WriteFileWhole(command_.json, RunJson(results, model, view));
+    if (!command_.json.empty() && !jsonWritten) results.fileNotWritten = true;
     exitCode_ = results.ExitCode();
     console_.Write(RunSummary(results, record.reportText));
+    // Every file is written before the upload, so a failed upload loses
+    // nothing; the JSON is written again with its outcome.
+    if (command_.upload) {
+      Upload(results, record);
+      results.uploadFailed = !results.upload.stored;
+      if (jsonWritten) WriteFileWhole(command_.json, RunJson(results, model, view));
+      exitCode_ = results.ExitCode();
+    }
     // The report's log: what the modules would have shown, below the report.
     if (!results.notices.empty() && form_) {
       std::wstring log = L"\r\nNotices\r\n\r\n";

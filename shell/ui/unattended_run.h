@@ -13,6 +13,7 @@
 #include "report/history_keeper.h"
 #include "run/go_observer.h"
 #include "run/module_notices.h"
+#include "report/run_results.h"
 #include "report/steady_repeats.h"
 
 namespace korvane::ui {
@@ -20,7 +21,9 @@ namespace korvane::ui {
 class UnattendedRun final : public IGoObserver {
  public:
   // history: the observer the window had otherwise, may be null.
-  UnattendedRun(const CommandLine& command, ConsoleOutput& console, HistoryKeeper* history);
+  // resultsServer: the ResultsServer setting, where /upload posts by default.
+  UnattendedRun(const CommandLine& command, ConsoleOutput& console, HistoryKeeper* history,
+                const std::wstring& resultsServer);
   ~UnattendedRun() override;
   UnattendedRun(const UnattendedRun&) = delete;
   UnattendedRun& operator=(const UnattendedRun&) = delete;
@@ -38,8 +41,11 @@ class UnattendedRun final : public IGoObserver {
 
  private:
   bool WriteFileWhole(const std::wstring& path, const std::string& bytes);
+  // Posts the results; the outcome goes into `results`.
+  void Upload(RunResults& results, const GoRecord& record);
 
   CommandLine command_;
+  std::wstring resultsServer_;
   ConsoleOutput& console_;
   HistoryKeeper* next_;
   Form1* form_ = nullptr;
