@@ -82,6 +82,24 @@ std::vector<std::string> VerifiableFlag() {
   return {"ALTER TABLE results ADD COLUMN verifiable INTEGER NOT NULL DEFAULT 1"};
 }
 
+// Version 11: each CPU's and board's bins by month of receipt, for their
+// medians over time (kTrendScopeOffset, TrendKey), made anew from the
+// stored figures (which hold only the results that count).
+std::vector<std::string> MonthlyBins() {
+  std::vector<std::string> v = {"DELETE FROM figure_bins WHERE scope IN (3, 4)"};
+  const std::pair<int, const char*> groups[] = {{1, "cpu_name"}, {2, "video_board"}};
+  for (const auto& [scope, column] : groups) {
+    const std::string month = "substr(r.received_at, 1, 7)";
+    v.push_back("INSERT INTO figure_bins (scope, scope_key, figure, bin, count) SELECT " +
+                std::to_string(scope + kTrendScopeOffset) + ", f." + column + " || '@' || " +
+                month +
+                ", f.figure, f.bin, count(*) FROM figures f JOIN results r ON r.id = "
+                "f.result_id GROUP BY f." +
+                column + ", " + month + ", f.figure, f.bin");
+  }
+  return v;
+}
+
 // Schema versions in order; a database at version n runs the steps after n.
 std::vector<Migration> Migrations(const SqlDialect& d) {
   const std::string real = d.real;
@@ -119,6 +137,7 @@ std::vector<Migration> Migrations(const SqlDialect& d) {
       {{}, FillNewFigures},
       {VerifiableFlag()},
       {{}, KeyLongNames},
+      {MonthlyBins()},
   };
 }
 

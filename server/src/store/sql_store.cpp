@@ -74,7 +74,22 @@ std::vector<NameCount> SqlStore::Names(NameKind kind) {
 std::vector<FoundResult> SqlStore::Find(const ResultQuery& q) {
   const FindStatement statement = FindStatementOf(q, columns_);
   if (statement.sql.empty()) return {};
-  return pool_.With([&](SqlConnection& c) { return RunFind(c, columns_, statement); });
+  auto found = pool_.With([&](SqlConnection& c) { return RunFind(c, columns_, statement); });
+  if (q.reverse) std::reverse(found.begin(), found.end());  // read backwards from the cursor
+  return found;
+}
+
+Store::ListCount SqlStore::CountMatching(const ResultQuery& q, int64_t cap) {
+  const CountStatement s = CountStatementOf(q, cap);
+  if (s.known) return {s.known->count, false};
+  if (s.sql.empty()) return {Count(), false};
+  const int64_t n =
+      pool_.With([&](SqlConnection& c) { return AsInt(c.Query(s.sql, s.params)[0][0]); });
+  return n > cap ? ListCount{cap, true} : ListCount{n, false};
+}
+
+Trends SqlStore::TrendsOf(Scope scope, const std::string& name) {
+  return pool_.With([&](SqlConnection& c) { return TrendsIn(c, scope, name); });
 }
 
 GroupDistributions SqlStore::GroupOf(Scope scope, const std::string& key, bool medians) {

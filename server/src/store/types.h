@@ -75,12 +75,33 @@ struct ResultQuery {
     double value = 0;  // its value of the sorted measure
   };
   std::optional<Cursor> after;
+  // The rows before `after` in the list's order instead, still answered in
+  // that order: the page before a page.
+  bool reverse = false;
   int limit = 50;
 };
 struct FoundResult {
   StoredResult result;   // no fields
   double sortValue = 0;  // the sorted measure's value as stored (0 when newest first)
 };
+
+// A group's bins by month of receipt are figure_bins rows of the group's
+// scope plus kTrendScopeOffset (3 a CPU's, 4 a board's), keyed by TrendKey.
+constexpr int kTrendScopeOffset = 2;
+// The name's key, "@" and the month, "YYYY-MM": the month is always its
+// last 7 characters, so no name can pose as another's month.
+inline std::string TrendKey(const std::string& key, const std::string& month) {
+  return key + "@" + month;
+}
+
+// A group's median of a measure in one month of receipt, from its bins: the
+// middle of the median's bin, so within 0.5 % of the exact median.
+struct TrendPoint {
+  std::string month;  // "YYYY-MM"
+  int64_t count = 0;
+  double median = 0;
+};
+using Trends = std::array<std::vector<TrendPoint>, kMeasureCount>;  // each by month
 
 // One group ranked by its median of a measure.
 struct GroupMedian {
