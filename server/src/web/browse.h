@@ -23,6 +23,7 @@ struct ListRequest {
   int sort = -1;  // a measure, or -1 for newest first
   bool ascending = false;
   std::optional<ResultQuery::Cursor> after;
+  bool before = false;  // `after` names the row after the page: the page before it
   int limit = 50;
 };
 
@@ -39,6 +40,14 @@ ListParse ParseListRequest(const QueryParams& params);
 // of every link of a list (sort links, next page, exports).
 QueryParams ListParams(const ListRequest& request, bool withSort = true);
 std::string QueryString(const QueryParams& params);
+
+// A sort value as the shortest text that reads back as the same double, so
+// a cursor in a link is exact ("1212.9", not "1212.9000000000001").
+std::string CursorText(double value);
+
+// A CPU as a result's page shows it, "(4) GenuineIntel Family 6 @ 2600 MHz",
+// as the name a search matches ("GenuineIntel Family 6"); other texts as they are.
+std::string CpuNameOf(const std::string& typed);
 
 // True when `text` contains `part`, letters compared without case (ASCII
 // and the Latin-1 letters of UTF-8).

@@ -38,12 +38,13 @@ void GroupRoute(Store& store, Scope scope, const Request& req, Response& res) {
   bool any = false;
   for (const Standing& g : groups) any = any || g.count > 0;
   const ListPage page = ReadList(store, request);
-  if (!any && page.results.empty()) {
+  if (!any && page.view.results.empty()) {
     NotFound(res, std::string("No result of that ") +
                       (scope == Scope::kSameCpu ? "CPU" : "video board") + " is stored.");
     return;
   }
-  res.set_content(GroupPage(scope, name, groups, request, page.results, page.more), kHtml);
+  res.set_content(GroupPage(scope, name, groups, store.TrendsOf(scope, name), request, page.view),
+                  kHtml);
 }
 
 void TopRoute(RankingCache& rankings, Scope scope, const Request& req, Response& res) {
@@ -93,8 +94,8 @@ void CompareRoute(Store& store, const Request& req, Response& res) {
   std::vector<CompareColumn> columns;
   for (const StoredResult& r : results) {
     const std::string id = std::to_string(r.id);
-    columns.push_back(
-        {"<a href=\"/results/" + id + "\">Result " + id + "</a>", MeasuresOf(r.submission), &r});
+    columns.push_back({"<a href=\"/results/" + id + "\">Result " + id + "</a>", "result " + id,
+                       MeasuresOf(r.submission), &r});
   }
   if (!with.empty()) {
     const Scope scope = with == "cpu" ? Scope::kSameCpu : Scope::kSameVideo;
@@ -103,12 +104,14 @@ void CompareRoute(Store& store, const Request& req, Response& res) {
     const GroupDistributions group = store.GroupOf(scope, key);
     CompareColumn median;
     median.heading = "Median of " + GroupLink(scope, key);
+    median.label =
+        std::string("the median of its ") + (scope == Scope::kSameCpu ? "CPU" : "video board");
     for (std::size_t m = 0; m < kMeasureCount; ++m) {
       if (group[m].count > 0) median.values[m] = group[m].median;
     }
     columns.push_back(std::move(median));
   }
-  res.set_content(ComparePage(columns, store.GroupOf(Scope::kAll, std::string(), false)), kHtml);
+  res.set_content(ComparePage(columns, store.GroupOf(Scope::kAll, std::string())), kHtml);
 }
 
 std::optional<std::vector<int64_t>> ComparedIds(const Request& req) {
@@ -136,9 +139,9 @@ void FrontRoute(Store& store, RankingCache& rankings, Response& res) {
   data.count = store.Count();
   ListRequest latest;
   latest.limit = kFrontLatest;
-  ListPage page = ReadList(store, latest);
-  data.latest = std::move(page.results);
-  data.more = page.more;
+  ListPage page = ReadList(store, latest, false);
+  data.latest = std::move(page.view);
+  data.latest.count = data.count;
   const auto all = rankings.Get();
   data.cpus = all->first;
   data.boards = all->second;
@@ -149,24 +152,24 @@ void SearchRoute(Store& store, const Request& req, Response& res) {
   ListParse parse = ParseListRequest(req.params);
   if (!parse.problem.empty()) {
     res.status = 400;
-    res.set_content(SearchPage(parse.request, {}, false, parse.problem), kHtml);
+    res.set_content(SearchPage(parse.request, {}, parse.problem), kHtml);
     return;
   }
   const ListPage page = ReadList(store, parse.request);
-  res.set_content(SearchPage(parse.request, page.results, page.more, page.problem), kHtml);
+  res.set_content(SearchPage(parse.request, page.view, page.problem), kHtml);
 }
 
 void SearchJsonRoute(Store& store, const Request& req, Response& res) {
   ListParse parse = ParseListRequest(req.params);
   ListPage page;
-  if (parse.problem.empty()) page = ReadList(store, parse.request);
+  if (parse.problem.empty()) page = ReadList(store, parse.request, false);
   const std::string problem = parse.problem.empty() ? page.problem : parse.problem;
   if (!problem.empty()) {
     res.status = 400;
     res.set_content(JsonError(problem), kJson);
     return;
   }
-  res.set_content(SearchJson(page.results, NextPageLink("/api/search", parse.request, page)),
+  res.set_content(SearchJson(page.view.results, NextPageLink("/api/search", parse.request, page)),
                   kJson);
 }
 

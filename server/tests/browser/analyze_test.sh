@@ -131,6 +131,15 @@ want(r.compareStatus === 200 && r.compareHeads.some((h) => h.endsWith(`Result ${
   r.compareHeads.some((h) => h.endsWith(`Result ${r.secondId}`)), `comparison heads ${r.compareHeads}`);
 want(r.compareMarks >= 10, `${r.compareMarks} marks in the comparison's charts`);
 want(r.frontLeaders > 10, `front page leaders ${r.frontLeaders}`);
+want(r.shownCpuFinds, `the CPU as shown (${r.cpuName}) did not find result ${id}`);
+// At 375 px: no page wider than the screen, every chart at least 300 px
+// wide and named in the accessibility tree.
+for (const [page, l] of Object.entries(r.layout)) {
+  want(l.width <= 375, `${page} page is ${l.width} px wide at 375 px`);
+  want(l.charts.every((w) => w >= 300), `${page} page charts at 375 px: ${l.charts.join(', ')} px`);
+  want(l.named >= l.charts.length, `${page} page: ${l.named} of ${l.charts.length} charts named`);
+}
+want(Object.keys(r.layout).length === 5, `layout of ${Object.keys(r.layout).join(', ')}`);
 want(r.csvRows >= 2 && r.csvProblems.length === 0, `CSV ${r.csvRows} rows: ${r.csvProblems.join('; ')}`);
 console.log(problems.length ? problems.join('\n') : 'ok');
 process.exit(problems.length ? 1 : 0);
