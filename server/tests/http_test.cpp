@@ -501,6 +501,56 @@ TEST_F(Http, ListsCountTheirResultsAndPageBothWaysOnExactCursors) {
             std::string::npos);
 }
 
+TEST_F(Http, PagesGoGzippedWhenAcceptedAndARevalidatedPageIsNotSentAgain) {
+  const auto posted = Post(GoldenBody());
+  ASSERT_TRUE(posted);
+  const std::string link = posted->get_header_value("Location");
+  EXPECT_EQ(posted->get_header_value("Cache-Control"), "no-store");
+  client_->set_decompress(false);  // the bytes as sent
+
+  const auto plain = client_->Get(link.c_str(), {{"Accept-Encoding", "identity"}});
+  ASSERT_TRUE(plain);
+  EXPECT_EQ(plain->get_header_value("Content-Encoding"), "");
+  EXPECT_EQ(plain->get_header_value("Vary"), "Accept-Encoding");
+  EXPECT_EQ(plain->get_header_value("Cache-Control"), "public, max-age=60");
+  const std::string tag = plain->get_header_value("ETag");
+  EXPECT_EQ(tag.rfind("W/\"", 0), 0u);
+  EXPECT_NE(plain->body.find("</html>"), std::string::npos);
+
+  const auto packed = client_->Get(link.c_str(), {{"Accept-Encoding", "gzip, deflate"}});
+  ASSERT_TRUE(packed);
+  EXPECT_EQ(packed->get_header_value("Content-Encoding"), "gzip");
+  EXPECT_EQ(packed->get_header_value("ETag"), tag);  // one page, either coding
+  EXPECT_LT(packed->body.size(), plain->body.size() / 3);
+  EXPECT_EQ(packed->body.substr(0, 2), "\x1f\x8b");
+
+  // Asked again with its tag: 304 and no body; once a result joins, the
+  // standings change and so does the page.
+  const auto same = client_->Get(link.c_str(), {{"If-None-Match", tag}});
+  ASSERT_TRUE(same);
+  EXPECT_EQ(same->status, 304);
+  EXPECT_EQ(same->body, "");
+  EXPECT_EQ(same->get_header_value("ETag"), tag);
+  Post(GoldenBody("another Go"));
+  const auto changed = client_->Get(link.c_str(), {{"If-None-Match", tag}});
+  ASSERT_TRUE(changed);
+  EXPECT_EQ(changed->status, 200);
+  EXPECT_NE(changed->get_header_value("ETag"), tag);
+
+  // Group pages are tagged too; a missing result is kept nowhere.
+  const auto cpu = client_->Get("/cpu?name=Fake%20CPU%20500");
+  ASSERT_TRUE(cpu);
+  EXPECT_FALSE(cpu->get_header_value("ETag").empty());
+  const auto again = client_->Get("/cpu?name=Fake%20CPU%20500",
+                                  {{"If-None-Match", cpu->get_header_value("ETag")}});
+  ASSERT_TRUE(again);
+  EXPECT_EQ(again->status, 304);
+  const auto missing = client_->Get("/results/999");
+  ASSERT_TRUE(missing);
+  EXPECT_EQ(missing->get_header_value("Cache-Control"), "no-store");
+  EXPECT_EQ(client_->Get("/")->get_header_value("Cache-Control"), "public, max-age=10");
+}
+
 TEST_F(Http, GroupPagesRankingsAndComparisons) {
   const int64_t a = store_->Add(SampleSubmission("CPU A", "V", 100), "t");
   const int64_t b = store_->Add(SampleSubmission("CPU A", "V", 300), "t");

@@ -46,7 +46,9 @@ std::string Serialize(const Response& res, bool head, bool keepAlive, bool http1
     }
     out += name + ": " + value + "\r\n";
   }
-  if (!res.stream) {
+  if (res.status == 304) {
+    // No body, and no length: it would be the kept answer's, not this one's.
+  } else if (!res.stream) {
     out += "Content-Length: " + std::to_string(res.body.size()) + "\r\n";
   } else if (!http10) {
     out += "Transfer-Encoding: chunked\r\n";

@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "web/browse_pages.h"
+#include "web/caching.h"
 #include "web/installers.h"
 #include "web/json.h"
 #include "web/page_parts.h"
@@ -176,27 +177,32 @@ void SearchJsonRoute(Store& store, const Request& req, Response& res) {
 }  // namespace
 
 void InstallBrowseRoutes(Router& router, Store& store, std::shared_ptr<RankingCache> rankings) {
-  router.Get("/", [&store, rankings](const Request&, Response& res) {
-    FrontRoute(store, *rankings, res);
-  });
-  router.Get("/search",
-             [&store](const Request& req, Response& res) { SearchRoute(store, req, res); });
-  router.Get("/api/search",
-             [&store](const Request& req, Response& res) { SearchJsonRoute(store, req, res); });
-  router.Get("/cpu", [&store](const Request& req, Response& res) {
-    GroupRoute(store, Scope::kSameCpu, req, res);
-  });
-  router.Get("/board", [&store](const Request& req, Response& res) {
-    GroupRoute(store, Scope::kSameVideo, req, res);
-  });
-  router.Get("/top/cpu", [rankings](const Request& req, Response& res) {
-    TopRoute(*rankings, Scope::kSameCpu, req, res);
-  });
-  router.Get("/top/board", [rankings](const Request& req, Response& res) {
-    TopRoute(*rankings, Scope::kSameVideo, req, res);
-  });
-  router.Get("/compare",
-             [&store](const Request& req, Response& res) { CompareRoute(store, req, res); });
+  router.Get("/", Cached(kBriefly, false, [&store, rankings](const Request&, Response& res) {
+               FrontRoute(store, *rankings, res);
+             }));
+  router.Get("/search", Cached(kBriefly, false, [&store](const Request& req, Response& res) {
+               SearchRoute(store, req, res);
+             }));
+  router.Get("/api/search", Cached(kBriefly, false, [&store](const Request& req, Response& res) {
+               SearchJsonRoute(store, req, res);
+             }));
+  router.Get("/cpu", Cached(kAMinute, true, [&store](const Request& req, Response& res) {
+               GroupRoute(store, Scope::kSameCpu, req, res);
+             }));
+  router.Get("/board", Cached(kAMinute, true, [&store](const Request& req, Response& res) {
+               GroupRoute(store, Scope::kSameVideo, req, res);
+             }));
+  // The rankings are read again at most every 30 seconds (RankingCache).
+  router.Get("/top/cpu", Cached(kHalfAMinute, false, [rankings](const Request& req, Response& res) {
+               TopRoute(*rankings, Scope::kSameCpu, req, res);
+             }));
+  router.Get("/top/board",
+             Cached(kHalfAMinute, false, [rankings](const Request& req, Response& res) {
+               TopRoute(*rankings, Scope::kSameVideo, req, res);
+             }));
+  router.Get("/compare", Cached(kAMinute, true, [&store](const Request& req, Response& res) {
+               CompareRoute(store, req, res);
+             }));
 }
 
 }  // namespace korvane_server

@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "web/csv.h"
+#include "web/caching.h"
 #include "web/installers.h"
 #include "web/route_parts.h"
 
@@ -56,8 +57,9 @@ void CsvRoute(Store& store, const Request& req, Response& res) {
 }  // namespace
 
 void InstallExportRoutes(Router& router, Store& store) {
-  router.Get("/search.csv",
-             [&store](const Request& req, Response& res) { CsvRoute(store, req, res); });
+  router.Get("/search.csv", Cached(kBriefly, false, [&store](const Request& req, Response& res) {
+               CsvRoute(store, req, res);
+             }));
 }
 
 }  // namespace korvane_server
