@@ -4,11 +4,13 @@
 # Wine writes the results page with a video board name holding " < & and a
 # non-ASCII letter; headless Chromium opens the page from the Wine desktop,
 # presses Analyze and is sent on to the result's own comparison page, whose
-# reload stores nothing. The stored fields must equal the page's hidden
-# fields byte for byte, but for the location, kept without the Windows
-# user's folder, and the hostile name must come back as text, not markup.
-# Then browse.js: the score, the CPU page, a search, a comparison with a
-# second result and the CSV against the JSON.
+# reload (a plain GET, 304 when the browser has the page) stores nothing.
+# The stored fields must equal the page's hidden fields byte for byte, but
+# for the location, kept without the Windows user's folder, and the hostile
+# name must come back as text, not markup. Then browse.js: the score, the CPU
+# page, a search (also by the CPU as the result shows it), a comparison with
+# a second result and the CSV against the JSON; at 375 px no page wider than
+# the screen and every chart 300 px wide or more and named.
 #   analyze_test.sh PREFIX BUILD_DIR SERVER NODE_WORK_DIR
 # Exits 77 (skipped) when Chromium or Node is missing.
 set -u
@@ -73,7 +75,7 @@ const want = (ok, what) => { if (!ok) problems.push(what); };
 want(r.form.action === url + 'Offline.asp', `form posts to ${r.form.action}`);
 want(r.url === url + (r.permalink || '').slice(1), `landed on ${r.url}, not the permanent link`);
 want(r.status === 200, `status ${r.status}`);
-want(r.reload.url === r.url && r.reload.status === 200 && r.reload.method === 'GET',
+want(r.reload.url === r.url && [200, 304].includes(r.reload.status) && r.reload.method === 'GET',
   `reload: ${JSON.stringify(r.reload)}`);
 want(r.heading === 'Results Analysis', `heading ${r.heading}`);
 want(r.facts['Video Board'] === board, `video board shown as ${JSON.stringify(r.facts['Video Board'])}`);
