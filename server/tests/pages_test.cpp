@@ -25,7 +25,7 @@ TEST(ComparisonPage, EscapesEveryTextOfTheSubmission) {
                          {"MemDetails", "64"},
                          {"MemDescription", "Block size"}};
   Standings standings;
-  standings[0][0] = Standing{3, 200, 50, {{530, 2}, {552, 1}}};
+  standings[0][0] = Standing{3, 200, 50, {{530, 2}, {552, 1}}, 1, 1};  // one below, itself
 
   const std::string page = ComparisonPage(r, standings);
   EXPECT_EQ(page.find("<b id=x>"), std::string::npos);
@@ -43,7 +43,7 @@ TEST(ComparisonPage, EscapesEveryTextOfTheSubmission) {
   EXPECT_NE(page.find("<td data-label=\"This machine\" class=\"num mine\">245.5 MIPS</td>"),
             std::string::npos);
   EXPECT_NE(page.find("<td data-label=\"All results: median\" class=num>200 MIPS</td><td "
-                      "data-label=\"All results: standing\">faster than 50% of 3 results</td>"),
+                      "data-label=\"All results: standing\">faster than 33% of 3 results</td>"),
             std::string::npos);
   // The title names the result, its CPU and its day.
   EXPECT_NE(page.find("<title>Result 7: " + escaped + ", score "), std::string::npos);

@@ -82,13 +82,14 @@ void CompressForClient(const Request& req, Response& res) {
   const std::string type = res.get_header_value("Content-Type");
   const bool text = type.rfind("text/", 0) == 0 || type.rfind("application/json", 0) == 0 ||
                     type.rfind("image/svg+xml", 0) == 0;
-  if (!text) return;
-  res.set_header("Vary", "Accept-Encoding");
-  // Under 1 KiB the gain is smaller than a packet; a streamed answer goes as it is made.
-  if (res.stream || res.body.size() < 1024 || !res.get_header_value("Content-Encoding").empty() ||
-      !AcceptsGzip(req.get_header_value("Accept-Encoding"))) {
+  // Under 1 KiB the gain is smaller than a packet; a streamed answer goes
+  // as it is made. What goes either way says it depends on Accept-Encoding.
+  if (!text || res.stream || res.body.size() < 1024 ||
+      !res.get_header_value("Content-Encoding").empty()) {
     return;
   }
+  res.set_header("Vary", "Accept-Encoding");
+  if (!AcceptsGzip(req.get_header_value("Accept-Encoding"))) return;
   auto packed = Gzip(res.body);
   if (!packed) return;
   res.body = std::move(*packed);

@@ -17,7 +17,7 @@ std::optional<std::string> Gzip(std::string_view body);
 struct Request;
 struct Response;
 // A whole text answer of 1 KiB or more gzipped when the request accepts it,
-// with Content-Encoding; every text answer says it Varies by Accept-Encoding.
+// with Content-Encoding; each such answer says it Varies by Accept-Encoding.
 void CompressForClient(const Request& req, Response& res);
 
 }  // namespace korvane_server

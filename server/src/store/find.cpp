@@ -73,9 +73,13 @@ std::string KeysetCondition(const ResultQuery& q, bool byMeasure, std::vector<Sq
   return std::string(" AND r.id") + beyond + "$1";
 }
 
-// The name filters but a merged one, and the time of receipt.
-std::string FilterConditions(const ResultQuery& q, const Plan& plan, std::vector<SqlValue>& p) {
+// The name filters but a merged one, the time of receipt, and busy machines
+// left out unless asked for (a list by a measure reads figures, which hold
+// none of theirs).
+std::string FilterConditions(const ResultQuery& q, const Plan& plan, const Columns& columns,
+                             std::vector<SqlValue>& p) {
   std::string where;
+  if (!q.withBusy && !plan.byMeasure && columns.busy) where += " AND r.busy = 0";
   for (const Filter& f : plan.filters) {
     if (!*f.filter || (plan.merged && &f == plan.Driving())) continue;
     std::string column;
@@ -118,13 +122,14 @@ std::string MergedStatement(const Plan& plan, const Columns& columns, const std:
 
 }  // namespace
 
-FindStatement FindStatementOf(const ResultQuery& q, const Columns& columns) {
+FindStatement FindStatementOf(const ResultQuery& q, const Columns& columns,
+                              const std::string& also) {
   FindStatement s;
   const auto plan = PlanOf(q);
   if (!plan) return s;
   std::vector<SqlValue>& p = s.params;
   std::string where = KeysetCondition(q, plan->byMeasure, p);
-  where += FilterConditions(q, *plan, p);
+  where += FilterConditions(q, *plan, columns, p) + also;
   p.push_back(int64_t{std::max(1, q.limit)});
   const std::string limit = " LIMIT $" + std::to_string(p.size());
   const char* dir = ReadsAscending(q) ? "ASC" : "DESC";
@@ -145,7 +150,7 @@ FindStatement FindStatementOf(const ResultQuery& q, const Columns& columns) {
   return s;
 }
 
-CountStatement CountStatementOf(const ResultQuery& q, int64_t cap) {
+CountStatement CountStatementOf(const ResultQuery& q, const Columns& columns, int64_t cap) {
   CountStatement s;
   const std::pair<const std::optional<NameFilter>*, const char*> filters[] = {
       {&q.cpu, "cpu_name"}, {&q.video, "video_board"}, {&q.os, "os"}};
@@ -160,7 +165,9 @@ CountStatement CountStatementOf(const ResultQuery& q, int64_t cap) {
     ++kinds;
     if (!driving || (*f)->matched < driving->matched) driving = &**f;
   }
-  if (q.from.empty() && q.to.empty()) {
+  // The names count busy machines' results too, which lists leave out.
+  const bool busyApart = columns.busy && !q.withBusy;
+  if (q.from.empty() && q.to.empty() && !busyApart) {
     if (kinds == 1) s.known = CountStatement::Known{driving->matched};
     if (kinds <= 1) return s;
   }
@@ -179,10 +186,19 @@ CountStatement CountStatementOf(const ResultQuery& q, int64_t cap) {
     s.params.push_back(q.to);
     where += " AND (r.received_at || '') < $" + std::to_string(s.params.size());
   }
+  if (busyApart) where += " AND r.busy = 0";
   s.params.push_back(cap + 1);
   s.sql = "SELECT count(*) FROM (SELECT 1 FROM results r WHERE 1 = 1" + where + " LIMIT $" +
           std::to_string(s.params.size()) + ") AS c";
   return s;
+}
+
+FindStatement MissingStatementOf(const ResultQuery& q, const Columns& columns) {
+  ResultQuery rest = q;
+  rest.sort = -1;
+  if (!q.after || !q.after->missing) rest.after.reset();
+  return FindStatementOf(rest, columns,
+                         " AND NOT (" + HasMeasureCondition(columns, q.sort, "r.") + ")");
 }
 
 std::vector<FoundResult> RunFind(SqlConnection& c, const Columns& columns,

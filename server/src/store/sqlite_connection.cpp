@@ -21,7 +21,8 @@ const SqlDialect kSqlite = {"INTEGER PRIMARY KEY",
                             "PRAGMA wal_checkpoint(TRUNCATE)",
                             nullptr,
                             nullptr,
-                            1};
+                            1,
+                            nullptr};
 
 class SqliteConnection final : public SqlConnection {
  public:

@@ -51,14 +51,15 @@ class Store {
   // measure by month, oldest first.
   virtual Trends TrendsOf(Scope scope, const std::string& name) = 0;
   // For each measure, at most `limit` CPU names or video boards (kSameCpu,
-  // kSameVideo) by median, highest first.
-  virtual Rankings TopGroups(Scope scope, int limit) = 0;
+  // kSameVideo) by median, highest first: those with a name and at least
+  // `minCount` results of the measure.
+  virtual Rankings TopGroups(Scope scope, int limit, int minCount = 1) = 0;
   // Empty when the database checks out; else what is wrong.
   virtual std::string CheckIntegrity() = 0;
 };
 
 // The schema version this server writes.
-constexpr int kSchemaVersion = 11;
+constexpr int kSchemaVersion = 13;
 
 // "postgresql://..." (or "postgres://...") opens PostgreSQL; anything else is
 // the path of a SQLite file. Creates or migrates the schema up to

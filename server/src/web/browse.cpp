@@ -164,15 +164,21 @@ ListParse ParseListRequest(const QueryParams& params) {
     r.before = v == before;
     const auto id = WholeNumber(*v);
     std::optional<double> at;
+    bool missing = false;
     if (const std::string* a = Param(params, "at")) {
       const auto d = ParseDecimalText(*a);
       if (d && std::isfinite(d->value)) at = d->value;
+      missing = *a == "none";
     }
-    if (!id || (r.sort >= 0 && !at)) {
+    if (!id || (r.sort >= 0 && !at && !missing)) {
       parse.problem = "The page to continue after is not one this server wrote.";
     } else {
-      r.after = ResultQuery::Cursor{*id, at.value_or(0)};
+      r.after = ResultQuery::Cursor{*id, at.value_or(0), missing};
     }
+  }
+  if (const std::string* v = Param(params, "busy"); v && !v->empty()) {
+    if (*v != "0" && *v != "1") parse.problem = "busy is 1 (busy machines listed too) or 0.";
+    r.busy = *v == "1";
   }
   if (const std::string* v = Param(params, "limit"); v && !v->empty()) {
     const auto n = WholeNumber(*v);
@@ -199,6 +205,14 @@ QueryParams ListParams(const ListRequest& r, bool withSort) {
   if (r.exactBoard) p.emplace("board_name", *r.exactBoard);
   if (withSort && r.sort >= 0) p.emplace("sort", std::string(MeasureKey(r.sort)));
   if (withSort && r.ascending) p.emplace("order", "asc");
+  if (r.busy) p.emplace("busy", "1");
+  return p;
+}
+
+QueryParams CursorParams(const ListRequest& request, const FoundResult& row, bool before) {
+  QueryParams p = {{before ? "before" : "after", std::to_string(row.result.id)}};
+  if (request.sort < 0) return p;
+  p.emplace("at", row.missing ? std::string("none") : CursorText(row.sortValue));
   return p;
 }
 
@@ -223,6 +237,7 @@ ResolvedQuery ResolveQuery(Store& store, const ListRequest& r) {
   q.after = r.after;
   q.reverse = r.before;
   q.limit = r.limit;
+  q.withBusy = r.busy;
   return resolved;
 }
 

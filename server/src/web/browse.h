@@ -25,6 +25,7 @@ struct ListRequest {
   std::optional<ResultQuery::Cursor> after;
   bool before = false;  // `after` names the row after the page: the page before it
   int limit = 50;
+  bool busy = false;  // busy=1: results of busy machines listed too
 };
 
 constexpr int kMaxListLimit = 500;
@@ -39,6 +40,10 @@ ListParse ParseListRequest(const QueryParams& params);
 // The query parameters that say the same again, without paging; the base
 // of every link of a list (sort links, next page, exports).
 QueryParams ListParams(const ListRequest& request, bool withSort = true);
+// after= (or with `before`, before=) and at= of the page that follows `row`
+// (or comes before it): its id and its value of the sorted measure as its
+// shortest exact text, "none" in the part of the list without one.
+QueryParams CursorParams(const ListRequest& request, const FoundResult& row, bool before = false);
 std::string QueryString(const QueryParams& params);
 
 // A sort value as the shortest text that reads back as the same double, so

@@ -2,6 +2,7 @@
 // choice is a link or a GET form.
 #include "web/browse_pages.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cmath>
 #include <cstdio>
@@ -33,6 +34,13 @@ std::string Leaders(Scope scope, int m, const Rankings& rankings) {
             CountText(g.count) + ")</span></li>";
   }
   return cell + "</ol></td>";
+}
+
+// What the rankings take, said beside them.
+std::string RankedGroupsNote(int minGroup) {
+  return "Only CPU names and video boards with at least " + CountText(minGroup) +
+         (minGroup == 1 ? " result" : " results") +
+         " are ranked, and a Korvane score only when its Go measured every area.";
 }
 
 // The difference against the first column, marked better or worse by
@@ -111,7 +119,9 @@ std::string FrontPage(const FrontData& d) {
   body +=
       "<h3>Leaders by median</h3>\n<p class=note>The CPU names and the video boards with the "
       "highest median of each figure; the number of results each median holds in brackets. "
-      "Follow a figure for the whole ranking.</p>\n<div class=wide><table class=leaders>"
+      "Follow a figure for the whole ranking. " +
+      RankedGroupsNote(d.minGroup) +
+      "</p>\n<div class=wide><table class=leaders>"
       "<tr class=head><th scope=col>Figure</th><th scope=col>Top CPUs</th><th scope=col>Top video "
       "boards</th></tr>\n";
   for (int m : MeasureOrder()) {
@@ -147,14 +157,23 @@ std::string SearchPage(const ListRequest& request, const ListView& list,
 }
 
 std::string GroupPage(Scope scope, const std::string& name, const GroupDistributions& groups,
-                      const Trends& trends, const ListRequest& request, const ListView& list) {
+                      const Trends& trends, const ListRequest& request, const ListView& list,
+                      int minGroup) {
   const std::string word = scope == Scope::kSameCpu ? "CPU" : "Video board";
   const std::string shown = name.empty() ? std::string("(none)") : name;
   std::string body =
       "<h1>Korvane</h1><h2>" + word + ": <span class=name>" + HtmlEscape(shown) + "</span></h2>\n";
   const int64_t count = groups[kScoreMeasure].count;
   body += "<p>" + CountText(count) + (count == 1 ? " result" : " results") +
-          " with a score. The median of each figure and its distribution:</p>\n<div class=charts>";
+          " with a score. The median of each figure and its distribution:</p>\n";
+  int64_t held = 0;
+  for (const Standing& g : groups) held = std::max(held, g.count);
+  if (held < minGroup) {
+    body += "<p class=few id=few>This " + std::string(ScopeWord(scope)) + " holds only " +
+            CountText(held) + (held == 1 ? " result" : " results") +
+            ", too few to be ranked: the rankings take at least " + CountText(minGroup) + ".</p>\n";
+  }
+  body += "<div class=charts>";
   for (int m : MeasureOrder()) {
     const Standing& g = groups[static_cast<std::size_t>(m)];
     if (g.count == 0) continue;
@@ -195,7 +214,8 @@ std::string GroupPage(Scope scope, const std::string& name, const GroupDistribut
                   body);
 }
 
-std::string TopPage(Scope scope, int measure, const std::vector<GroupMedian>& ranked) {
+std::string TopPage(Scope scope, int measure, const std::vector<GroupMedian>& ranked,
+                    int minGroup) {
   const std::string word = ScopeWord(scope);
   std::string body = "<h1>Korvane</h1><h2>Top " + word +
                      "s by median: " + HtmlEscape(MeasureLabel(measure)) + "</h2>\n";
@@ -218,7 +238,7 @@ std::string TopPage(Scope scope, int measure, const std::vector<GroupMedian>& ra
             "</td><td class=num>" + CountText(g.count) + "</td></tr>\n";
   }
   if (ranked.empty()) body += "<tr><td colspan=4>No results.</td></tr>\n";
-  body += "</table></div>\n";
+  body += "</table></div>\n<p class=note>" + RankedGroupsNote(minGroup) + "</p>\n";
   return HtmlPage(
       "Top " + word + "s by median " + std::string(MeasureLabel(measure)) + " - Korvane", body);
 }

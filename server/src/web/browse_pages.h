@@ -15,6 +15,7 @@ struct FrontData {
   int64_t count = 0;
   ListView latest;
   Rankings cpus, boards;  // the first few of each measure
+  int minGroup = 1;       // the fewest results a ranked group holds
 };
 std::string FrontPage(const FrontData& data);
 
@@ -22,12 +23,13 @@ std::string FrontPage(const FrontData& data);
 std::string SearchPage(const ListRequest& request, const ListView& list,
                        const std::string& problem);
 
-// kSameCpu or kSameVideo.
+// kSameCpu or kSameVideo; a group of fewer than `minGroup` results says so;
 // `trends`: each measure's median by month.
 std::string GroupPage(Scope scope, const std::string& name, const GroupDistributions& groups,
-                      const Trends& trends, const ListRequest& request, const ListView& list);
+                      const Trends& trends, const ListRequest& request, const ListView& list,
+                      int minGroup);
 
-std::string TopPage(Scope scope, int measure, const std::vector<GroupMedian>& ranked);
+std::string TopPage(Scope scope, int measure, const std::vector<GroupMedian>& ranked, int minGroup);
 
 // One column of a comparison: a stored result, or the median of a group.
 struct CompareColumn {

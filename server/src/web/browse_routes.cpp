@@ -17,7 +17,7 @@ namespace {
 constexpr int kFrontLatest = 20;
 constexpr int kMaxCompared = 4;
 
-void GroupRoute(Store& store, Scope scope, const Request& req, Response& res) {
+void GroupRoute(Store& store, int minGroup, Scope scope, const Request& req, Response& res) {
   if (!req.has_param("name")) {
     BadRequest(res, std::string("Name the ") + (scope == Scope::kSameCpu ? "CPU" : "video board") +
                         " with ?name=.");
@@ -44,8 +44,9 @@ void GroupRoute(Store& store, Scope scope, const Request& req, Response& res) {
                       (scope == Scope::kSameCpu ? "CPU" : "video board") + " is stored.");
     return;
   }
-  res.set_content(GroupPage(scope, name, groups, store.TrendsOf(scope, name), request, page.view),
-                  kHtml);
+  res.set_content(
+      GroupPage(scope, name, groups, store.TrendsOf(scope, name), request, page.view, minGroup),
+      kHtml);
 }
 
 void TopRoute(RankingCache& rankings, Scope scope, const Request& req, Response& res) {
@@ -60,7 +61,8 @@ void TopRoute(RankingCache& rankings, Scope scope, const Request& req, Response&
   }
   const auto all = rankings.Get();
   const Rankings& r = scope == Scope::kSameCpu ? all->first : all->second;
-  res.set_content(TopPage(scope, measure, r[static_cast<std::size_t>(measure)]), kHtml);
+  res.set_content(
+      TopPage(scope, measure, r[static_cast<std::size_t>(measure)], rankings.MinGroup()), kHtml);
 }
 
 // The ids of /compare: repeated ids= (the list's boxes) or one comma list.
@@ -146,6 +148,7 @@ void FrontRoute(Store& store, RankingCache& rankings, Response& res) {
   const auto all = rankings.Get();
   data.cpus = all->first;
   data.boards = all->second;
+  data.minGroup = rankings.MinGroup();
   res.set_content(FrontPage(data), kHtml);
 }
 
@@ -186,11 +189,13 @@ void InstallBrowseRoutes(Router& router, Store& store, std::shared_ptr<RankingCa
   router.Get("/api/search", Cached(kBriefly, false, [&store](const Request& req, Response& res) {
                SearchJsonRoute(store, req, res);
              }));
-  router.Get("/cpu", Cached(kAMinute, true, [&store](const Request& req, Response& res) {
-               GroupRoute(store, Scope::kSameCpu, req, res);
+  const int minGroup = rankings->MinGroup();
+  router.Get("/cpu", Cached(kAMinute, true, [&store, minGroup](const Request& req, Response& res) {
+               GroupRoute(store, minGroup, Scope::kSameCpu, req, res);
              }));
-  router.Get("/board", Cached(kAMinute, true, [&store](const Request& req, Response& res) {
-               GroupRoute(store, Scope::kSameVideo, req, res);
+  router.Get("/board",
+             Cached(kAMinute, true, [&store, minGroup](const Request& req, Response& res) {
+               GroupRoute(store, minGroup, Scope::kSameVideo, req, res);
              }));
   // The rankings are read again at most every 30 seconds (RankingCache).
   router.Get("/top/cpu", Cached(kHalfAMinute, false, [rankings](const Request& req, Response& res) {

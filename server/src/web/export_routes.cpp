@@ -39,8 +39,7 @@ void CsvRoute(Store& store, const Request& req, Response& res) {
   res.set_header("Content-Disposition", "attachment; filename=\"korvane-results.csv\"");
   res.set_content(std::move(csv), "text/csv; charset=utf-8");
   const auto Continue = [request](const ListPage& page) {
-    const FoundResult& last = page.view.results.back();
-    request->after = ResultQuery::Cursor{last.result.id, last.sortValue};
+    request->after = page.view.results.back().Cursor();
   };
   if (!first.view.more) return;  // one page: answered whole, with its length
   Continue(first);

@@ -2,7 +2,6 @@
 #include "web/route_parts.h"
 
 #include <cctype>
-#include <cstdio>
 
 #include "web/pages.h"
 
@@ -83,8 +82,7 @@ std::string NextPageLink(const std::string& path, const ListRequest& request,
   const auto& rows = page.view.results;
   if (!page.view.more || rows.empty()) return std::string();
   QueryParams p = ListParams(request);
-  p.emplace("after", std::to_string(rows.back().result.id));
-  if (request.sort >= 0) p.emplace("at", CursorText(rows.back().sortValue));
+  for (auto& param : CursorParams(request, rows.back())) p.insert(std::move(param));
   if (request.limit != 50) p.emplace("limit", std::to_string(request.limit));
   return path + QueryString(p);
 }
