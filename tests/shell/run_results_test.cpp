@@ -76,7 +76,7 @@ TEST(RunResultsTest, AnAreaMeasuresWhenEveryFigureItReportsIsAboveZero) {
     c.change(model);
     fakes::FakeFormView view;
     view.SelectAreas({c.area});
-    const RunResults results = CollectRunResults(model, view);
+    const RunResults results = CollectRunResults(model, RequestFromControls(view));
     ASSERT_EQ(results.areas.size(), 1u);
     EXPECT_EQ(results.areas[0].failed, c.failed);
     const bool systemWithoutFacts = c.area == 1 && model.OSVER.empty();
@@ -96,10 +96,10 @@ TEST(RunResultsTest, JsonAndCsvCarryMeanSpreadRunsDetailsAndFacts) {
   fakes::FakeFormView view;
   view.SelectAreas({2});
   view.spinner = 2;
-  RunResults results = CollectRunResults(model, view);
+  RunResults results = CollectRunResults(model, RequestFromControls(view));
   results.notices = {Notice{L"KVDD", L"Window creation failed\n\tnow"}};
-  const std::string json = RunJson(results, model, view);
-  const std::string csv = RunCsv(results, model, view);
+  const std::string json = RunJson(results, model);
+  const std::string csv = RunCsv(results, model);
 
   for (const char* piece :
        {"\"repeats\": 2,", "\"exitCode\": 0,",
