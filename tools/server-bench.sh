@@ -9,6 +9,10 @@
 # connection per request, each alone and beside --slow slow connections
 # held open (400). PostgreSQL runs in a temporary cluster of its own
 # (server/tests/with_postgres.sh). --modes picks some of load,page,browse,rate,scale.
+# The browsing pages are timed on one connection and on --rate-clients at
+# once, with the server's CPU time per request. KORVANE_BROWSE_DB names a
+# SQLite file to keep the browsing store in (filled up to --browse the first
+# time, reused after; a million results take some 15 minutes and 6.5 GB).
 # scale: several instances on one store (server_bench scale; --scale-parts picks
 # some of lists,beside,bins,two,budget,crash, on SQLite only bins), --scale-count
 # posts a run (5000), every instance started with --instance-flags (e.g.
@@ -70,7 +74,8 @@ if [ "$stores" != postgres ]; then
   fi
   if wants page; then "$bench" page --server "$server" --db "$work/page.db" --sizes "$sizes" || rc=1; fi
   if wants browse && [ "$browse" != 0 ]; then
-    "$bench" browse --server "$server" --db "$work/browse.db" --size "$browse" || rc=1
+    "$bench" browse --server "$server" --db "${KORVANE_BROWSE_DB:-$work/browse.db}" --size "$browse" \
+      --clients "$rateClients" || rc=1
   fi
   if wants rate; then rates "$work/rate.db" || rc=1; fi
   # SQLite serves one instance: of the scale runs only the shared bins apply.

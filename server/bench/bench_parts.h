@@ -12,7 +12,7 @@
 #include <utility>
 #include <vector>
 
-#include "form_body.h"
+#include "intake/form_body.h"
 
 namespace korvane_bench {
 

@@ -25,7 +25,7 @@
 #include <thread>
 
 #include "bench_parts.h"
-#include "store.h"
+#include "store/store.h"
 
 namespace korvane_bench {
 namespace {

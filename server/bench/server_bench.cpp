@@ -13,9 +13,12 @@
 //     new connection per request, while N slow clients (a header line every
 //     second, reconnecting when the server closes them) are held open:
 //     submissions per second, median, 99th percentile and slowest, errors.
-//   server_bench browse --server PATH --db DB [--size 1000000] [--requests 200]
-//     the front page, a CPU's page, a search and a comparison on a store of
-//     that size: median, 99th percentile and slowest.
+//   server_bench browse --server PATH --db DB [--size 1000000] [--requests 200] [--clients 64]
+//     the front page, a result's page, a CPU's page, a search and a
+//     comparison on a store of that size (a store of fewer is filled up to
+//     it first), on one connection and then on N at once: median, 99th
+//     percentile, slowest, requests a second and the server's CPU time per
+//     request.
 // DB is a SQLite path or a postgresql:// connection string; the server's own
 // program is started and stopped here.
 #include <arpa/inet.h>
@@ -41,12 +44,12 @@
 #include <vector>
 
 #include "bench_parts.h"
+#include "intake/checksum.h"
 #include "scale_bench.h"
-#include "checksum.h"
-#include "score.h"
+#include "store/score.h"
 #include "page_fields.h"
-#include "store.h"
-#include "submission.h"
+#include "store/store.h"
+#include "intake/submission.h"
 
 using namespace korvane_server;
 using namespace korvane_bench;
@@ -271,22 +274,89 @@ int RunPage(const std::string& program, const std::string& db, const std::vector
   return 0;
 }
 
-// Milliseconds of `count` GETs of paths from `next`, after a few to warm up.
-std::vector<double> TimeGets(httplib::Client& client, ServerProcess& server, int count,
-                             const std::function<std::string()>& next) {
+// Server CPU seconds so far (user and system, all its threads).
+double ProcessCpuSeconds(pid_t pid) {
+  char path[64];
+  std::snprintf(path, sizeof path, "/proc/%d/stat", static_cast<int>(pid));
+  FILE* f = std::fopen(path, "r");
+  if (!f) Die(std::string("cannot read ") + path);
+  char text[2048] = {};
+  const std::size_t n = std::fread(text, 1, sizeof text - 1, f);
+  std::fclose(f);
+  text[n] = 0;
+  // The fields after the command's closing bracket: state is the 3rd,
+  // utime and stime the 14th and 15th.
+  const char* at = std::strrchr(text, ')');
+  if (!at) Die(std::string("cannot parse ") + path);
+  unsigned long long utime = 0, stime = 0;
+  if (std::sscanf(at + 2, "%*c %*d %*d %*d %*d %*d %*u %*u %*u %*u %*u %llu %llu", &utime,
+                  &stime) != 2) {
+    Die(std::string("cannot parse ") + path);
+  }
+  return static_cast<double>(utime + stime) / static_cast<double>(sysconf(_SC_CLK_TCK));
+}
+
+struct GetTimes {
   std::vector<double> ms;
-  for (int i = 0; i < count + 5; ++i) {
-    const std::string path = next();
+  double cpuMsEach = 0;  // server CPU per request
+  double perSecond = 0;
+};
+
+// `perClient` GETs on each of `clients` kept-alive connections at once, of
+// paths from `next` (each connection its own random sequence), after two
+// each to warm up: latencies, and the server's CPU time per request.
+GetTimes TimeGets(ServerProcess& server, int clients, int perClient,
+                  const std::function<std::string(std::mt19937&)>& next, unsigned seed) {
+  struct Connection {
+    std::unique_ptr<httplib::Client> client;
+    std::mt19937 random;
+    std::vector<double> ms;
+  };
+  std::vector<Connection> connections(static_cast<std::size_t>(clients));
+  std::atomic<bool> failed{false};
+  std::string failure;
+  std::mutex failureMutex;
+  const auto get = [&](Connection& c, bool timed) {
+    const std::string path = next(c.random);
     const auto t0 = Clock::now();
-    const auto res = client.Get(path.c_str());
+    const auto res = c.client->Get(path.c_str());
     const double t = std::chrono::duration<double, std::milli>(Clock::now() - t0).count();
     if (!res || res->status != 200) {
-      server.Stop(SIGTERM);  // not left running behind the benchmark
-      Die("GET " + path + " failed");
+      std::lock_guard<std::mutex> lock(failureMutex);
+      failed = true;
+      failure = "GET " + path + " failed";
     }
-    if (i >= 5) ms.push_back(t);
+    if (timed) c.ms.push_back(t);
+  };
+  for (int i = 0; i < clients; ++i) {
+    Connection& c = connections[static_cast<std::size_t>(i)];
+    c.client = std::make_unique<httplib::Client>(server.host, server.port);
+    c.client->set_keep_alive(true);
+    c.client->set_tcp_nodelay(true);
+    c.client->set_read_timeout(120, 0);
+    c.random.seed(seed + static_cast<unsigned>(i));
+    for (int w = 0; w < 2; ++w) get(c, false);
   }
-  return ms;
+  const double cpu0 = ProcessCpuSeconds(server.pid);
+  const auto t0 = Clock::now();
+  std::vector<std::thread> threads;
+  for (Connection& c : connections) {
+    threads.emplace_back([&] {
+      for (int i = 0; i < perClient && !failed; ++i) get(c, true);
+    });
+  }
+  for (auto& t : threads) t.join();
+  const double seconds = std::chrono::duration<double>(Clock::now() - t0).count();
+  const double cpu = ProcessCpuSeconds(server.pid) - cpu0;
+  if (failed) {
+    server.Stop(SIGTERM);  // not left running behind the benchmark
+    Die(failure);
+  }
+  GetTimes times;
+  for (const Connection& c : connections) times.ms.insert(times.ms.end(), c.ms.begin(), c.ms.end());
+  times.cpuMsEach = cpu * 1000 / static_cast<double>(times.ms.size());
+  times.perSecond = static_cast<double>(times.ms.size()) / seconds;
+  return times;
 }
 
 // A result of one of 50 CPUs and 20 boards for the browsing benchmark: the
@@ -333,7 +403,7 @@ Submission BrowseMachine(const Submission& golden, const std::string& marker,
 // The browsing pages' times on a store of `size` results: the front page,
 // a CPU's page, a search and a comparison, each with varying parameters.
 int RunBrowse(const std::string& program, const std::string& db, int size, int requests,
-              const std::string& golden) {
+              int clients, const std::string& golden) {
   // The golden page read once; a million pages read through ReadSubmission
   // would take most of the fill.
   auto read = ReadSubmission(Golden(golden), kDefaultChecksumMask);
@@ -370,39 +440,57 @@ int RunBrowse(const std::string& program, const std::string& db, int size, int r
   store.reset();
   ServerProcess server;
   server.Start(program, db);
-  httplib::Client client(server.host, server.port);
-  client.set_keep_alive(true);
-  client.set_tcp_nodelay(true);
-  client.set_read_timeout(120, 0);
-  std::uniform_int_distribution<int> cpu(0, 49), measure(0, kMeasureCount - 1), coin(0, 1);
-  std::uniform_int_distribution<int64_t> id(1, have);
-  const auto cpuName = [&] { return "Bench%20CPU%20" + std::to_string(cpu(random)); };
-  const auto sortKey = [&] { return std::string(MeasureKey(measure(random))); };
+  // Each connection draws from its own generator; the distributions are made
+  // per draw, so no state is shared between the connections' threads.
+  const auto cpu = [](std::mt19937& r) { return std::uniform_int_distribution<int>(0, 49)(r); };
+  const auto measure = [](std::mt19937& r) {
+    return std::uniform_int_distribution<int>(0, kMeasureCount - 1)(r);
+  };
+  const auto coin = [](std::mt19937& r) { return std::uniform_int_distribution<int>(0, 1)(r); };
+  const auto id = [have](std::mt19937& r) {
+    return std::uniform_int_distribution<int64_t>(1, have)(r);
+  };
+  const auto cpuName = [&](std::mt19937& r) { return "Bench%20CPU%20" + std::to_string(cpu(r)); };
+  const auto sortKey = [&](std::mt19937& r) { return std::string(MeasureKey(measure(r))); };
   struct Page {
     const char* name;
-    std::function<std::string()> path;
+    std::function<std::string(std::mt19937&)> path;
   };
   const Page pages[] = {
-      {"front page", [] { return std::string("/"); }},
-      {"CPU page", [&] { return "/cpu?name=" + cpuName() + "&sort=" + sortKey(); }},
+      {"front page", [](std::mt19937&) { return std::string("/"); }},
+      {"result page", [&](std::mt19937& r) { return "/results/" + std::to_string(id(r)); }},
+      {"CPU page",
+       [&](std::mt19937& r) { return "/cpu?name=" + cpuName(r) + "&sort=" + sortKey(r); }},
       {"search",
-       [&] {
+       [&](std::mt19937& r) {
          // A part of a CPU name (one name, or ten names: "CPU 1" is also 10 .. 19), a sort.
-         return "/search?cpu=cpu%20" + std::to_string(cpu(random) % 10 + (coin(random) ? 40 : 0)) +
-                (coin(random) ? "&os=98" : "") + "&sort=" + sortKey();
+         return "/search?cpu=cpu%20" + std::to_string(cpu(r) % 10 + (coin(r) ? 40 : 0)) +
+                (coin(r) ? "&os=98" : "") + "&sort=" + sortKey(r);
        }},
       {"comparison",
-       [&] {
-         return "/compare?ids=" + std::to_string(id(random)) + "," + std::to_string(id(random)) +
-                "," + std::to_string(id(random));
+       [&](std::mt19937& r) {
+         return "/compare?ids=" + std::to_string(id(r)) + "," + std::to_string(id(r)) + "," +
+                std::to_string(id(r));
        }},
   };
-  std::printf("browse: %lld stored results (store filled in %.1f s), %d requests a page\n",
-              static_cast<long long>(have), fill, requests);
+  std::printf(
+      "browse: %lld stored results (store filled in %.1f s); each page %d times on one "
+      "connection, then %d times on each of %d connections at once\n",
+      static_cast<long long>(have), fill, requests, std::max(10, requests / 4), clients);
+  unsigned seed = 11;
   for (const Page& p : pages) {
-    const auto ms = TimeGets(client, server, requests, p.path);
-    std::printf("browse: %-11s median %7.2f ms, 99th percentile %7.2f ms, max %7.2f ms\n", p.name,
-                Percentile(ms, 0.5), Percentile(ms, 0.99), *std::max_element(ms.begin(), ms.end()));
+    const GetTimes one = TimeGets(server, 1, requests, p.path, seed++);
+    const GetTimes many = TimeGets(server, clients, std::max(10, requests / 4), p.path, seed++);
+    for (const GetTimes* t : {&one, &many}) {
+      std::printf(
+          "browse: %-11s %2d connection%s median %7.2f ms, 99th percentile %7.2f ms, max %7.2f "
+          "ms; %6.0f requests/s, server CPU %.2f ms a request\n",
+          p.name, t == &one ? 1 : clients, t == &one ? ": " : "s:", Percentile(t->ms, 0.5),
+          Percentile(t->ms, 0.99), *std::max_element(t->ms.begin(), t->ms.end()), t->perSecond,
+          t->cpuMsEach);
+    }
+    std::printf("browse: %-11s CPU a request at %d connections %.2f times one connection's\n",
+                p.name, clients, many.cpuMsEach / one.cpuMsEach);
   }
   server.Stop(SIGTERM);
   return 0;
@@ -465,7 +553,7 @@ int main(int argc, char** argv) {
   if (mode == "load") return RunLoad(program, db, count, clients, golden);
   if (mode == "page") return RunPage(program, db, sizes, golden);
   if (mode == "rate") return RunRate(program, db, count, clients, perRequest, slow, golden);
-  if (mode == "browse") return RunBrowse(program, db, size, requests, golden);
+  if (mode == "browse") return RunBrowse(program, db, size, requests, clients, golden);
   if (mode == "scale") {
     scale.program = program;
     scale.db = db;

@@ -15,10 +15,12 @@
 #include <mutex>
 #include <thread>
 
-#include "access_log.h"
-#include "app.h"
-#include "http_server.h"
+#include "http/access_log.h"
+#include "http/router.h"
+#include "http/server.h"
 #include "options.h"
+#include "store/store.h"
+#include "web/routes.h"
 
 using namespace korvane_server;
 
@@ -93,11 +95,14 @@ int main(int argc, char** argv) {
   Router router;
   InstallRoutes(router, *store, AppSettings{o.checksumMask, o.http.maxBodyBytes, UtcNow});
   RaiseDescriptorLimit();
-  HttpServer server(router, o.http, o.threads, [&](const AccessRecord& record) {
-    const std::string line = AccessLogLine(UtcNow(), record);
-    std::lock_guard<std::mutex> lock(logMutex);
-    *log << line << std::endl;
-  });
+  HttpServer server([&router](Request& req, Response& res) { router.Dispatch(req, res); },
+                    [&router](const Request& req, Response& res) { router.ErrorPage(req, res); },
+                    o.http, o.threads,
+                    [&](const AccessRecord& record) {
+                      const std::string line = AccessLogLine(UtcNow(), record);
+                      std::lock_guard<std::mutex> lock(logMutex);
+                      *log << line << std::endl;
+                    });
   int port = 0;
   try {
     port = server.Listen(o.host, o.port);

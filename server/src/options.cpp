@@ -1,89 +1,231 @@
-// Flags in "--name value" or "--name=value" form.
+// Flags in "--name value" or "--name=value" form, read by one table whose
+// rows also print the usage text, so the two cannot drift apart.
 #include "options.h"
 
-#include "number_text.h"
+#include <algorithm>
+#include <array>
+#include <string_view>
+
+#include "intake/number_text.h"
 
 namespace korvane_server {
 namespace {
 
-bool ParseListen(const std::string& text, Options& o) {
+struct OptionRow;
+// Sets the option from its value; answers what is wrong, or "".
+using Setter = std::string (*)(const OptionRow& row, const std::string& value, Options& o);
+
+struct OptionRow {
+  std::string_view name;      // "--max-line"
+  std::string_view value;     // the value's word in the usage ("BYTES")
+  double low, high;           // the range a number must lie in (both 0: not a number)
+  std::string_view fallback;  // the default as the usage names it; empty: none shown
+  std::string_view help;
+  Setter set;
+  std::string_view heading = {};  // printed before the row
+};
+
+std::string RangeWords(const OptionRow& row) {
+  const auto whole = [](double v) { return std::to_string(static_cast<int64_t>(v)); };
+  return row.value == "SECONDS" ? "0.01 to 86400" : whole(row.low) + " to " + whole(row.high);
+}
+
+std::string SetCount(const OptionRow& row, const std::string& text, std::size_t& target) {
+  const auto n = ParseIntegerText(text);
+  if (!n || *n < static_cast<int64_t>(row.low) || *n > static_cast<int64_t>(row.high)) {
+    return std::string(row.name) + " wants a whole number from " + RangeWords(row);
+  }
+  target = static_cast<std::size_t>(*n);
+  return std::string();
+}
+
+std::string SetSeconds(const OptionRow& row, const std::string& text,
+                       std::chrono::milliseconds& target) {
+  const auto n = ParseDecimalText(text);
+  if (!n || !(n->value >= row.low) || n->value > row.high) {
+    return std::string(row.name) + " wants seconds, from " + RangeWords(row);
+  }
+  target = std::chrono::milliseconds(static_cast<int64_t>(n->value * 1000 + 0.5));
+  return std::string();
+}
+
+std::string SetListen(const OptionRow&, const std::string& text, Options& o) {
+  const std::string error = "--listen wants HOST:PORT, not \"" + text + "\"";
   const std::size_t colon = text.rfind(':');
-  if (colon == std::string::npos || colon == 0) return false;
+  if (colon == std::string::npos || colon == 0) return error;
   std::string host = text.substr(0, colon);
   if (host.size() >= 2 && host.front() == '[' && host.back() == ']') {
     host = host.substr(1, host.size() - 2);
   }
   const auto port = ParseIntegerText(text.substr(colon + 1));
-  if (!port || *port < 0 || *port > 65535) return false;
+  if (!port || *port < 0 || *port > 65535) return error;
   o.host = host;
   o.port = static_cast<int>(*port);
-  return true;
+  return std::string();
 }
 
-void SetCount(const std::string& name, const std::string& text, int64_t low, int64_t high,
-              std::size_t& target, std::string& error) {
+std::string SetDb(const OptionRow&, const std::string& text, Options& o) {
+  o.db = text;
+  return text.empty() ? "--db wants a path or a postgresql:// connection string" : "";
+}
+
+std::string SetMask(const OptionRow&, const std::string& text, Options& o) {
+  std::size_t used = 0;
+  unsigned long mask = 0;
+  try {
+    mask = std::stoul(text, &used, 16);
+  } catch (const std::exception&) {
+    used = 0;
+  }
+  o.checksumMask = static_cast<uint32_t>(mask);
+  if (used == 0 || used != text.size() || text.size() > 8) {
+    return "--checksum-mask wants up to 8 hex digits";
+  }
+  return std::string();
+}
+
+std::string SetThreads(const OptionRow&, const std::string& text, Options& o) {
   const auto n = ParseIntegerText(text);
-  if (!n || *n < low || *n > high) {
-    error =
-        name + " wants a whole number from " + std::to_string(low) + " to " + std::to_string(high);
-    return;
-  }
-  target = static_cast<std::size_t>(*n);
+  o.threads = n ? static_cast<int>(*n) : 0;
+  return !n || *n < 1 || *n > 1024 ? "--threads wants 1 to 1024" : "";
 }
 
-void SetSeconds(const std::string& name, const std::string& text, std::chrono::milliseconds& target,
-                std::string& error) {
-  const auto n = ParseDecimalText(text);
-  if (!n || !(n->value >= 0.01) || n->value > 86400) {
-    error = name + " wants seconds, from 0.01 to 86400";
-    return;
+std::string SetBacklog(const OptionRow& row, const std::string& text, Options& o) {
+  std::size_t backlog = 0;
+  std::string error = SetCount(row, text, backlog);
+  o.http.backlog = static_cast<int>(backlog);
+  return error;
+}
+
+const std::array<OptionRow, 16>& Rows() {
+  static const std::array<OptionRow, 16> kRows = {{
+      {"--listen", "HOST:PORT", 0, 0, "127.0.0.1:8098",
+       "address to serve (port 0 picks a free port; the address is printed on start)", SetListen},
+      {"--db", "PATH", 0, 0, "korvane-results.db beside the program",
+       "SQLite database file, created when missing; or a PostgreSQL connection string "
+       "(--db postgresql://...)",
+       SetDb},
+      {"--checksum-mask", "HEX", 0, 0, "4B563938, the program's own",
+       "the mask of the results checksum", SetMask},
+      {"--max-body", "BYTES", 1024, 1099511627776.0, "1048576",
+       "largest form accepted, refused by its Content-Length before it is read",
+       [](const OptionRow& r, const std::string& v, Options& o) {
+         return SetCount(r, v, o.http.maxBodyBytes);
+       }},
+      {"--threads", "N", 1, 1024, "32",
+       "requests handled at once; a connection waiting or sending slowly takes none of them",
+       SetThreads},
+      {"--max-line", "BYTES", 256, 1 << 20, "8192", "request line and each header line",
+       [](const OptionRow& r, const std::string& v, Options& o) {
+         return SetCount(r, v, o.http.maxLineBytes);
+       },
+       "Limits on every connection (a request over one is refused at once, 400, 413,\n"
+       "414 or 431, and its connection closed):"},
+      {"--max-head", "BYTES", 1024, 16 << 20, "65536", "request line and headers together",
+       [](const OptionRow& r, const std::string& v, Options& o) {
+         return SetCount(r, v, o.http.maxHeadBytes);
+       }},
+      {"--max-header-fields", "N", 1, 10000, "100", "header fields of a request",
+       [](const OptionRow& r, const std::string& v, Options& o) {
+         return SetCount(r, v, o.http.maxHeaderFields);
+       }},
+      {"--header-timeout", "SECONDS", 0.01, 86400, "10",
+       "from a request's first byte to its headers' end",
+       [](const OptionRow& r, const std::string& v, Options& o) {
+         return SetSeconds(r, v, o.http.headerTimeout);
+       }},
+      {"--request-timeout", "SECONDS", 0.01, 86400, "30",
+       "from a request's first byte to its body's end, and for sending its answer",
+       [](const OptionRow& r, const std::string& v, Options& o) {
+         return SetSeconds(r, v, o.http.requestTimeout);
+       }},
+      {"--idle-timeout", "SECONDS", 0.01, 86400, "15", "a kept-alive connection between requests",
+       [](const OptionRow& r, const std::string& v, Options& o) {
+         return SetSeconds(r, v, o.http.idleTimeout);
+       }},
+      {"--max-connections", "N", 1, 1000000, "10000", "open connections; more are answered 503",
+       [](const OptionRow& r, const std::string& v, Options& o) {
+         return SetCount(r, v, o.http.maxConnections);
+       }},
+      {"--max-connections-per-address", "N", 0, 1000000, "256",
+       "open connections from one address (0: no cap; a trusted proxy has none)",
+       [](const OptionRow& r, const std::string& v, Options& o) {
+         return SetCount(r, v, o.http.maxConnectionsPerAddress);
+       }},
+      {"--backlog", "N", 1, 65535, "1024", "connections the kernel queues before they are accepted",
+       SetBacklog},
+      {"--trusted-proxy", "ADDR", 0, 0, "none",
+       "a reverse proxy whose X-Forwarded-For names the client (repeatable)",
+       [](const OptionRow&, const std::string& v, Options& o) {
+         o.http.trustedProxies.push_back(v);
+         return std::string();
+       }},
+      {"--access-log", "PATH", 0, 0, "standard output",
+       "one line per request; \"-\" for standard output",
+       [](const OptionRow&, const std::string& v, Options& o) {
+         o.accessLog = v;
+         return std::string();
+       }},
+  }};
+  return kRows;
+}
+
+// `lead`, then `text` in lines of at most 79 columns, each further line
+// after `indent` blanks.
+std::string Wrapped(std::string lead, std::string_view text, std::size_t indent) {
+  std::string out = std::move(lead);
+  std::size_t column = out.size();
+  bool first = true;
+  for (std::size_t at = 0; at < text.size();) {
+    const std::size_t blank = std::min(text.find(' ', at), text.size());
+    const std::string_view word = text.substr(at, blank - at);
+    if (!first && column + 1 + word.size() > 79) {
+      out += "\n" + std::string(indent, ' ');
+      column = indent;
+    } else if (!first) {
+      out += ' ';
+      ++column;
+    }
+    out += word;
+    column += word.size();
+    first = false;
+    at = blank + 1;
   }
-  target = std::chrono::milliseconds(static_cast<int64_t>(n->value * 1000 + 0.5));
+  return out + "\n";
+}
+
+// "  --name VALUE  help (range; default)", the help from column 25 on.
+std::string UsageLine(const OptionRow& row) {
+  constexpr std::size_t kHelpColumn = 25;
+  std::string lead = "  " + std::string(row.name) + " " + std::string(row.value);
+  lead += std::string(lead.size() + 1 < kHelpColumn ? kHelpColumn - lead.size() : 1, ' ');
+  std::string notes;
+  if (row.low != 0 || row.high != 0) notes = RangeWords(row);
+  if (!row.fallback.empty()) {
+    notes += (notes.empty() ? "default " : "; default ") + std::string(row.fallback);
+  }
+  std::string help(row.help);
+  if (!notes.empty()) help += " (" + notes + ")";
+  return Wrapped(std::move(lead), help, kHelpColumn);
 }
 
 }  // namespace
 
 std::string UsageText() {
-  return "Usage: korvane-server [options]\n"
-         "Receives Korvane results pages posted to /Offline.asp and shows how each\n"
-         "machine compares with the stored results.\n\n"
-         "  --listen HOST:PORT     address to serve (default 127.0.0.1:8098; port 0 picks\n"
-         "                         a free port; the address is printed on start)\n"
-         "  --db PATH              SQLite database file (default korvane-results.db beside\n"
-         "                         the program), created when missing\n"
-         "  --db postgresql://...  a PostgreSQL connection string instead\n"
-         "  --checksum-mask HEX    the mask of the results checksum (default 4B563938,\n"
-         "                         the program's own)\n"
-         "  --max-body BYTES       largest form accepted, refused by its Content-Length\n"
-         "                         before it is read (default 1048576)\n"
-         "  --threads N            requests handled at once (default 32); a connection\n"
-         "                         waiting or sending slowly takes none of them\n"
-         "Limits on every connection (a request over one is refused at once, 400, 413,\n"
-         "414 or 431, and its connection closed):\n"
-         "  --max-line BYTES       request line and each header line (default 8192)\n"
-         "  --max-head BYTES       request line and headers together (default 65536)\n"
-         "  --max-header-fields N  header fields of a request (default 100)\n"
-         "  --header-timeout SECONDS   from a request's first byte to its headers' end\n"
-         "                         (default 10)\n"
-         "  --request-timeout SECONDS  from a request's first byte to its body's end, and\n"
-         "                         for sending its answer (default 30)\n"
-         "  --idle-timeout SECONDS     a kept-alive connection between requests (default 15)\n"
-         "  --max-connections N    open connections; more are answered 503 (default 10000)\n"
-         "  --max-connections-per-address N  open connections from one address (default\n"
-         "                         256; 0: no cap; a trusted proxy has none)\n"
-         "  --backlog N            connections the kernel queues before they are accepted\n"
-         "                         (default 1024)\n"
-         "  --trusted-proxy ADDR   a reverse proxy whose X-Forwarded-For names the client\n"
-         "                         (repeatable; default none)\n"
-         "  --access-log PATH      one line per request; \"-\" for standard output (default)\n"
-         "  --help                 this text\n"
-         "Stops cleanly on SIGTERM or SIGINT.\n";
+  std::string text =
+      "Usage: korvane-server [options]\n"
+      "Receives Korvane results pages posted to /Offline.asp and shows how each\n"
+      "machine compares with the stored results.\n\n";
+  for (const OptionRow& row : Rows()) {
+    if (!row.heading.empty()) text += std::string(row.heading) + "\n";
+    text += UsageLine(row);
+  }
+  return text + "  --help                 this text\nStops cleanly on SIGTERM or SIGINT.\n";
 }
 
 ParsedOptions ParseOptions(const std::vector<std::string>& args) {
   ParsedOptions p;
-  Options& o = p.options;
-  for (std::size_t i = 0; i < args.size(); ++i) {
+  for (std::size_t i = 0; i < args.size() && p.error.empty(); ++i) {
     std::string name = args[i];
     std::optional<std::string> value;
     const std::size_t equals = name.find('=');
@@ -102,58 +244,11 @@ ParsedOptions ParseOptions(const std::vector<std::string>& args) {
       }
       value = args[++i];
     }
-    const std::string& v = *value;
-    if (name == "--listen") {
-      if (!ParseListen(v, o)) p.error = "--listen wants HOST:PORT, not \"" + v + "\"";
-    } else if (name == "--db") {
-      if (v.empty()) p.error = "--db wants a path or a postgresql:// connection string";
-      o.db = v;
-    } else if (name == "--checksum-mask") {
-      std::size_t used = 0;
-      unsigned long mask = 0;
-      try {
-        mask = std::stoul(v, &used, 16);
-      } catch (const std::exception&) {
-        used = 0;
-      }
-      if (used == 0 || used != v.size() || v.size() > 8) {
-        p.error = "--checksum-mask wants up to 8 hex digits";
-      }
-      o.checksumMask = static_cast<uint32_t>(mask);
-    } else if (name == "--max-body") {
-      SetCount(name, v, 1024, int64_t{1} << 40, o.http.maxBodyBytes, p.error);
-    } else if (name == "--max-line") {
-      SetCount(name, v, 256, 1 << 20, o.http.maxLineBytes, p.error);
-    } else if (name == "--max-head") {
-      SetCount(name, v, 1024, 16 << 20, o.http.maxHeadBytes, p.error);
-    } else if (name == "--max-header-fields") {
-      SetCount(name, v, 1, 10000, o.http.maxHeaderFields, p.error);
-    } else if (name == "--max-connections") {
-      SetCount(name, v, 1, 1000000, o.http.maxConnections, p.error);
-    } else if (name == "--max-connections-per-address") {
-      SetCount(name, v, 0, 1000000, o.http.maxConnectionsPerAddress, p.error);
-    } else if (name == "--backlog") {
-      std::size_t backlog = 0;
-      SetCount(name, v, 1, 65535, backlog, p.error);
-      o.http.backlog = static_cast<int>(backlog);
-    } else if (name == "--header-timeout") {
-      SetSeconds(name, v, o.http.headerTimeout, p.error);
-    } else if (name == "--request-timeout") {
-      SetSeconds(name, v, o.http.requestTimeout, p.error);
-    } else if (name == "--idle-timeout") {
-      SetSeconds(name, v, o.http.idleTimeout, p.error);
-    } else if (name == "--trusted-proxy") {
-      o.http.trustedProxies.push_back(v);
-    } else if (name == "--threads") {
-      const auto n = ParseIntegerText(v);
-      if (!n || *n < 1 || *n > 1024) p.error = "--threads wants 1 to 1024";
-      o.threads = n ? static_cast<int>(*n) : 0;
-    } else if (name == "--access-log") {
-      o.accessLog = v;
-    } else {
-      p.error = "unknown option " + name;
+    const OptionRow* row = nullptr;
+    for (const OptionRow& r : Rows()) {
+      if (r.name == name) row = &r;
     }
-    if (!p.error.empty()) return p;
+    p.error = row != nullptr ? row->set(*row, *value, p.options) : "unknown option " + name;
   }
   return p;
 }

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "http_server.h"
+#include "http/limits.h"
 
 namespace korvane_server {
 

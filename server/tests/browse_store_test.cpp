@@ -6,7 +6,7 @@
 
 #include <set>
 
-#include "browse.h"
+#include "web/browse.h"
 #include "test_store.h"
 
 namespace korvane_server {

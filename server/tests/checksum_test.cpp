@@ -4,8 +4,8 @@
 
 #include <string>
 
-#include "checksum.h"
-#include "number_text.h"
+#include "intake/checksum.h"
+#include "intake/number_text.h"
 
 namespace korvane_server {
 namespace {

@@ -13,7 +13,7 @@
 #include <thread>
 
 #include "raw_http.h"
-#include "store.h"
+#include "store/store.h"
 
 namespace korvane_server {
 namespace {

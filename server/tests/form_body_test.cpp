@@ -2,7 +2,7 @@
 // refused whole.
 #include <gtest/gtest.h>
 
-#include "form_body.h"
+#include "intake/form_body.h"
 
 namespace korvane_server {
 namespace {

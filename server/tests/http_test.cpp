@@ -8,9 +8,9 @@
 #include <algorithm>
 #include <thread>
 
-#include "app.h"
-#include "checksum.h"
-#include "http_server.h"
+#include "web/routes.h"
+#include "intake/checksum.h"
+#include "http/server.h"
 #include "page_fields.h"
 #include "test_store.h"
 
@@ -27,7 +27,10 @@ class Http : public ::testing::Test {
     InstallRoutes(router_, *store_,
                   AppSettings{kDefaultChecksumMask, 1 << 20,
                               [] { return std::string("2026-12-18T20:00:00Z"); }, 0});
-    server_ = std::make_unique<HttpServer>(router_, HttpLimits{}, 4);
+    server_ = std::make_unique<HttpServer>(
+        [this](Request& req, Response& res) { router_.Dispatch(req, res); },
+        [this](const Request& req, Response& res) { router_.ErrorPage(req, res); }, HttpLimits{},
+        4);
     port_ = server_->Listen("127.0.0.1", 0);
     ASSERT_GT(port_, 0);
     thread_ = std::thread([this] { server_->Run(); });
@@ -480,7 +483,8 @@ TEST(HttpStream, PiecesArriveInOrderAndAFailureCutsTheBodyOff) {
       };
     });
   }
-  HttpServer server(router, HttpLimits{}, 2);
+  HttpServer server([&router](Request& req, Response& res) { router.Dispatch(req, res); }, nullptr,
+                    HttpLimits{}, 2);
   const int port = server.Listen("127.0.0.1", 0);
   std::thread thread([&server] { server.Run(); });
   httplib::Client client("127.0.0.1", port);

@@ -6,7 +6,7 @@
 #include <atomic>
 #include <thread>
 
-#include "checksum.h"
+#include "intake/checksum.h"
 #include "page_fields.h"
 #include "raw_http.h"
 

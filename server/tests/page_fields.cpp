@@ -6,9 +6,9 @@
 #include <fstream>
 #include <stdexcept>
 
-#include "checksum.h"
-#include "field_table.h"
-#include "submission.h"
+#include "intake/checksum.h"
+#include "intake/field_table.h"
+#include "intake/submission.h"
 
 namespace korvane_server {
 namespace {

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "form_body.h"
+#include "intake/form_body.h"
 
 namespace korvane_server {
 

@@ -2,11 +2,11 @@
 // chart's marker where the value falls, code page bytes read as Windows-1252.
 #include <gtest/gtest.h>
 
-#include "csv.h"
-#include "pages.h"
-#include "store.h"
-#include "svg_chart.h"
-#include "text_encoding.h"
+#include "web/csv.h"
+#include "web/pages.h"
+#include "store/store.h"
+#include "web/svg_chart.h"
+#include "intake/text_encoding.h"
 
 namespace korvane_server {
 namespace {

@@ -1,10 +1,11 @@
 // The user name out of every form of location a page may carry, and an
 // accepted page that keeps neither it nor the serial number.
-#include "personal_data.h"
+#include "intake/personal_data.h"
+#include "intake/submission.h"
 
 #include <gtest/gtest.h>
 
-#include "checksum.h"
+#include "intake/checksum.h"
 #include "page_fields.h"
 
 namespace korvane_server {

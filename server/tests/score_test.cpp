@@ -1,6 +1,6 @@
 // The overall score worked by hand: the reference machine, a machine twice
 // as fast, fewer areas, an area's figures combined, and no figures at all.
-#include "score.h"
+#include "store/score.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // The digest against the standard's own examples, across the padding's
 // one-block and two-block cases.
-#include "sha256.h"
+#include "intake/sha256.h"
 
 #include <gtest/gtest.h>
 

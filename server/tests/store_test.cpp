@@ -9,9 +9,10 @@
 #include <iterator>
 #include <thread>
 
-#include "browse.h"
-#include "sql_connection.h"
-#include "name_key.h"
+#include "web/browse.h"
+#include "store/sql_connection.h"
+#include "intake/submission.h"
+#include "store/name_key.h"
 #include "test_store.h"
 
 namespace korvane_server {

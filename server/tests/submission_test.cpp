@@ -2,9 +2,9 @@
 // those pages edited, and forms no page of the program can be.
 #include <gtest/gtest.h>
 
-#include "checksum.h"
+#include "intake/checksum.h"
 #include "page_fields.h"
-#include "submission.h"
+#include "intake/submission.h"
 
 namespace korvane_server {
 namespace {

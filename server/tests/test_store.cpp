@@ -6,7 +6,7 @@
 
 #include <filesystem>
 
-#include "sql_connection.h"
+#include "store/sql_connection.h"
 
 namespace korvane_server {
 

@@ -5,8 +5,8 @@
 #include <memory>
 #include <string>
 
-#include "sql_connection.h"
-#include "store.h"
+#include "store/sql_connection.h"
+#include "store/store.h"
 
 namespace korvane_server {
 

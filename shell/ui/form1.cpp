@@ -6,10 +6,11 @@
 
 #include <cmath>
 
-#include "go_click.h"
+#include "platform/busy_counters.h"
+#include "run/go_click.h"
 #include "message_box.h"
 #include "resource.h"
-#include "results_report_steps.h"
+#include "report/results_report_steps.h"
 
 namespace korvane::ui {
 namespace {
@@ -470,9 +471,14 @@ void Form1::OnGo() {
   g_escapeWindow = hwnd_;
   escapeHook_ = SetWindowsHookExW(WH_GETMESSAGE, EscapeHookProc, nullptr, GetCurrentThreadId());
   GoRecord record;
-  if (deps_.observer) record.expected = deps_.observer->ExpectedStepTimes();
+  if (deps_.observer) {
+    record.expected = deps_.observer->ExpectedStepTimes();
+    record.untilSteady = deps_.observer->UntilSteady();
+  }
   PerformanceClock clock;
   record.clock = &clock;
+  // Every figure says how busy other programs kept the machine meanwhile.
+  model_.busyCounters = &PlatformBusyCounters();
   const GoOutcome outcome = Go_Click(*this, model_, *report_, deps_.modules, &record);
   if (escapeHook_) UnhookWindowsHookEx(escapeHook_);
   escapeHook_ = nullptr;

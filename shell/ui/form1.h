@@ -9,19 +9,19 @@
 #include <memory>
 #include <string>
 
-#include "engine_factory.h"
+#include "platform/engine_factory.h"
 #include "form1_controls.h"
-#include "form_load.h"
-#include "go_observer.h"
+#include "run/form_load.h"
+#include "run/go_observer.h"
 #include "help_viewer.h"
 #include "message_loop.h"
-#include "module_collectors.h"
-#include "report_steps.h"
-#include "results_model.h"
-#include "settings.h"
-#include "taskbar_progress.h"
+#include "run/module_collectors.h"
+#include "run/report_steps.h"
+#include "model/results_model.h"
+#include "platform/settings.h"
+#include "run/taskbar_progress.h"
 #include "unique_handle.h"
-#include "view.h"
+#include "run/view.h"
 
 #include "routed_window_proc.h"
 

@@ -9,7 +9,7 @@
 #include "form1_ids.h"
 #include "resource.h"
 #include "splash_layout.h"
-#include "version.h"
+#include "platform/version.h"
 
 namespace korvane::ui {
 namespace {

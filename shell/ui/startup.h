@@ -4,7 +4,7 @@
 
 #include <windows.h>
 
-#include "command_line.h"
+#include "run/command_line.h"
 
 namespace korvane::ui {
 

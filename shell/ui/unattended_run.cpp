@@ -2,9 +2,9 @@
 #include "unattended_run.h"
 
 #include "message_box.h"
-#include "history_keeper.h"
-#include "run_results.h"
-#include "whole_file.h"
+#include "report/history_keeper.h"
+#include "report/run_results.h"
+#include "platform/whole_file.h"
 
 namespace korvane::ui {
 
@@ -32,6 +32,7 @@ void UnattendedRun::Start(Form1& form) {
     form.SetCheck(k, on ? CheckState::Checked : CheckState::Unchecked);
   }
   form.SetSpinnerValue(command_.repeat);
+  if (command_.repeatAuto) steady_ = std::make_unique<SteadyRepeats>(form, command_.steadyPercent);
   form.Show();
   form.PostGo();
 }
@@ -74,10 +75,24 @@ void UnattendedRun::GoEnded(GoOutcome outcome, const GoRecord& record, const Res
     results.stopped = outcome == GoOutcome::Stopped;
     results.repeatsAsked = command_.repeat;
     results.started = started_;
+    if (command_.repeatAuto) {
+      results.untilSteady = true;
+      results.steadyPercent = command_.steadyPercent;
+      if (results.stopped) {
+        results.steadyReason = L"Stopped after " + std::to_wstring(results.repeats) + L" repeats";
+      } else {
+        const SteadyVerdict v = JudgeSteady(model, view, results.repeats, command_.steadyPercent);
+        results.steady = v.steady;
+        results.steadyReason = v.why;
+      }
+    }
     results.finished = LocalTimeStamp();
     if (record.saved.saved) results.resultsPage = record.saved.path;
     results.notices = ownNotices_;
     for (Notice& n : switch_.Notices()) results.notices.push_back(std::move(n));
+    for (std::wstring& busy : results.BusyNotices()) {
+      results.notices.push_back(Notice{L"Korvane", std::move(busy)});
+    }
     exitCode_ = results.ExitCode();
     bool written = true;
     if (!command_.json.empty()) {

@@ -3,14 +3,16 @@
 // the console summary, and the end of the program with the run's exit code.
 #pragma once
 
+#include <memory>
 #include <string>
 #include <vector>
 
-#include "command_line.h"
+#include "run/command_line.h"
 #include "console_output.h"
 #include "form1.h"
-#include "go_observer.h"
-#include "module_notices.h"
+#include "run/go_observer.h"
+#include "run/module_notices.h"
+#include "report/steady_repeats.h"
 
 namespace korvane::ui {
 
@@ -29,6 +31,7 @@ class UnattendedRun final : public IGoObserver {
   int exitCode() const { return exitCode_; }
 
   StepTimes ExpectedStepTimes() override;
+  IUntilSteady* UntilSteady() override { return steady_.get(); }
   void GoEnded(GoOutcome outcome, const GoRecord& record, const ResultsModel& model,
                const IFormView& view) override;
 
@@ -42,6 +45,7 @@ class UnattendedRun final : public IGoObserver {
   UnattendedSwitch switch_;
   std::vector<Notice> ownNotices_;  // the main program's own boxes
   std::wstring started_;
+  std::unique_ptr<SteadyRepeats> steady_;  // /repeat:auto
   int exitCode_ = kExitAreaFailed;
 };
 

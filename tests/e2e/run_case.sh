@@ -40,7 +40,7 @@ const check = (ok, what) => { if (!ok) { console.error('mismatch: ' + what); pro
 check(d.schema === 'korvane-run-1' && d.exitCode === 0 && d.repeats === 2 && !d.stopped, 'header');
 check(d.areas.map(a => a.name).join() === 'cpu,memory', 'areas');
 check(rows[0].join() === 'kind,area,name,unit,mean,spread,run1,run2', 'csv header');
-let figures = 0;
+let figures = 0, allQuiet = true;
 for (const area of d.areas) {
   check(area.measured && area.failed.length === 0, area.name + ' measured');
   check(area.details.length > 0 && Object.keys(area.facts).length > 0, area.name + ' details');
@@ -60,9 +60,16 @@ for (const area of d.areas) {
     check(line && line.startsWith(String(Math.floor(f.mean)) + '\u00b1'), f.name + ' report ' + line);
     const row = rows.find(r => r[0] === 'figure' && r[2] === f.name);
     check(row && Number(row[4]) === f.mean && Number(row[6]) === f.runs[0], f.name + ' csv');
+    // The gauge: a reading for each repeat and a verdict (the machine's load
+    // is whatever it is, so only the form and the agreement are checked).
+    check(typeof f.otherLoad === 'number' && f.otherLoad >= 0 && f.otherLoadRuns.length === 2 &&
+          typeof f.quiet === 'boolean', f.name + ' gauge');
+    allQuiet = allQuiet && f.quiet;
   }
 }
 check(figures === 6, 'six figures');
+check(d.quiet === allQuiet && d.quiet === (d.quietReason === '') &&
+      (d.quiet || d.notices.some(n => n.text === d.quietReason)), 'quiet');
 JS
     ;;
   run_direct3d)

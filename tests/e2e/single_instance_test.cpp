@@ -5,7 +5,7 @@
 
 #include <memory>
 
-#include "command_line.h"
+#include "run/command_line.h"
 #include "single_instance.h"
 #include "startup.h"
 

@@ -10,7 +10,7 @@
 
 #include <string>
 
-#include "bstr.h"
+#include "platform/bstr.h"
 #include "kv98_engine.h"
 
 using Microsoft::WRL::ComPtr;

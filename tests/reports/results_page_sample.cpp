@@ -11,10 +11,10 @@
 #include <vector>
 
 #include "fakes/report_fakes.h"
-#include "results_file.h"
-#include "results_page.h"
-#include "settings.h"
-#include "text_forms.h"
+#include "platform/results_file.h"
+#include "report/results_page.h"
+#include "platform/settings.h"
+#include "report/text_forms.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <cmath>
 #include <string>
 
-#include "text_forms.h"
+#include "report/text_forms.h"
 
 namespace korvane {
 namespace {

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "collect_3d.h"
+#include "run/collect_3d.h"
 #include "fakes/fake_engine.h"
 #include "fakes/fake_modules.h"
 #include "korvandd_shell.h"

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "collectors.h"
+#include "run/collectors.h"
 #include "fakes/fake_engine.h"
 
 namespace korvane {

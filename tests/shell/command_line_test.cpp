@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "command_line.h"
+#include "run/command_line.h"
 
 namespace korvane {
 namespace {
@@ -56,14 +56,46 @@ TEST(CommandLineTest, ModesAndValues) {
   }
 }
 
+TEST(CommandLineTest, RepeatAutoRunsUpToNineUntilSteady) {
+  const struct {
+    std::vector<std::wstring> args;
+    bool repeatAuto;
+    int repeat;
+    double percent;
+  } cases[] = {
+      {{L"/run", L"/repeat:auto"}, true, 9, 2},
+      {{L"/run", L"/repeat:AUTO:0.5"}, true, 9, 0.5},
+      {{L"/run", L"/repeat:auto:1,5"}, true, 9, 1.5},
+      {{L"/run", L"/repeat:auto:3", L"/repeat:4"}, false, 4, 3},  // the last one counts
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::PrintToString(c.args));
+    const CommandLine parsed = ParseCommandLine(c.args);
+    ASSERT_EQ(parsed.mode, Mode::Run) << parsed.error.c_str();
+    EXPECT_EQ(parsed.repeatAuto, c.repeatAuto);
+    EXPECT_EQ(parsed.repeat, c.repeat);
+    EXPECT_DOUBLE_EQ(parsed.steadyPercent, c.percent);
+  }
+}
+
 TEST(CommandLineTest, BadArgumentsSayWhat) {
   const struct {
     std::vector<std::wstring> args;
     std::wstring error;
   } cases[] = {
-      {{L"/run", L"/repeat:0"}, L"The repeat count must be 1 to 9: 0"},
-      {{L"/run", L"/repeat:10"}, L"The repeat count must be 1 to 9: 10"},
+      {{L"/run", L"/repeat:0"},
+       L"The repeat count must be 1 to 9, or auto[:P] with P a percentage: 0"},
+      {{L"/run", L"/repeat:10"},
+       L"The repeat count must be 1 to 9, or auto[:P] with P a percentage: 10"},
       {{L"/run", L"/repeat"}, L"Unknown argument: /repeat"},
+      {{L"/run", L"/repeat:auto:0"},
+       L"The repeat count must be 1 to 9, or auto[:P] with P a percentage: auto:0"},
+      {{L"/run", L"/repeat:auto:101"},
+       L"The repeat count must be 1 to 9, or auto[:P] with P a percentage: auto:101"},
+      {{L"/run", L"/repeat:auto:"},
+       L"The repeat count must be 1 to 9, or auto[:P] with P a percentage: auto:"},
+      {{L"/run", L"/repeat:auto:2%"},
+       L"The repeat count must be 1 to 9, or auto[:P] with P a percentage: auto:2%"},
       {{L"/run", L"/tests:cpu,floppy"}, L"Unknown test list: cpu,floppy"},
       {{L"/run", L"/tests:"}, L"Unknown test list: "},
       {{L"/run", L"/tests:cpu,"}, L"Unknown test list: cpu,"},

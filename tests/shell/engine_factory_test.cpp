@@ -6,8 +6,8 @@
 #include <objbase.h>
 #include <wrl/client.h>
 
-#include "engine_factory.h"
-#include "error_text.h"
+#include "platform/engine_factory.h"
+#include "platform/error_text.h"
 
 namespace korvane {
 namespace {

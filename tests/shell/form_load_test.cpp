@@ -7,7 +7,7 @@
 
 #include "fakes/fake_engine.h"
 #include "fakes/fake_form_view.h"
-#include "form_load.h"
+#include "run/form_load.h"
 
 namespace korvane {
 namespace {

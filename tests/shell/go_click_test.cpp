@@ -12,7 +12,7 @@
 #include "fakes/fake_form_view.h"
 #include "fakes/fake_module_collectors.h"
 #include "fakes/fake_report_steps.h"
-#include "go_click.h"
+#include "run/go_click.h"
 
 namespace korvane {
 namespace {
@@ -224,6 +224,48 @@ TEST_F(GoClickTest, EveryRunVectorIsMadeAnewAndAveraged) {
     SCOPED_TRACE(c.name);
     EXPECT_EQ(c.vector, c.expected);
   }
+}
+
+// A rule that answers steady once it has seen `steadyAt` repeats, and
+// notes every count it was asked about.
+struct SteadyAt final : IUntilSteady {
+  explicit SteadyAt(int at) : steadyAt(at) {}
+  bool Steady(const ResultsModel& model, int finishedRuns) override {
+    asked.push_back(finishedRuns);
+    // What it sees: the finished repeats' values, not yet averaged.
+    lastSeen = model.dhrys;
+    return finishedRuns >= steadyAt;
+  }
+  int steadyAt;
+  std::vector<int> asked;
+  RunVector lastSeen;
+};
+
+TEST_F(GoClickTest, AGoUntilSteadyEndsAsAGoOfTheRepeatsItNeeded) {
+  view.SelectAreas({2});
+  view.spinner = 9;
+  engine.AnswerInTurn(L"CpuTest.IntegerTest", {1.0, 2.0, 3.0, 4.0});
+  SteadyAt rule(3);
+  GoRecord record;
+  record.untilSteady = &rule;
+  EXPECT_EQ(Go_Click(view, model, report, modules, &record), GoOutcome::Finished);
+  EXPECT_EQ(rule.asked, (std::vector<int>{2, 3}));  // none after the first repeat
+  EXPECT_EQ(rule.lastSeen, (RunVector{0, 1, 2, 3, 0, 0, 0, 0, 0, 0, 0}));
+  EXPECT_TRUE(record.endedSteady);
+  EXPECT_EQ(record.finishedRuns, 3);
+  EXPECT_EQ(log->Count(L"CpuTest.CpuName"), 3u);
+  EXPECT_EQ(model.dhrys, (RunVector{2, 1, 2, 3, 1}));
+  EXPECT_EQ(model.whets.size(), 5u);
+  EXPECT_TRUE(record.reported);
+
+  // Never steady: every repeat runs, and the rule is not asked after the last.
+  SteadyAt never(100);
+  record.untilSteady = &never;
+  view.spinner = 4;
+  Go_Click(view, model, report, modules, &record);
+  EXPECT_EQ(never.asked, (std::vector<int>{2, 3}));
+  EXPECT_FALSE(record.endedSteady);
+  EXPECT_EQ(record.finishedRuns, 4);
 }
 
 TEST_F(GoClickTest, SecondGoStartsVectorsAfreshButKeepsFacts) {

@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "fakes/temp_folders.h"
-#include "history.h"
-#include "history_page.h"
+#include "report/history.h"
+#include "report/history_page.h"
 
 namespace korvane {
 namespace {

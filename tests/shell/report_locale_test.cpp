@@ -7,8 +7,8 @@
 #include <algorithm>
 
 #include "fakes/report_fakes.h"
-#include "report_text.h"
-#include "results_page.h"
+#include "report/report_text.h"
+#include "report/results_page.h"
 
 namespace korvane {
 namespace {

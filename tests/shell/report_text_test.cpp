@@ -1,7 +1,7 @@
 // The on-screen report against a hand-written golden file, and its edge
 // cases as edits of that golden text. The golden texts use the English
 // (United States) number and date forms of the test prefix.
-#include "report_text.h"
+#include "report/report_text.h"
 
 #include <gtest/gtest.h>
 

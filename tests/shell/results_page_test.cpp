@@ -1,7 +1,7 @@
 // The results page against a hand-written golden file, its edge cases, and
 // the saved-file message. The page goes to an in-memory file here; the real
 // file and its path are tested in results_path_test.cpp.
-#include "results_page.h"
+#include "report/results_page.h"
 
 #include <gtest/gtest.h>
 
@@ -9,7 +9,7 @@
 #include <functional>
 
 #include "fakes/report_fakes.h"
-#include "text_forms.h"
+#include "report/text_forms.h"
 
 namespace korvane {
 namespace {

@@ -5,8 +5,8 @@
 
 #include "fakes/report_fakes.h"
 #include "fakes/temp_folders.h"
-#include "results_file.h"
-#include "results_page.h"
+#include "platform/results_file.h"
+#include "report/results_page.h"
 
 namespace korvane {
 namespace {

@@ -1,12 +1,12 @@
 // The real reporting steps end to end: report text, a page written to a real
 // desktop folder of the prefix with the real clock, and the message.
-#include "results_report_steps.h"
+#include "report/results_report_steps.h"
 
 #include <gtest/gtest.h>
 
 #include "fakes/report_fakes.h"
 #include "fakes/temp_folders.h"
-#include "text_forms.h"
+#include "report/text_forms.h"
 
 namespace korvane {
 namespace {

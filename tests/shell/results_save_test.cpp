@@ -7,9 +7,9 @@
 
 #include "fakes/report_fakes.h"
 #include "fakes/temp_folders.h"
-#include "results_file.h"
-#include "results_page.h"
-#include "results_report_steps.h"
+#include "platform/results_file.h"
+#include "report/results_page.h"
+#include "report/results_report_steps.h"
 
 namespace korvane {
 namespace {

@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "fakes/fake_form_view.h"
-#include "module_notices.h"
-#include "run_results.h"
+#include "run/module_notices.h"
+#include "report/run_results.h"
 
 namespace korvane {
 namespace {
@@ -104,7 +104,7 @@ TEST(RunResultsTest, JsonAndCsvCarryMeanSpreadRunsDetailsAndFacts) {
   for (const char* piece :
        {"\"repeats\": 2,", "\"exitCode\": 0,",
         "{\"name\": \"dhrys\", \"unit\": \"MIPS (Integer operations)\", \"mean\": 245.7, "
-        "\"spread\": 3.5, \"runs\": [243.2, 248.2]}",
+        "\"spread\": 3.5, \"runs\": [243.2, 248.2],",
         "\"IDCPU\": \"Pentium \\\"III\\\"\\\\500\"", "\"bHaveMMX\": true",
         "{\"list\": \"cpuDetails\", \"description\": \"Loop, unrolled\", \"value\": 12.5}",
         "{\"caption\": \"KVDD\", \"text\": \"Window creation failed\\n\\tnow\"}"}) {

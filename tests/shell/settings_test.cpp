@@ -1,6 +1,6 @@
 // Settings from the registry of the test prefix: defaults, each value read
 // from a key of its own, and nothing written when nothing was set.
-#include "settings.h"
+#include "platform/settings.h"
 
 #include <gtest/gtest.h>
 

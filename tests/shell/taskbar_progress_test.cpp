@@ -8,8 +8,8 @@
 #include "fakes/fake_form_view.h"
 #include "fakes/fake_module_collectors.h"
 #include "fakes/fake_report_steps.h"
-#include "go_click.h"
-#include "taskbar_progress.h"
+#include "run/go_click.h"
+#include "run/taskbar_progress.h"
 
 namespace korvane {
 namespace {

@@ -1,7 +1,7 @@
 // Text forms and display rounding against the platform's conversions. The
 // locale-dependent cases know the English (United States) and the German
 // (Germany) forms; the suite runs once in each locale (see CMakeLists.txt).
-#include "text_forms.h"
+#include "report/text_forms.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>

@@ -4,12 +4,12 @@
 
 #include <objbase.h>
 
-#include "collectors.h"
-#include "engine_factory.h"
+#include "run/collectors.h"
+#include "platform/engine_factory.h"
 #include "fakes/fake_form_view.h"
-#include "form_load.h"
-#include "go_click.h"
-#include "no_report_steps.h"
+#include "run/form_load.h"
+#include "run/go_click.h"
+#include "run/no_report_steps.h"
 
 namespace korvane {
 namespace {

@@ -14,9 +14,9 @@
 #include <variant>
 #include <vector>
 
-#include "engine_factory.h"
+#include "platform/engine_factory.h"
 #include "fakes/call_log.h"
-#include "results_model.h"
+#include "model/results_model.h"
 
 namespace korvane::fakes {
 

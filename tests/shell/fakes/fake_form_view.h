@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "fakes/call_log.h"
-#include "view.h"
+#include "run/view.h"
 
 namespace korvane::fakes {
 

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "fakes/call_log.h"
-#include "module_collectors.h"
+#include "run/module_collectors.h"
 
 namespace korvane::fakes {
 

@@ -12,7 +12,7 @@
 #include <utility>
 #include <vector>
 
-#include "engine_factory.h"
+#include "platform/engine_factory.h"
 #include "fakes/call_log.h"
 #include "fakes/fake_engine.h"
 

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "fakes/call_log.h"
-#include "report_steps.h"
+#include "run/report_steps.h"
 
 namespace korvane::fakes {
 

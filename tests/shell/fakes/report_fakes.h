@@ -12,9 +12,9 @@
 #include <vector>
 
 #include "fakes/fake_dispatch.h"
-#include "results_file.h"
-#include "results_model.h"
-#include "view.h"
+#include "platform/results_file.h"
+#include "model/results_model.h"
+#include "run/view.h"
 
 namespace korvane::report_fakes {
 

@@ -1,0 +1,66 @@
+// Results read back.
+#include "store/result_reads.h"
+
+#include "store/transaction.h"
+
+namespace korvane_server {
+
+std::optional<StoredResult> ReadResult(SqlConnection& c, const Columns& columns, int64_t id,
+                                       bool withFields) {
+  return InTransaction(c, false, [&]() -> std::optional<StoredResult> {
+    const auto rows =
+        c.Query("SELECT " + ResultColumns(columns) + " FROM results WHERE id = $1", {id});
+    if (rows.empty()) return std::nullopt;
+    StoredResult r = ResultOf(rows[0], columns);
+    if (withFields) {
+      for (const auto& row : c.Query("SELECT name, value FROM result_fields WHERE result_id = "
+                                     "$1 ORDER BY position",
+                                     {id})) {
+        r.submission.fields.push_back({AsText(row[0]), AsBytes(row[1])});
+      }
+      WholeNames(r.submission);
+    }
+    return r;
+  });
+}
+
+std::vector<StoredResult> ListResults(SqlConnection& c, const Columns& columns, int64_t afterId,
+                                      int limit) {
+  std::string below;
+  std::vector<SqlValue> params = {afterId, static_cast<int64_t>(limit)};
+  if (c.Dialect().listGate != nullptr) {
+    const int64_t highest = InTransaction(c, true, [&] {
+      c.Query(c.Dialect().listGate, {});
+      return AsInt(c.Query("SELECT coalesce(max(id), 0) FROM results", {})[0][0]);
+    });
+    below = " AND id <= $3";
+    params.push_back(highest);
+  }
+  std::vector<StoredResult> list;
+  for (const auto& row :
+       c.Query("SELECT " + ResultColumns(columns) + " FROM results WHERE id > $1" + below +
+                   " ORDER BY id LIMIT $2",
+               params)) {
+    list.push_back(ResultOf(row, columns));
+  }
+  return list;
+}
+
+// From the names' counts where the schema keeps them, which every result
+// adds to in its transaction: a few rows instead of every result.
+int64_t CountResults(SqlConnection& c, const Columns& columns) {
+  if (!columns.allMeasures()) return AsInt(c.Query("SELECT count(*) FROM results", {})[0][0]);
+  return AsInt(c.Query("SELECT coalesce(sum(count), 0) FROM names WHERE kind = $1",
+                       {static_cast<int64_t>(NameKind::kOs)})[0][0]);
+}
+
+std::vector<NameCount> ReadNames(SqlConnection& c, NameKind kind) {
+  std::vector<NameCount> names;
+  for (const auto& row : c.Query("SELECT name, count FROM names WHERE kind = $1 ORDER BY name",
+                                 {static_cast<int64_t>(kind)})) {
+    names.push_back({AsText(row[0]), AsInt(row[1])});
+  }
+  return names;
+}
+
+}  // namespace korvane_server

@@ -1,0 +1,98 @@
+// The reference machine and the weights; see score.h and the README's table.
+#include "store/score.h"
+
+#include <cmath>
+
+namespace korvane_server {
+namespace {
+
+const std::array<AreaInfo, kAreaCount> kAreas = {{
+    {"CPU", 0.30},
+    {"Video(2D)", 0.10},
+    {"OpenGL", 0.15},
+    {"Direct3D", 0.15},
+    {"Memory", 0.15},
+    {"Disk", 0.15},
+}};
+
+// A typical machine of the program's day, in Figures() order.
+const std::array<double, kFigureCount> kReference = {
+    400,  // dhrys, MIPS
+    200,  // whets, MFLOPS
+    50,   // vidMPS, MPixels/s
+    20,   // DDMPS, MPixels/s
+    20,   // GLMPS, MPixels/s
+    500,  // MemAccessSpeed, MB/s
+    100,  // cachedSpeed, MB/s
+    20,   // uncachedSpeed, MB/s
+    100,  // icpu
+    100,  // ifpu
+    100,  // immx
+    100,  // ADDNullScore
+    100,  // ADDPrimaryScore
+    100,  // ADDSecondaryScore
+};
+
+const std::array<int, kMeasureCount> kOrder = {
+    kScoreMeasure, 0, 1, 8, 9, 10, 2, 4, 3, 11, 12, 13, 5, 6, 7};
+
+}  // namespace
+
+const std::array<AreaInfo, kAreaCount>& Areas() { return kAreas; }
+const std::array<double, kFigureCount>& ReferenceFigures() { return kReference; }
+
+Score ScoreOf(const std::array<std::optional<double>, kFigureCount>& figures) {
+  // Sums of logarithms: the reference gives log 1 = 0 everywhere, and so
+  // exactly kReferenceScore.
+  std::array<double, kAreaCount> logSum{};
+  std::array<int, kAreaCount> measured{};
+  for (int i = 0; i < kFigureCount; ++i) {
+    const auto& v = figures[static_cast<std::size_t>(i)];
+    if (!v || !(*v > 0) || !std::isfinite(*v)) continue;
+    const auto a = static_cast<std::size_t>(Figures()[static_cast<std::size_t>(i)].area);
+    logSum[a] += std::log(*v / kReference[static_cast<std::size_t>(i)]);
+    ++measured[a];
+  }
+  Score score;
+  double weighted = 0;
+  double weights = 0;
+  for (std::size_t a = 0; a < kAreaCount; ++a) {
+    if (measured[a] == 0) continue;
+    const double areaLog = logSum[a] / measured[a];
+    score.areas[a] = kReferenceScore * std::exp(areaLog);
+    weighted += kAreas[a].weight * areaLog;
+    weights += kAreas[a].weight;
+    ++score.areasMeasured;
+  }
+  if (weights > 0) score.overall = kReferenceScore * std::exp(weighted / weights);
+  return score;
+}
+
+Measures MeasuresOf(const Submission& s) {
+  Measures m;
+  for (std::size_t i = 0; i < kFigureCount; ++i) m[i] = s.figures[i];
+  m[kScoreMeasure] = ScoreOf(s.figures).overall;
+  return m;
+}
+
+std::string_view MeasureKey(int measure) {
+  return measure == kScoreMeasure ? "score" : Figures()[static_cast<std::size_t>(measure)].field;
+}
+std::string_view MeasureLabel(int measure) {
+  return measure == kScoreMeasure ? "Korvane score"
+                                  : Figures()[static_cast<std::size_t>(measure)].label;
+}
+std::string_view MeasureUnit(int measure) {
+  return measure == kScoreMeasure ? "" : Figures()[static_cast<std::size_t>(measure)].unit;
+}
+
+std::optional<int> MeasureByKey(std::string_view key) {
+  for (int m = 0; m < kMeasureCount; ++m) {
+    if (MeasureKey(m) == key) return m;
+  }
+  return std::nullopt;
+}
+
+const std::array<int, kMeasureCount>& MeasureOrder() { return kOrder; }
+
+}  // namespace korvane_server

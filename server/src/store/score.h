@@ -1,0 +1,55 @@
+// The overall Korvane score: each headline figure as a ratio to a fixed
+// reference machine, the ratios of an area combined by their geometric
+// mean, the areas by a weighted geometric mean over those the Go measured.
+// The reference machine scores exactly kReferenceScore, a machine twice as
+// fast in every figure twice that; the reference never changes, so scores
+// of results stored years apart stay comparable.
+#pragma once
+
+#include <array>
+#include <optional>
+#include <string_view>
+
+#include "intake/submission_types.h"
+
+namespace korvane_server {
+
+constexpr double kReferenceScore = 1000;
+
+struct AreaInfo {
+  std::string_view name;
+  double weight;  // the weights add up to 1
+};
+const std::array<AreaInfo, kAreaCount>& Areas();
+
+// The reference machine's value of each headline figure (Figures() order).
+const std::array<double, kFigureCount>& ReferenceFigures();
+
+struct Score {
+  std::optional<double> overall;  // none when no area measured anything
+  std::array<std::optional<double>, kAreaCount> areas;
+  int areasMeasured = 0;
+};
+
+// From the figures a result holds; an area counts when it measured at least
+// one of its figures, and scores over those it measured.
+Score ScoreOf(const std::array<std::optional<double>, kFigureCount>& figures);
+
+// What pages, lists and the store rank: the headline figures and, last, the score.
+constexpr int kScoreMeasure = kFigureCount;
+constexpr int kMeasureCount = kFigureCount + 1;
+using Measures = std::array<std::optional<double>, kMeasureCount>;
+Measures MeasuresOf(const Submission& submission);
+
+// The name a measure goes by in addresses and exports: the figure's form
+// field, or "score".
+std::string_view MeasureKey(int measure);
+std::string_view MeasureLabel(int measure);
+std::string_view MeasureUnit(int measure);  // empty for scores
+// The measure named `key` in an address; none for an unknown name.
+std::optional<int> MeasureByKey(std::string_view key);
+// Measures in the order the pages show them: the score, then the figures
+// area by area as the program's Summary lists them.
+const std::array<int, kMeasureCount>& MeasureOrder();
+
+}  // namespace korvane_server

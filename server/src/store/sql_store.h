@@ -1,0 +1,44 @@
+// The store, written once over SqlConnection: each request takes a
+// connection from the pool, and a single-writer database's writes go
+// through a GroupWriter.
+#pragma once
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "store/connection_pool.h"
+#include "store/group_writer.h"
+#include "store/result_rows.h"
+#include "store/store.h"
+
+namespace korvane_server {
+
+class SqlStore final : public Store {
+ public:
+  SqlStore(const ConnectionPool::Factory& factory, int connections, int schemaVersion);
+  SqlStore(const SqlStore&) = delete;
+  SqlStore& operator=(const SqlStore&) = delete;
+
+  int64_t Add(const Submission& s, const std::string& receivedAt) override;
+  std::vector<int64_t> AddMany(const std::vector<Submission>& submissions,
+                               const std::string& receivedAt) override;
+  std::optional<StoredResult> Get(int64_t id, bool withFields) override;
+  std::vector<StoredResult> List(int64_t afterId, int limit) override;
+  int64_t Count() override;
+  Standing StandingOf(int figure, Scope scope, const std::string& key, double value) override;
+  Standings StandingsOf(const Submission& s) override;
+  std::vector<NameCount> Names(NameKind kind) override;
+  std::vector<FoundResult> Find(const ResultQuery& q) override;
+  GroupDistributions GroupOf(Scope scope, const std::string& key, bool medians) override;
+  Rankings TopGroups(Scope scope, int limit) override;
+  std::string CheckIntegrity() override;
+
+ private:
+  ConnectionPool pool_;
+  Columns columns_;                      // what results hold at this schema version
+  std::unique_ptr<GroupWriter> writer_;  // a single-writer database's
+};
+
+}  // namespace korvane_server

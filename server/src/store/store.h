@@ -1,0 +1,60 @@
+// Where submissions are kept: one small interface over SQLite and PostgreSQL,
+// the same schema and queries for both.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "intake/submission_types.h"
+#include "store/types.h"
+
+namespace korvane_server {
+
+class Store {
+ public:
+  virtual ~Store() = default;
+  // Stores the submission whole in one transaction; answers its id once the
+  // transaction is durable. A submission with the digest of one stored
+  // already stores nothing and answers that one's id.
+  virtual int64_t Add(const Submission& submission, const std::string& receivedAt) = 0;
+  // Stores many submissions in one transaction (imports, benchmarks); their ids in order.
+  virtual std::vector<int64_t> AddMany(const std::vector<Submission>& submissions,
+                                       const std::string& receivedAt) = 0;
+  virtual std::optional<StoredResult> Get(int64_t id, bool withFields) = 0;
+  // Results with an id above `afterId`, ascending, at most `limit`; no fields.
+  virtual std::vector<StoredResult> List(int64_t afterId, int limit) = 0;
+  virtual int64_t Count() = 0;
+  // Where `value` of figure `figure` stands in the group; count 0 when the
+  // group holds no value of that figure.
+  virtual Standing StandingOf(int figure, Scope scope, const std::string& key, double value) = 0;
+  // Every figure of the submission in all three groups, read at one moment.
+  virtual Standings StandingsOf(const Submission& submission) = 0;
+  // Every distinct name of a kind with its number of results, by name.
+  virtual std::vector<NameCount> Names(NameKind kind) = 0;
+  // A page of the results matching `query`, in its order.
+  virtual std::vector<FoundResult> Find(const ResultQuery& query) = 0;
+  // The distributions of one group (kAll with an empty key: every result);
+  // without `medians` only counts and bins (a median reads inside a bin).
+  virtual GroupDistributions GroupOf(Scope scope, const std::string& key, bool medians = true) = 0;
+  // For each measure, at most `limit` CPU names or video boards (kSameCpu,
+  // kSameVideo) by median, highest first.
+  virtual Rankings TopGroups(Scope scope, int limit) = 0;
+  // Empty when the database checks out; else what is wrong.
+  virtual std::string CheckIntegrity() = 0;
+};
+
+// The schema version this server writes.
+constexpr int kSchemaVersion = 10;
+
+// "postgresql://..." (or "postgres://...") opens PostgreSQL; anything else is
+// the path of a SQLite file. Creates or migrates the schema up to
+// `schemaVersion` (tests make older databases with it); a database of a newer
+// version than the server's is refused. `connections` is the most
+// connections held open at once.
+std::unique_ptr<Store> OpenStore(const std::string& db, int connections,
+                                 int schemaVersion = kSchemaVersion);
+
+}  // namespace korvane_server

@@ -1,0 +1,98 @@
+// What the store holds and answers, apart from how: a stored result, the
+// standing of a figure in a group, the names results are found by, a list's
+// query and a group's ranking. Pages, JSON and CSV need only these.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "intake/submission_types.h"
+#include "store/score.h"
+
+namespace korvane_server {
+
+struct StoreError : std::runtime_error {
+  using std::runtime_error::runtime_error;
+};
+
+struct StoredResult {
+  int64_t id = 0;
+  std::string receivedAt;  // UTC, "YYYY-MM-DDTHH:MM:SSZ"
+  Submission submission;   // fields only when asked for
+};
+
+// Whom a result is compared with.
+enum class Scope { kAll = 0, kSameCpu = 1, kSameVideo = 2 };
+
+// A group's values of one measure counted by histogram bin: (bin, count),
+// ascending by bin; see FigureBin.
+using BinCounts = std::vector<std::pair<int, int64_t>>;
+
+// One headline figure among a group of stored results.
+struct Standing {
+  int64_t count = 0;      // results in the group that measured the figure
+  double median = 0;      // of the group's values
+  double percentile = 0;  // 0 .. 100: share below the value, half of those equal to it
+  BinCounts bins;
+};
+
+// For each measure (headline figure or score), its standing among all
+// results, the same CPU and the same video board (count 0 where the result
+// has no value of it).
+using Standings = std::array<std::array<Standing, 3>, kMeasureCount>;
+
+// A group's distribution of each measure: count, median and bins.
+using GroupDistributions = std::array<Standing, kMeasureCount>;
+
+// The texts results are found by; each distinct one is kept with its count.
+enum class NameKind { kCpu = 0, kVideo = 1, kOs = 2 };
+struct NameCount {
+  std::string name;
+  int64_t count = 0;
+};
+
+// What a list of results holds. Name filters are exact sets (an empty set
+// matches nothing); `matched` is how many results they hold together, so
+// the store reads through the most selective filter's index.
+struct NameFilter {
+  std::vector<std::string> names;
+  int64_t matched = 0;
+};
+struct ResultQuery {
+  std::optional<NameFilter> cpu, video, os;
+  int64_t total = 0;     // results stored, as the names count them
+  std::string from, to;  // time of receipt, "YYYY-MM-DDTHH:MM:SSZ": from <= t < to; empty: open
+  int sort = -1;         // a measure, or -1: newest first
+  bool ascending = false;
+  // Keyset paging: the results after this one in the list's order.
+  struct Cursor {
+    int64_t id = 0;
+    double value = 0;  // its value of the sorted measure
+  };
+  std::optional<Cursor> after;
+  int limit = 50;
+};
+struct FoundResult {
+  StoredResult result;   // no fields
+  double sortValue = 0;  // the sorted measure's value as stored (0 when newest first)
+};
+
+// One group ranked by its median of a measure.
+struct GroupMedian {
+  std::string key;
+  int64_t count = 0;
+  double median = 0;
+};
+using Rankings = std::array<std::vector<GroupMedian>, kMeasureCount>;
+
+// The histogram bin of a positive value: steps of 1 % on a logarithmic scale,
+// so bins stay few and small whatever the number of results.
+int FigureBin(double value);
+double FigureBinLow(int bin);
+
+}  // namespace korvane_server

@@ -1,0 +1,53 @@
+// A submission's rows: the result, its fields, its figures with their bins,
+// and what it adds to the counts every result shares.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <string>
+#include <tuple>
+#include <utility>
+#include <vector>
+
+#include "store/result_rows.h"
+#include "store/sql_connection.h"
+
+namespace korvane_server {
+
+// What a transaction's results add to the counts every result shares: each
+// bin's and each name's, summed over the transaction and written once at its
+// end, the bins and then the names, each in one fixed order, so concurrent
+// PostgreSQL transactions lock the shared rows in the same order.
+class SharedCounts {
+ public:
+  void AddBin(int scope, const std::string& key, int figure, int bin) {
+    ++bins_[{scope, key, figure, bin}];
+  }
+  void AddName(NameKind kind, const std::string& name) { ++names_[{static_cast<int>(kind), name}]; }
+  void Write(SqlConnection& c) const;
+
+ private:
+  std::map<std::tuple<int, std::string, int, int>, int64_t> bins_;
+  std::map<std::pair<int, std::string>, int64_t> names_;
+};
+
+// One result's rows, in a write transaction that passed the write gate;
+// what it adds to the shared counts goes to `counts`, written at the end of
+// the transaction. A submission already stored answers that one's id.
+int64_t InsertResult(SqlConnection& c, const Columns& columns, const Submission& s,
+                     const std::string& receivedAt, SharedCounts& counts);
+
+// The measures from `first` on of one result; their bins go to `counts`.
+void InsertMeasures(SqlConnection& c, int64_t id, const std::string& cpu, const std::string& video,
+                    const Measures& measures, int first, SharedCounts& counts);
+
+// A submission with its time of receipt.
+struct NewResult {
+  const Submission* submission;
+  const std::string* receivedAt;
+};
+// Each submission in one transaction, the shared counts at its end; their ids in order.
+std::vector<int64_t> InsertAll(SqlConnection& c, const Columns& columns,
+                               const std::vector<NewResult>& rows);
+
+}  // namespace korvane_server

@@ -1,0 +1,191 @@
+// List requests: parsing, links and their resolution against the names.
+#include "web/browse.h"
+
+#include <cmath>
+#include <cstdio>
+#include <ctime>
+
+#include "web/html.h"
+#include "store/name_key.h"
+#include "intake/number_text.h"
+
+namespace korvane_server {
+namespace {
+
+const std::string* Param(const QueryParams& params, const char* name) {
+  const auto it = params.find(name);
+  return it == params.end() ? nullptr : &it->second;
+}
+
+// "YYYY-MM-DD" as the UTC time of its midnight, `days` later; none for
+// anything else or a day that does not exist.
+std::optional<std::string> DayStart(const std::string& day, int days) {
+  int y = 0, m = 0, d = 0;
+  char tail = 0;
+  if (day.size() != 10 || std::sscanf(day.c_str(), "%4d-%2d-%2d%c", &y, &m, &d, &tail) != 3 ||
+      day[4] != '-' || day[7] != '-') {
+    return std::nullopt;
+  }
+  std::tm tm{};
+  tm.tm_year = y - 1900;
+  tm.tm_mon = m - 1;
+  tm.tm_mday = d;
+  const std::time_t t = timegm(&tm);
+  std::tm check{};
+  gmtime_r(&t, &check);
+  if (check.tm_year != y - 1900 || check.tm_mon != m - 1 || check.tm_mday != d) return std::nullopt;
+  const std::time_t shifted = t + static_cast<std::time_t>(days) * 86400;
+  gmtime_r(&shifted, &check);
+  char buffer[32];
+  std::strftime(buffer, sizeof buffer, "%Y-%m-%dT%H:%M:%SZ", &check);
+  return std::string(buffer);
+}
+
+std::optional<int64_t> WholeNumber(const std::string& text) {
+  if (text.empty() || text.size() > 18) return std::nullopt;
+  for (const char c : text) {
+    if (c < '0' || c > '9') return std::nullopt;
+  }
+  return std::stoll(text);
+}
+
+// Lower case of ASCII letters and of the Latin-1 capitals À..Þ (but ×) in UTF-8.
+std::string Folded(const std::string& text) {
+  std::string out = text;
+  for (std::size_t i = 0; i < out.size(); ++i) {
+    const auto b = static_cast<unsigned char>(out[i]);
+    if (b >= 'A' && b <= 'Z') {
+      out[i] = static_cast<char>(b + 32);
+    } else if (b == 0xC3 && i + 1 < out.size()) {
+      const auto n = static_cast<unsigned char>(out[i + 1]);
+      if (n >= 0x80 && n <= 0x9E && n != 0x97) out[i + 1] = static_cast<char>(n + 0x20);
+      ++i;
+    }
+  }
+  return out;
+}
+
+std::optional<NameFilter> Resolve(Store& store, NameKind kind, const std::string& part,
+                                  const std::optional<std::string>& exact, int64_t& total,
+                                  std::string& problem) {
+  if (part.empty() && !exact) return std::nullopt;
+  NameFilter filter;
+  const std::string folded = Folded(part);
+  int64_t all = 0;
+  for (NameCount& n : store.Names(kind)) {
+    all += n.count;
+    const bool match =
+        exact ? n.name == NameKey(*exact) : Folded(n.name).find(folded) != std::string::npos;
+    if (!match) continue;
+    filter.matched += n.count;
+    filter.names.push_back(std::move(n.name));
+  }
+  total = std::max(total, all);
+  if (filter.names.size() > kMaxNamesMatched) {
+    problem = "\"" + part + "\" matches " + CountText(static_cast<int64_t>(filter.names.size())) +
+              " different names; type more of the name.";
+  }
+  return filter;
+}
+
+}  // namespace
+
+bool ContainsFolded(const std::string& text, const std::string& part) {
+  return Folded(text).find(Folded(part)) != std::string::npos;
+}
+
+ListParse ParseListRequest(const QueryParams& params) {
+  ListParse parse;
+  ListRequest& r = parse.request;
+  const auto text = [&](const char* name, std::string& out) {
+    if (const std::string* v = Param(params, name)) out = *v;
+  };
+  text("cpu", r.cpu);
+  text("board", r.board);
+  text("os", r.os);
+  text("from", r.from);
+  text("to", r.to);
+  if (const std::string* v = Param(params, "cpu_name")) r.exactCpu = *v;
+  if (const std::string* v = Param(params, "board_name")) r.exactBoard = *v;
+  for (const std::string* day : {&r.from, &r.to}) {
+    if (!day->empty() && !DayStart(*day, 0)) {
+      parse.problem = "A date is written as YYYY-MM-DD, for example 2026-12-18.";
+    }
+  }
+  if (const std::string* v = Param(params, "sort"); v && !v->empty() && *v != "new") {
+    const auto m = MeasureByKey(*v);
+    if (!m) {
+      parse.problem = "There is no figure \"" + *v + "\" to sort by.";
+    } else {
+      r.sort = *m;
+    }
+  }
+  if (const std::string* v = Param(params, "order"); v && !v->empty()) {
+    if (*v != "asc" && *v != "desc") parse.problem = "The order is asc or desc.";
+    r.ascending = *v == "asc";
+  }
+  if (const std::string* v = Param(params, "after"); v && !v->empty()) {
+    const auto id = WholeNumber(*v);
+    std::optional<double> at;
+    if (const std::string* a = Param(params, "at")) {
+      const auto d = ParseDecimalText(*a);
+      if (d && std::isfinite(d->value)) at = d->value;
+    }
+    if (!id || (r.sort >= 0 && !at)) {
+      parse.problem = "The page to continue after is not one this server wrote.";
+    } else {
+      r.after = ResultQuery::Cursor{*id, at.value_or(0)};
+    }
+  }
+  if (const std::string* v = Param(params, "limit"); v && !v->empty()) {
+    const auto n = WholeNumber(*v);
+    if (!n || *n < 1 || *n > kMaxListLimit) {
+      parse.problem = "limit is a number from 1 to " + std::to_string(kMaxListLimit) + ".";
+    } else {
+      r.limit = static_cast<int>(*n);
+    }
+  }
+  return parse;
+}
+
+QueryParams ListParams(const ListRequest& r, bool withSort) {
+  QueryParams p;
+  const auto add = [&](const char* name, const std::string& value) {
+    if (!value.empty()) p.emplace(name, value);
+  };
+  add("cpu", r.cpu);
+  add("board", r.board);
+  add("os", r.os);
+  add("from", r.from);
+  add("to", r.to);
+  if (r.exactCpu) p.emplace("cpu_name", *r.exactCpu);
+  if (r.exactBoard) p.emplace("board_name", *r.exactBoard);
+  if (withSort && r.sort >= 0) p.emplace("sort", std::string(MeasureKey(r.sort)));
+  if (withSort && r.ascending) p.emplace("order", "asc");
+  return p;
+}
+
+std::string QueryString(const QueryParams& params) {
+  std::string q;
+  for (const auto& [name, value] : params) {
+    q += (q.empty() ? "?" : "&") + UrlEncode(name) + "=" + UrlEncode(value);
+  }
+  return q;
+}
+
+ResolvedQuery ResolveQuery(Store& store, const ListRequest& r) {
+  ResolvedQuery resolved;
+  ResultQuery& q = resolved.query;
+  q.cpu = Resolve(store, NameKind::kCpu, r.cpu, r.exactCpu, q.total, resolved.problem);
+  q.video = Resolve(store, NameKind::kVideo, r.board, r.exactBoard, q.total, resolved.problem);
+  q.os = Resolve(store, NameKind::kOs, r.os, std::nullopt, q.total, resolved.problem);
+  if (!r.from.empty()) q.from = DayStart(r.from, 0).value_or(std::string());
+  if (!r.to.empty()) q.to = DayStart(r.to, 1).value_or(std::string());
+  q.sort = r.sort;
+  q.ascending = r.ascending;
+  q.after = r.after;
+  q.limit = r.limit;
+  return resolved;
+}
+
+}  // namespace korvane_server

@@ -1,0 +1,41 @@
+// The pages for finding results: the front page, a search, one CPU's or
+// one video board's page, the rankings and the side-by-side comparison.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "web/browse.h"
+#include "store/types.h"
+
+namespace korvane_server {
+
+struct FrontData {
+  int64_t count = 0;
+  std::vector<FoundResult> latest;
+  bool more = false;
+  Rankings cpus, boards;  // the first few of each measure
+};
+std::string FrontPage(const FrontData& data);
+
+// `problem`: why the request could not be read (then `results` is empty).
+std::string SearchPage(const ListRequest& request, const std::vector<FoundResult>& results,
+                       bool more, const std::string& problem);
+
+// kSameCpu or kSameVideo.
+std::string GroupPage(Scope scope, const std::string& name, const GroupDistributions& groups,
+                      const ListRequest& request, const std::vector<FoundResult>& results,
+                      bool more);
+
+std::string TopPage(Scope scope, int measure, const std::vector<GroupMedian>& ranked);
+
+// One column of a comparison: a stored result, or the median of a group.
+struct CompareColumn {
+  std::string heading;  // HTML
+  Measures values;
+  const StoredResult* result = nullptr;  // none for a median
+};
+// `all`: every result's distributions, for the charts.
+std::string ComparePage(const std::vector<CompareColumn>& columns, const GroupDistributions& all);
+
+}  // namespace korvane_server

@@ -1,0 +1,207 @@
+// Pages are built as strings; every text that came with a submission passes
+// through HtmlEscape on its way out.
+#include "web/pages.h"
+
+#include <cmath>
+#include <map>
+
+#include "web/html.h"
+#include "web/page_parts.h"
+#include "store/score.h"
+#include "web/svg_chart.h"
+#include "intake/text_encoding.h"
+
+namespace korvane_server {
+namespace {
+
+std::string Cell(const std::string& escaped, bool number = false) {
+  return std::string(number ? "<td class=num>" : "<td>") + escaped + "</td>";
+}
+
+std::string StandingCells(const Standing& s, std::string_view unit) {
+  if (s.count == 0) return "<td colspan=2>no results</td>";
+  return Cell(HtmlEscape(FigureWithUnit(s.median, unit)), true) + Cell(StandingText(s));
+}
+
+std::string Optional(const std::optional<int64_t>& v) { return v ? std::to_string(*v) : "?"; }
+
+// The values posted under each name, in order, as UTF-8.
+using Lists = std::map<std::string, std::vector<std::string>>;
+
+struct DetailTable {
+  const char* title;
+  std::vector<std::pair<const char*, const char*>> columns;  // head, field
+};
+
+const std::vector<DetailTable> kDetailTables = {
+    {"CPU details", {{"Description", "cpuDescriptions"}, {"Value", "cpuDetails"}}},
+    {"Application simulation details",
+     {{"Description", "icpuDescriptions"}, {"Value", "icpuDetails"}}},
+    {"Video details", {{"Description", "vidDescription"}, {"Value", "vidDetails"}}},
+    {"OpenGL details", {{"Value", "GLDetails"}}},
+    {"Direct3D details", {{"Value", "DDDetails"}}},
+    {"Device score details", {{"Description", "DD1Description"}, {"Value", "DD1Details"}}},
+    {"Memory details", {{"Description", "MemDescription"}, {"Value", "MemDetails"}}},
+    {"Disk details",
+     {{"Description", "DiskDescriptions"},
+      {"Cached", "cachedDetails"},
+      {"Uncached", "uncachedDetails"}}},
+};
+
+std::string DetailTables(const Lists& lists) {
+  std::string out;
+  for (const DetailTable& t : kDetailTables) {
+    std::size_t rows = 0;
+    for (const auto& [head, field] : t.columns) {
+      const auto it = lists.find(field);
+      if (it != lists.end()) rows = std::max(rows, it->second.size());
+    }
+    if (rows == 0) continue;
+    out += "<h3>" + std::string(t.title) + "</h3>\n<table class=details><tr>";
+    for (const auto& column : t.columns)
+      out += "<th scope=col>" + std::string(column.first) + "</th>";
+    out += "</tr>\n";
+    for (std::size_t r = 0; r < rows; ++r) {
+      out += "<tr>";
+      for (const auto& [head, field] : t.columns) {
+        const auto it = lists.find(field);
+        const bool has = it != lists.end() && r < it->second.size();
+        out += Cell(has ? HtmlEscape(it->second[r]) : std::string());
+      }
+      out += "</tr>\n";
+    }
+    out += "</table>\n";
+  }
+  return out;
+}
+
+std::string ScoreSection(const Submission& s) {
+  const Score score = ScoreOf(s.figures);
+  std::string out = "<section class=score><h3>Korvane score</h3>";
+  if (!score.overall) return out + "<p>No area measured anything: no score.</p></section>\n";
+  out += "<p class=overall>Korvane score <strong id=score>" +
+         HtmlEscape(FigureText(*score.overall)) +
+         "</strong> <span class=note>(the reference machine scores " +
+         CountText(static_cast<int64_t>(kReferenceScore)) + ")</span></p>\n";
+  if (score.areasMeasured < kAreaCount) {
+    std::string over;
+    for (std::size_t a = 0; a < kAreaCount; ++a) {
+      if (!score.areas[a]) continue;
+      over += std::string(over.empty() ? "" : ", ") + std::string(Areas()[a].name);
+    }
+    out += "<p class=fewer>This Go measured " + std::to_string(score.areasMeasured) + " of " +
+           std::to_string(kAreaCount) + " areas; the score is over " + HtmlEscape(over) +
+           " only.</p>\n";
+  }
+  out +=
+      "<table class=areas><tr><th scope=col>Area</th><th scope=col class=num>Sub-score</th>"
+      "<th scope=col class=num>Weight</th></tr>\n";
+  for (std::size_t a = 0; a < kAreaCount; ++a) {
+    out += "<tr><th scope=row>" + std::string(Areas()[a].name) + "</th>" +
+           Cell(score.areas[a] ? CountText(std::llround(*score.areas[a])) : "not measured", true) +
+           Cell(std::to_string(std::lround(Areas()[a].weight * 100)) + "%", true) + "</tr>\n";
+  }
+  return out + "</table></section>\n";
+}
+
+// What the server keeps of a result, said where results are shown.
+std::string KeptFooter() {
+  return "<p class=kept>This server keeps what your results page sent, with the time it "
+         "arrived, but not who sent it: the page's location is kept with the folder named "
+         "after your Windows user replaced by [user], and a processor serial number is not "
+         "kept, only the fact that one was sent.</p>\n";
+}
+
+}  // namespace
+
+std::string ComparisonPage(const StoredResult& result, const Standings& standings) {
+  const Submission& s = result.submission;
+  const Facts& f = s.facts;
+  const std::string id = std::to_string(result.id);
+  const std::string link = "/results/" + id;
+  std::string body = "<h1>Korvane</h1><h2>Results Analysis</h2>\n";
+  body += "<p>Result " + id + ", received " + HtmlEscape(UtcText(result.receivedAt)) +
+          ". Permanent link: <a id=permalink href=\"" + link + "\">" + link +
+          "</a> &#183; <a href=\"/api/results/" + id + "\">JSON</a></p>\n";
+  body += "<p>Compare with the median of <a href=\"/compare?ids=" + id +
+          "&amp;with=cpu\">its CPU</a> or of <a href=\"/compare?ids=" + id +
+          "&amp;with=board\">its video board</a>; see all results of " +
+          GroupLink(Scope::kSameCpu, f.cpuName) + " or of " +
+          GroupLink(Scope::kSameVideo, f.videoBoard) + ".</p>\n";
+  if (!s.verifiable) {
+    body +=
+        "<p class=unverified id=not-verifiable><strong>Not verifiable.</strong> This page comes "
+        "from a Go that left out tests an earlier Go had run, and its checksum includes what "
+        "those tests read, which the page does not carry. It is kept and shown, but no median, "
+        "percentile, chart or ranking counts it.</p>\n";
+  }
+  body += ScoreSection(s);
+
+  const Measures measures = MeasuresOf(s);
+  body +=
+      "<div class=wide><table class=figures><tr><th rowspan=2 scope=col>Area Tested</th>"
+      "<th rowspan=2 scope=col>This machine</th><th colspan=2 scope=colgroup>All results</th>"
+      "<th colspan=2 scope=colgroup><a id=same-cpu href=\"" +
+      HtmlEscape(GroupPath(Scope::kSameCpu, f.cpuName)) +
+      "\">Same CPU</a></th><th colspan=2 scope=colgroup><a id=same-board href=\"" +
+      HtmlEscape(GroupPath(Scope::kSameVideo, f.videoBoard)) +
+      "\">Same video board</a></th><th rowspan=2 scope=col>Distribution of all results</th>"
+      "</tr>\n<tr>";
+  for (int i = 0; i < 3; ++i) body += "<th scope=col>Median</th><th scope=col>Standing</th>";
+  body += "</tr>\n";
+  for (int m : MeasureOrder()) {
+    const auto unit = MeasureUnit(m);
+    body += "<tr><th scope=row>" + HtmlEscape(MeasureLabel(m)) + "</th>";
+    const auto& value = measures[static_cast<std::size_t>(m)];
+    if (!value) {
+      body += "<td colspan=8>not measured</td></tr>\n";
+      continue;
+    }
+    body += Cell(HtmlEscape(FigureWithUnit(*value, unit)), true);
+    for (int scope = 0; scope < 3; ++scope) {
+      body += StandingCells(standings[static_cast<std::size_t>(m)][scope], unit);
+    }
+    body += "<td>" +
+            DistributionSvg(standings[static_cast<std::size_t>(m)][0].bins, {*value}, unit) +
+            "</td></tr>\n";
+  }
+  body += "</table></div>\n";
+
+  body += "<h3>This machine</h3>\n<table class=facts>";
+  const auto fact = [&](const char* name, const std::string& escaped) {
+    body += "<tr><th scope=row>" + std::string(name) + "</th>" + Cell(escaped) + "</tr>\n";
+  };
+  fact("CPU", "(" + Optional(f.cpus) + ") " + HtmlEscape(f.cpuName) + " @ " + Optional(f.clockMhz) +
+                  " MHz");
+  fact("CPUID", HtmlEscape(f.cpuId));
+  fact("Video Board", HtmlEscape(f.videoBoard));
+  fact("Video Mode", Optional(f.videoWidth) + "x" + Optional(f.videoHeight) + " @ " +
+                         Optional(f.videoBpp) + " bits/pixel");
+  fact("RAM", Optional(f.ramMb) + " MB");
+  fact("OS", HtmlEscape(f.os));
+  fact("BIOS", HtmlEscape(f.bios));
+  fact("Tested", HtmlEscape(f.timestamp));
+  if (f.psnSent) fact("Processor serial number", "sent, not kept");
+  body += "</table>\n";
+
+  Lists lists;
+  for (const FormField& field : s.fields) lists[field.name].push_back(Cp1252ToUtf8(field.value));
+  body += DetailTables(lists);
+  body += KeptFooter();
+  return HtmlPage("Korvane Results Analysis", body);
+}
+
+std::string StoredPage(const std::string& link) {
+  return HtmlPage("Korvane: results stored",
+                  "<h1>Korvane</h1><h2>Results stored</h2>\n<p>See <a href=\"" + link + "\">" +
+                      link + "</a>.</p>\n");
+}
+
+std::string ProblemPage(int status, const std::string& title, const std::string& problem) {
+  const std::string body = "<h1>Korvane</h1><h2>" + HtmlEscape(title) + "</h2>\n<p class=problem>" +
+                           HtmlEscape(problem) + "</p>\n<p>Status " + std::to_string(status) +
+                           ".</p>\n";
+  return HtmlPage("Korvane: " + title, body);
+}
+
+}  // namespace korvane_server

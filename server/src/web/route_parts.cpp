@@ -1,0 +1,82 @@
+// The routes' shared pieces.
+#include "web/route_parts.h"
+
+#include <cctype>
+#include <cstdio>
+
+#include "web/pages.h"
+
+namespace korvane_server {
+
+void Refuse(Response& res, int status, const std::string& problem) {
+  res.status = status;
+  res.set_content(ProblemPage(status, "Results not accepted", problem + " Nothing was stored."),
+                  kHtml);
+}
+
+std::optional<int64_t> IdOf(const std::string& text) {
+  if (text.empty() || text.size() > 18) return std::nullopt;
+  int64_t id = 0;
+  for (const char c : text) {
+    if (c < '0' || c > '9') return std::nullopt;
+    id = id * 10 + (c - '0');
+  }
+  return id;
+}
+
+std::optional<int64_t> CanonicalIdOf(const std::string& text) {
+  if (text.size() > 1 && text[0] == '0') return std::nullopt;
+  return IdOf(text);
+}
+
+std::string BaseUrl(const Request& req) {
+  std::string host = req.get_header_value("Host");
+  for (const char c : host) {
+    const bool ok = std::isalnum(static_cast<unsigned char>(c)) || c == '.' || c == '-' ||
+                    c == ':' || c == '[' || c == ']';
+    if (!ok) return "http://localhost";
+  }
+  return "http://" + (host.empty() ? std::string("localhost") : host);
+}
+
+void NotFound(Response& res, const std::string& problem) {
+  res.status = 404;
+  res.set_content(ProblemPage(404, "Not found", problem), kHtml);
+}
+
+void BadRequest(Response& res, const std::string& problem) {
+  res.status = 400;
+  res.set_content(ProblemPage(400, "Request not understood", problem), kHtml);
+}
+
+ListPage ReadList(Store& store, const ListRequest& request) {
+  ListPage page;
+  ResolvedQuery resolved = ResolveQuery(store, request);
+  if (!resolved.problem.empty()) {
+    page.problem = resolved.problem;
+    return page;
+  }
+  resolved.query.limit = request.limit + 1;
+  page.results = store.Find(resolved.query);
+  if (static_cast<int>(page.results.size()) > request.limit) {
+    page.more = true;
+    page.results.resize(static_cast<std::size_t>(request.limit));
+  }
+  return page;
+}
+
+std::string NextPageLink(const std::string& path, const ListRequest& request,
+                         const ListPage& page) {
+  if (!page.more || page.results.empty()) return std::string();
+  QueryParams p = ListParams(request);
+  p.emplace("after", std::to_string(page.results.back().result.id));
+  if (request.sort >= 0) {
+    char buffer[40];
+    std::snprintf(buffer, sizeof buffer, "%.17g", page.results.back().sortValue);
+    p.emplace("at", buffer);
+  }
+  if (request.limit != 50) p.emplace("limit", std::to_string(request.limit));
+  return path + QueryString(p);
+}
+
+}  // namespace korvane_server

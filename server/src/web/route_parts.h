@@ -1,0 +1,47 @@
+// What the routes share: the answer types, refusal and problem pages, ids
+// as addresses write them, absolute links, and a list read a page at a time.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "http/message.h"
+#include "store/store.h"
+#include "web/browse.h"
+
+namespace korvane_server {
+
+inline constexpr char kHtml[] = "text/html; charset=utf-8";
+inline constexpr char kJson[] = "application/json";
+inline constexpr int kDefaultPage = 50;
+inline constexpr int kMaxPage = 500;
+
+// A refused post: the page naming the problem, and that nothing was stored.
+void Refuse(Response& res, int status, const std::string& problem);
+void NotFound(Response& res, const std::string& problem);
+void BadRequest(Response& res, const std::string& problem);
+
+// A number of up to 18 digits, nothing else.
+std::optional<int64_t> IdOf(const std::string& text);
+// A result's number as its address writes it: no sign, no leading zero, so
+// each result has one address ("/results/0001" is not another name of 1).
+std::optional<int64_t> CanonicalIdOf(const std::string& text);
+
+// Absolute links name the host the client asked for.
+std::string BaseUrl(const Request& req);
+
+// A list read from the store: one more than the page holds, to know whether
+// a next page exists.
+struct ListPage {
+  std::vector<FoundResult> results;
+  bool more = false;
+  std::string problem;
+};
+ListPage ReadList(Store& store, const ListRequest& request);
+
+// The address of the page after `page` of the list at `path`; empty for the last.
+std::string NextPageLink(const std::string& path, const ListRequest& request, const ListPage& page);
+
+}  // namespace korvane_server

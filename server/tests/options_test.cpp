@@ -1,0 +1,69 @@
+// The flags as the table reads them: each kind of value, its range's ends,
+// and the usage naming every flag the parser takes.
+#include <gtest/gtest.h>
+
+#include "options.h"
+
+namespace korvane_server {
+namespace {
+
+TEST(Options, ValuesInRangeAreTakenAndOthersRefusedByName) {
+  const struct {
+    const char* name;
+    std::vector<std::string> args;
+    std::string error;  // empty: accepted
+  } cases[] = {
+      {"listen", {"--listen", "[::1]:0"}, ""},
+      {"listen without port",
+       {"--listen=localhost"},
+       "--listen wants HOST:PORT, not \"localhost\""},
+      {"count at its floor", {"--max-line", "256"}, ""},
+      {"count below it", {"--max-line=255"}, "--max-line wants a whole number from 256 to 1048576"},
+      {"count of zero allowed", {"--max-connections-per-address", "0"}, ""},
+      {"seconds", {"--idle-timeout", "0.01"}, ""},
+      {"seconds too short",
+       {"--idle-timeout", "0.001"},
+       "--idle-timeout wants seconds, from 0.01 to 86400"},
+      {"mask", {"--checksum-mask", "4b563938"}, ""},
+      {"mask too long",
+       {"--checksum-mask", "123456789"},
+       "--checksum-mask wants up to 8 hex digits"},
+      {"threads", {"--threads", "1025"}, "--threads wants 1 to 1024"},
+      {"no value", {"--db"}, "--db needs a value"},
+      {"unknown", {"--colour", "red"}, "unknown option --colour"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(ParseOptions(c.args).error, c.error);
+  }
+}
+
+TEST(Options, SettingsLandWhereTheServerReadsThem) {
+  const ParsedOptions p = ParseOptions(
+      {"--listen", "0.0.0.0:81", "--max-body=2048", "--header-timeout", "1.5", "--backlog", "7",
+       "--trusted-proxy", "10.0.0.1", "--trusted-proxy", "10.0.0.2", "--threads", "3"});
+  ASSERT_EQ(p.error, "");
+  EXPECT_EQ(p.options.host, "0.0.0.0");
+  EXPECT_EQ(p.options.port, 81);
+  EXPECT_EQ(p.options.http.maxBodyBytes, 2048u);
+  EXPECT_EQ(p.options.http.headerTimeout.count(), 1500);
+  EXPECT_EQ(p.options.http.backlog, 7);
+  EXPECT_EQ(p.options.http.trustedProxies, (std::vector<std::string>{"10.0.0.1", "10.0.0.2"}));
+  EXPECT_EQ(p.options.threads, 3);
+  EXPECT_EQ(p.options.http.maxLineBytes, HttpLimits{}.maxLineBytes);
+}
+
+TEST(Options, UsageNamesEveryFlagWithItsDefault) {
+  const std::string usage = UsageText();
+  for (const char* line : {"--listen HOST:PORT", "--max-connections-per-address N", "default 8192)",
+                           "--access-log PATH", "--help"}) {
+    EXPECT_NE(usage.find(line), std::string::npos) << line;
+  }
+  for (std::size_t start = 0, end; start < usage.size(); start = end + 1) {
+    end = usage.find('\n', start);
+    EXPECT_LE(end - start, 80u) << usage.substr(start, end - start);
+  }
+}
+
+}  // namespace
+}  // namespace korvane_server

@@ -1,0 +1,61 @@
+// The history of this machine's Gos: one record per finished Go, appended to
+// a file under the user's local application data and never rewritten.
+#pragma once
+
+#include <array>
+#include <string>
+#include <vector>
+
+#include "run/go_progress.h"
+#include "run_results.h"
+
+namespace korvane {
+
+struct HistoryFigure {
+  std::wstring name;  // the model's name: dhrys, MemAccessSpeed, ...
+  double mean = 0;
+  double spread = 0;
+};
+
+struct HistoryRecord {
+  std::wstring time;  // "2026-12-19T00:38:05", local
+  int repeats = 0;
+  bool stopped = false;
+  std::vector<HistoryFigure> figures;
+  // Seconds of each area's collector (1 .. 7); negative: the area did not run.
+  std::array<double, 8> areaSeconds{-1, -1, -1, -1, -1, -1, -1, -1};
+
+  const HistoryFigure* Find(const std::wstring& name) const;
+};
+
+struct HistoryRead {
+  std::vector<HistoryRecord> records;  // oldest first
+  int damaged = 0;                     // records skipped: cut short or not intact
+};
+
+// One record as its line: "KVH1 <bytes> <crc32> <fields>" and CR LF, where
+// the fields are UTF-8 "key=value" pairs separated by tabs, and bytes and
+// crc32 (hex) are those of the fields. A line is taken only when both match.
+std::string EncodeHistoryLine(const HistoryRecord& record);
+HistoryRead DecodeHistory(const std::string& bytes);
+
+// The record of a Go that reported: its figures as the report shows them
+// and the seconds its areas took.
+HistoryRecord MakeHistoryRecord(const RunResults& results, const StepTimes& measured,
+                                const std::wstring& time);
+
+// The step times the next Go expects: those of the last record that ran
+// each area, else the defaults.
+StepTimes ExpectedFromHistory(const HistoryRead& history);
+
+// %LOCALAPPDATA%\Korvane\History.txt.
+std::wstring HistoryFilePath();
+
+// Reads the whole file; a missing file is an empty history.
+HistoryRead ReadHistory(const std::wstring& path);
+// Appends the record in one write (the folder made first). A file whose
+// last record was cut short gets a line break first, so the new record is
+// read whole. False when the record could not be written.
+bool AppendHistory(const std::wstring& path, const HistoryRecord& record);
+
+}  // namespace korvane

@@ -1,0 +1,256 @@
+// Go_Click: the run loop over repetitions and areas, with the pauses, status
+// texts and yields of one Go, followed by averaging and the report steps.
+#include "go_click.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <exception>
+#include <string>
+
+#include "collectors.h"
+#include "guarded_call.h"
+#include "report/text_forms.h"
+
+namespace korvane {
+
+namespace {
+
+constexpr int kAreaCount = 7;
+constexpr long kAreaPauseMs = 5000;
+
+// Status prefixes of areas 1 .. 7; the run number follows.
+constexpr const wchar_t* kStatusPrefix[kAreaCount + 1] = {
+    nullptr,         L"System test ",   L"CPU test ",    L"Video test ",
+    L"OpenGL test ", L"Direct3D test ", L"Memory test ", L"Disk test "};
+
+using VectorField = RunVector ResultsModel::*;
+
+// The order in which a Go re-creates the run vectors.
+constexpr VectorField kCreateOrder[] = {&ResultsModel::dhrys,
+                                        &ResultsModel::whets,
+                                        &ResultsModel::icpu,
+                                        &ResultsModel::ifpu,
+                                        &ResultsModel::immx,
+                                        &ResultsModel::GLMPS,
+                                        &ResultsModel::DDMPS,
+                                        &ResultsModel::vidMPS,
+                                        &ResultsModel::ADDNullScore,
+                                        &ResultsModel::ADDPrimaryScore,
+                                        &ResultsModel::ADDSecondaryScore,
+                                        &ResultsModel::MemAccessSpeed,
+                                        &ResultsModel::MemReadSpeed,
+                                        &ResultsModel::MemWriteSpeed,
+                                        &ResultsModel::MemCopySpeed,
+                                        &ResultsModel::cachedSpeed,
+                                        &ResultsModel::uncachedSpeed};
+
+// The order in which they are averaged after the last run.
+constexpr VectorField kAverageOrder[] = {&ResultsModel::dhrys,
+                                         &ResultsModel::whets,
+                                         &ResultsModel::icpu,
+                                         &ResultsModel::ifpu,
+                                         &ResultsModel::immx,
+                                         &ResultsModel::vidMPS,
+                                         &ResultsModel::GLMPS,
+                                         &ResultsModel::DDMPS,
+                                         &ResultsModel::ADDNullScore,
+                                         &ResultsModel::ADDPrimaryScore,
+                                         &ResultsModel::ADDSecondaryScore,
+                                         &ResultsModel::MemAccessSpeed,
+                                         &ResultsModel::MemReadSpeed,
+                                         &ResultsModel::MemWriteSpeed,
+                                         &ResultsModel::MemCopySpeed,
+                                         &ResultsModel::cachedSpeed,
+                                         &ResultsModel::uncachedSpeed};
+
+static_assert(sizeof(kCreateOrder) / sizeof(kCreateOrder[0]) == 17, "17 run vectors");
+static_assert(sizeof(kAverageOrder) / sizeof(kAverageOrder[0]) == 17, "17 run vectors");
+
+// Runs one statement of the handler; one that throws is skipped.
+template <class F>
+void Guarded(F&& statement) {
+  try {
+    statement();
+  } catch (const std::exception&) {
+  }
+}
+
+// The spinner's 32-bit value as a 16-bit count; a value that does not fit
+// fails and leaves the count at 0.
+Integer RepeatCount(long spinnerValue) {
+  if (spinnerValue < INT16_MIN || spinnerValue > INT16_MAX) return 0;
+  return static_cast<Integer>(spinnerValue);
+}
+
+void Collect(int area, Integer run, ResultsModel& model, IModuleCollectors& modules) {
+  switch (area) {
+    case 1:
+      if (run == 1) DoSystem(model);
+      break;
+    case 2:
+      DoCPU(model, run);
+      break;
+    case 3:
+      DoVideo(model, run);
+      break;
+    case 4:
+      if (model.bOpenGL != kFalse) modules.DoGL(model, run);
+      break;
+    case 5:
+      if (model.bDirect3D != kFalse) modules.DoD3D(model, run);
+      break;
+    case 6:
+      DoMemory(model, run);
+      break;
+    case 7:
+      DoDisk(model, run);
+      break;
+    default:
+      break;
+  }
+}
+
+// Puts the model back as it stood after the last finished repeat and cuts
+// every run vector to that many repeats, so the reports read it as a Go of
+// finishedRuns repeats.
+void CutToRepeats(ResultsModel& model, int finishedRuns) {
+  for (VectorField field : kCreateOrder) {
+    RunVector& vector = model.*field;
+    const std::size_t size = static_cast<std::size_t>(finishedRuns) + 2;
+    if (vector.size() > size) vector.resize(size);
+  }
+}
+
+void KeepFinishedRepeats(ResultsModel& model, const ResultsModel& afterLastRepeat,
+                         int finishedRuns) {
+  model = afterLastRepeat;
+  CutToRepeats(model, finishedRuns);
+}
+
+PlannedAreas PlanOf(const IFormView& view, const ResultsModel& model) {
+  PlannedAreas planned;
+  for (int area = 1; area <= kAreaCount; ++area) {
+    planned.selected[area] = view.Check(area) == CheckState::Checked;
+  }
+  planned.openGL = model.bOpenGL != kFalse;
+  planned.direct3D = model.bDirect3D != kFalse;
+  return planned;
+}
+
+}  // namespace
+
+GoOutcome Go_Click(IFormView& view, ResultsModel& model, IReportSteps& report,
+                   IModuleCollectors& modules, GoRecord* record) {
+  GoRecord untimed;
+  GoRecord& time = record ? *record : untimed;
+  time.endedSteady = false;
+  StepTimer stepTimer;
+  view.SetBusy(true);
+
+  const Integer runs = RepeatCount(view.SpinnerValue());
+  // Top index of every run vector, where the spread goes; a 16-bit sum that
+  // overflows fails and leaves it at 0.
+  const Integer top = runs < INT16_MAX ? static_cast<Integer>(runs + 1) : 0;
+
+  view.SetGoEnabled(false);
+  if (!view.Yield()) return GoOutcome::WindowClosed;
+
+  // What a stop in the first repeat puts back; later, the model as the last
+  // finished repeat left it.
+  ResultsModel lastWhole = model;
+  int finishedRuns = 0;
+  ProgressPlan plan(time.expected, PlanOf(view, model), runs);
+  Guarded([&] { view.SetProgress(GoProgress{true, 0, plan.TotalSeconds()}); });
+
+  model.otherLoad.clear();
+  for (VectorField field : kCreateOrder) {
+    // A negative bound cannot size a vector: that vector keeps what it held.
+    if (top >= 0) Guarded([&] { (model.*field).assign(static_cast<std::size_t>(top) + 1, 0.0f); });
+  }
+
+  bool stopped = false;
+  for (int r = 1; r <= runs && !stopped; ++r) {
+    const Integer run = static_cast<Integer>(r);
+    for (int area = 1; area <= kAreaCount; ++area) {
+      // The box is read at every visit, so a box toggled during the Go
+      // changes the visits after it.
+      if (view.Check(area) != CheckState::Checked) continue;
+      if (!view.Yield()) return GoOutcome::WindowClosed;
+      if ((stopped = view.StopRequested())) break;
+      // A pause that fails does not hold back the collector after it.
+      if (area > 1) {
+        Call(model.sysInfo, &ISystemInfo::Pause, kAreaPauseMs);
+        Guarded([&] { view.SetProgress(plan.PauseDone()); });
+        if ((stopped = view.StopRequested())) break;
+      }
+      Guarded([&] { view.SetStatus(kStatusPrefix[area] + std::to_wstring(run)); });
+      if (!view.Yield()) return GoOutcome::WindowClosed;
+      if ((stopped = view.StopRequested())) break;
+      const double started = time.clock ? time.clock->Seconds() : 0;
+      Guarded([&] { Collect(area, run, model, modules); });
+      if (time.clock) stepTimer.Add(area, time.clock->Seconds() - started);
+      Guarded([&] { view.SetProgress(plan.AreaDone(area, run)); });
+    }
+    if (stopped) break;
+    finishedRuns = r;
+    if (r < runs && r >= 2 && time.untilSteady) {
+      bool steady = false;
+      Guarded([&] { steady = time.untilSteady->Steady(model, r); });
+      if ((time.endedSteady = steady)) break;
+    }
+    if (r < runs) lastWhole = model;
+  }
+  time.measured = stepTimer.Measured(time.expected);
+
+  if (stopped && finishedRuns == 0) {
+    model = lastWhole;
+    time.finishedRuns = 0;
+    view.SetStatus(L"Tests stopped");
+    Guarded([&] { view.SetProgress(GoProgress{}); });
+    view.SetBusy(false);
+    view.SetGoEnabled(true);
+    if (!view.Yield()) return GoOutcome::WindowClosed;
+    return GoOutcome::Stopped;
+  }
+  const bool cut = stopped || time.endedSteady;
+  const Integer reported = cut ? static_cast<Integer>(finishedRuns) : runs;
+  if (stopped) KeepFinishedRepeats(model, lastWhole, finishedRuns);
+  // Ended steady: the model is that of the last whole repeat already.
+  if (time.endedSteady) CutToRepeats(model, finishedRuns);
+  time.finishedRuns = reported;
+
+  view.SetStatus(L"Tests complete");
+  view.SetReport(std::wstring());
+  if (!view.Yield()) return GoOutcome::WindowClosed;
+
+  for (VectorField field : kAverageOrder) {
+    RunVector& vector = model.*field;
+    // Averaging needs the elements 0 .. R+1; a vector without them is skipped.
+    if (reported >= 0 && vector.size() > static_cast<std::size_t>(reported) + 1) {
+      Guarded([&] { vecavg(vector, reported); });
+    }
+  }
+
+  // From here the reports read every mean at [0] and every spread at [R+1].
+  // The page is written before the message is made, so the message says
+  // whether it was saved and where.
+  std::wstring reportText;
+  SavedPage saved;
+  std::wstring message;
+  Guarded([&] { reportText = report.BuildReportText(); });
+  Guarded([&] { saved = report.SaveResultsPage(); });
+  Guarded([&] { message = report.SavedFileMessage(saved); });
+  Guarded([&] { view.SetReport(message + reportText); });
+  time.reported = true;
+  time.saved = saved;
+  time.reportText = reportText;
+
+  Guarded([&] { view.SetProgress(GoProgress{true, 1, 0}); });
+  Guarded([&] { view.SetProgress(GoProgress{}); });
+  view.SetBusy(false);
+  view.SetGoEnabled(true);
+  if (!view.Yield()) return GoOutcome::WindowClosed;
+  return stopped ? GoOutcome::Stopped : GoOutcome::Finished;
+}
+
+}  // namespace korvane
