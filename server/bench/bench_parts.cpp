@@ -1,6 +1,7 @@
 #include "bench_parts.h"
 
 #include <httplib.h>
+#include <fcntl.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -27,10 +28,9 @@ void Die(const std::string& message) {
 }
 
 void ServerProcess::Start(const std::string& program, const std::string& db,
-                          const std::vector<std::string>& extra) {
-  std::vector<std::string> args = {program,        "--listen", "127.0.0.1:0", "--db",
-                                   db,             "--access-log", "/dev/null", "--threads",
-                                   "32"};
+                          const std::vector<std::string>& extra, bool quiet) {
+  std::vector<std::string> args = {program,        "--listen",  "127.0.0.1:0", "--db", db,
+                                   "--access-log", "/dev/null", "--threads",   "32"};
   args.insert(args.end(), extra.begin(), extra.end());
   std::vector<char*> argv;
   for (std::string& a : args) argv.push_back(a.data());
@@ -40,6 +40,11 @@ void ServerProcess::Start(const std::string& program, const std::string& db,
   pid = fork();
   if (pid == 0) {
     dup2(out[1], 1);
+    if (quiet) {
+      const int null = open("/dev/null", O_WRONLY);
+      dup2(null, 2);
+      close(null);
+    }
     close(out[0]);
     close(out[1]);
     execv(program.c_str(), argv.data());

@@ -26,9 +26,10 @@ struct ServerProcess {
   std::string host;
   int port = 0;
 
-  // `extra` are further flags (--db-connections, --read-db ...).
+  // `extra` are further flags (--db-connections, --read-db ...); `quiet`
+  // sends the server's error output nowhere (a run that counts failures).
   void Start(const std::string& program, const std::string& db,
-             const std::vector<std::string>& extra = {});
+             const std::vector<std::string>& extra = {}, bool quiet = false);
   int Stop(int signal);  // the exit status
 };
 
@@ -64,9 +65,8 @@ LoadResult Load(const std::vector<const ServerProcess*>& servers,
                 const std::vector<std::pair<std::string, std::string>>& bodies, int clients,
                 const std::atomic<bool>* stop = nullptr, bool perRequest = false);
 inline LoadResult Load(const ServerProcess& server,
-                       const std::vector<std::pair<std::string, std::string>>& bodies,
-                       int clients, const std::atomic<bool>* stop = nullptr,
-                       bool perRequest = false) {
+                       const std::vector<std::pair<std::string, std::string>>& bodies, int clients,
+                       const std::atomic<bool>* stop = nullptr, bool perRequest = false) {
   return Load(std::vector<const ServerProcess*>{&server}, bodies, clients, stop, perRequest);
 }
 

@@ -103,7 +103,7 @@ class Instances {
   Instances(const ScaleSettings& s, int n) {
     for (int i = 0; i < n; ++i) {
       auto p = std::make_unique<ServerProcess>();
-      p->Start(s.program, s.db, s.serverFlags);
+      p->Start(s.program, s.db, s.serverFlags, true);
       servers_.push_back(std::move(p));
     }
   }
@@ -164,12 +164,11 @@ void Lists(const ScaleSettings& s) {
       const std::string before = LoadAverage();
       const Reads r = ReadLoad(b.All(), s.clients, ListPath, s.seconds);
       two += static_cast<double>(r.Total()) / r.seconds;
-      std::printf(
-          "scale: lists, two instances: %7.0f req/s (%.0f + %.0f), failed: %s (%s .. %s)\n",
-          static_cast<double>(r.Total()) / r.seconds,
-          static_cast<double>(r.answered[0]) / r.seconds,
-          static_cast<double>(r.answered[1]) / r.seconds, Statuses(r.failed).c_str(),
-          before.c_str(), LoadAverage().c_str());
+      std::printf("scale: lists, two instances: %7.0f req/s (%.0f + %.0f), failed: %s (%s .. %s)\n",
+                  static_cast<double>(r.Total()) / r.seconds,
+                  static_cast<double>(r.answered[0]) / r.seconds,
+                  static_cast<double>(r.answered[1]) / r.seconds, Statuses(r.failed).c_str(),
+                  before.c_str(), LoadAverage().c_str());
     }
   }
   std::printf("scale: lists, two instances / one: %.2f\n", two / one);
@@ -184,9 +183,7 @@ void Beside(const ScaleSettings& s, const std::vector<FormField>& golden) {
                      "posts alone:", s.clients);
     std::atomic<bool> stop{false};
     Reads reads;
-    std::thread readers([&] {
-      reads = ReadLoad({&pair[1]}, s.clients / 4, ListPath, 0, &stop);
-    });
+    std::thread readers([&] { reads = ReadLoad({&pair[1]}, s.clients / 4, ListPath, 0, &stop); });
     beside += PostRun(s, {&pair[0]},
                       Bodies(golden, "beside " + std::to_string(round), s.count, 30 + round),
                       "posts beside list readers:", s.clients);
@@ -279,8 +276,9 @@ void Crash(const ScaleSettings& s) {
   for (auto& t : clients) t.join();
   Reads r;
   r.failed = failed;
-  std::printf("scale: crash-mode restart of PostgreSQL, 2 s after it was ready: failed: %s (%s .. %s)\n",
-              Statuses(r.failed).c_str(), before.c_str(), LoadAverage().c_str());
+  std::printf(
+      "scale: crash-mode restart of PostgreSQL, 2 s after it was ready: failed: %s (%s .. %s)\n",
+      Statuses(r.failed).c_str(), before.c_str(), LoadAverage().c_str());
 }
 
 }  // namespace

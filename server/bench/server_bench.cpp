@@ -499,7 +499,8 @@ int RunBrowse(const std::string& program, const std::string& db, int size, int r
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc < 2) Die("usage: server_bench load|page|rate|browse|scale --server PATH --db DB [options]");
+  if (argc < 2)
+    Die("usage: server_bench load|page|rate|browse|scale --server PATH --db DB [options]");
   const std::string mode = argv[1];
   std::string program, db, golden = GoldenPage("page_default.html");
   int count = 10000, clients = 32, size = 1000000, requests = 200, slow = 0;
