@@ -103,7 +103,11 @@ class Instances {
   Instances(const ScaleSettings& s, int n) {
     for (int i = 0; i < n; ++i) {
       auto p = std::make_unique<ServerProcess>();
-      p->Start(s.program, s.db, s.serverFlags, true);
+      // Thousands of posts from one address, of one machine in the bins
+      // runs: without the post budget and the repeat window.
+      std::vector<std::string> flags = {"--post-rate", "0", "--repeat-window", "0"};
+      flags.insert(flags.end(), s.serverFlags.begin(), s.serverFlags.end());
+      p->Start(s.program, s.db, flags, true);
       servers_.push_back(std::move(p));
     }
   }

@@ -21,6 +21,10 @@ struct Options {
   int threads = 32;
   StoreOptions store;           // --db-connections, --db-wait, --read-db
   std::string accessLog = "-";  // "-" is standard output
+  int postRate = 30;            // posts a client address may make a minute (0: no budget)
+  int postBurst = 10;           // of them at once
+  int repeatWindowSeconds = 86400;
+  int minGroup = 5;
 };
 
 struct ParsedOptions {

@@ -38,6 +38,8 @@ class Browse : public ::testing::Test {
     store_ = db_.Open();
     for (const Machine& m : kMachines) {
       Submission s = SampleSubmission(m.cpu, m.board, m.dhrys);
+      // The other areas at the reference machine's figures: a full Go.
+      for (std::size_t i = 2; i <= 6; ++i) s.figures[i] = ReferenceFigures()[i];
       s.facts.os = m.os;
       ids_.push_back(store_->Add(s, m.received));
     }
@@ -53,7 +55,7 @@ class Browse : public ::testing::Test {
       const auto found = store_->Find(q.query);
       for (const auto& f : found) ids.push_back(f.result.id);
       if (static_cast<int>(found.size()) < pageSize) break;
-      request.after = ResultQuery::Cursor{found.back().result.id, found.back().sortValue};
+      request.after = found.back().Cursor();
     }
     return ids;
   }
@@ -133,10 +135,10 @@ TEST_F(Browse, SortsByAnyMeasureEitherWayAndPagesWithoutSkipping) {
   intel.ascending = true;
   intel.os = "98";
   EXPECT_EQ(Ids(intel, 1), Rows({1, 0}));
-  // A measure no result has lists nothing.
-  ListRequest byGl;
-  byGl.sort = 4;
-  EXPECT_TRUE(Ids(byGl).empty());
+  // A measure no result has lists them all, as without it: newest first.
+  ListRequest byNull;
+  byNull.sort = 11;
+  EXPECT_EQ(Ids(byNull, 3), Rows({7, 6, 5, 4, 3, 2, 1, 0}));
 }
 
 TEST_F(Browse, GroupsHaveTheirDistributionsAndRankByMedian) {

@@ -54,11 +54,13 @@ standbyDb="postgresql:///korvane?host=$standby/socket&user=korvane"
 psql -qtA "$standbyDb" -c "SELECT pg_is_in_recovery()" | grep -q t || fail "the standby is not one"
 
 # Two instances on the same database, each on a free port, trusting the
-# proxy, reading from the standby.
+# proxy, reading from the standby; the load below posts the same machine
+# many times from one address, so without the post budget and the repeat
+# window.
 ports=()
 for n in 1 2; do
   "$server" --listen 127.0.0.1:0 --db "$KORVANE_TEST_DB" --read-db "$standbyDb" \
-    --db-connections 8 --db-wait 10 --trusted-proxy 127.0.0.1 \
+    --db-connections 8 --db-wait 10 --trusted-proxy 127.0.0.1 --post-rate 0 --repeat-window 0 \
     --access-log "$dir/instance$n.log" >"$dir/instance$n.out" 2>&1 &
   pids+=($!)
   url=""

@@ -24,9 +24,14 @@ class Http : public ::testing::Test {
   void SetUp() override {
     signal(SIGPIPE, SIG_IGN);  // a refused body may be cut off while the client still sends
     store_ = db_.Open();
-    InstallRoutes(router_, *store_,
-                  AppSettings{kDefaultChecksumMask, 1 << 20,
-                              [] { return std::string("2026-12-18T20:00:00Z"); }, 0});
+    // The routes as such: no post budget, no repeat window, every group
+    // ranked (like_with_like_test.cpp has the defaults).
+    AppSettings settings{kDefaultChecksumMask, 1 << 20,
+                         [] { return std::string("2026-12-18T20:00:00Z"); }, 0};
+    settings.postRate.perMinute = 0;
+    settings.repeatWindowSeconds = 0;
+    settings.minGroup = 1;
+    InstallRoutes(router_, *store_, settings);
     server_ = std::make_unique<HttpServer>(
         [this](Request& req, Response& res) { router_.Dispatch(req, res); },
         [this](const Request& req, Response& res) { router_.ErrorPage(req, res); }, HttpLimits{},
@@ -285,7 +290,8 @@ TEST_F(Http, JsonListsPageByPageAndShowsOneResult) {
                 "\"GLMPS\":null,\"MemAccessSpeed\":812.5,\"cachedSpeed\":150.5,"
                 "\"uncachedSpeed\":25.25,\"icpu\":66.6,\"ifpu\":55.5,\"immx\":7.25,"
                 "\"ADDNullScore\":null,\"ADDPrimaryScore\":null,\"ADDSecondaryScore\":null},"
-                "\"score\":755.072675,\"verifiable\":true,\"permalink\":\"http://127.0.0.1:" +
+                "\"score\":755.072675,\"score_full\":false,\"verifiable\":true,\"busy\":false,"
+                "\"permalink\":\"http://127.0.0.1:" +
                 port + "/results/1\"");
   for (const char* part :
        {"\"areas_measured\":4,\"areas_total\":6,\"areas\":{\"CPU\":397.219319,\"Video(2D)\":666,"

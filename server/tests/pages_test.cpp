@@ -25,7 +25,7 @@ TEST(ComparisonPage, EscapesEveryTextOfTheSubmission) {
                          {"MemDetails", "64"},
                          {"MemDescription", "Block size"}};
   Standings standings;
-  standings[0][0] = Standing{3, 200, 50, {{530, 2}, {552, 1}}};
+  standings[0][0] = Standing{3, 200, 50, {{530, 2}, {552, 1}}, 1, 1};  // one below, itself
 
   const std::string page = ComparisonPage(r, standings);
   EXPECT_EQ(page.find("<b id=x>"), std::string::npos);
@@ -40,7 +40,7 @@ TEST(ComparisonPage, EscapesEveryTextOfTheSubmission) {
   EXPECT_EQ(count, 9u);
   EXPECT_NE(page.find("href=\"/results/7\""), std::string::npos);
   EXPECT_NE(page.find("<td class=num>245.5 MIPS</td>"), std::string::npos);
-  EXPECT_NE(page.find("<td class=num>200 MIPS</td><td>faster than 50% of 3 results</td>"),
+  EXPECT_NE(page.find("<td class=num>200 MIPS</td><td>faster than 33% of 3 results</td>"),
             std::string::npos);
   // Links to the groups' pages carry the names percent-encoded.
   EXPECT_NE(

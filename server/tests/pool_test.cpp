@@ -19,7 +19,7 @@ using namespace std::chrono_literals;
 class FakeConnection final : public SqlConnection {
  public:
   const SqlDialect& Dialect() const override {
-    static const SqlDialect d = {"", "", "", false, false, nullptr, nullptr, 1};
+    static const SqlDialect d = {"", "", "", false, false, nullptr, nullptr, 1, nullptr};
     return d;
   }
   void Begin(bool) override {}

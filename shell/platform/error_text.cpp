@@ -25,4 +25,8 @@ std::wstring ErrorText(HRESULT hr) {
   return text;
 }
 
+std::wstring Win32ErrorText(unsigned long code) {
+  return ErrorText(HRESULT_FROM_WIN32(static_cast<DWORD>(code)));
+}
+
 }  // namespace korvane

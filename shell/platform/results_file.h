@@ -26,6 +26,10 @@ class IResultsFile {
   virtual bool Replace(const std::wstring& from, const std::wstring& to) = 0;
   // Deletes the file at path, if there is one.
   virtual void Remove(const std::wstring& path) = 0;
+  // The platform's code of the last Open, Write, Close or Replace that
+  // failed (ERROR_ACCESS_DENIED, ERROR_DISK_FULL, ...); 0 when none did or
+  // the file cannot tell.
+  virtual unsigned long LastError() const { return 0; }
 };
 
 class Win32ResultsFile final : public IResultsFile {
@@ -40,9 +44,13 @@ class Win32ResultsFile final : public IResultsFile {
   bool Close() override;
   bool Replace(const std::wstring& from, const std::wstring& to) override;
   void Remove(const std::wstring& path) override;
+  unsigned long LastError() const override { return error_; }
 
  private:
+  bool Failed(DWORD code);
+
   UniqueFile handle_;
+  DWORD error_ = ERROR_SUCCESS;
 };
 
 }  // namespace korvane

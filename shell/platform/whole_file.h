@@ -8,8 +8,10 @@
 namespace korvane {
 
 // Writes bytes into path + ".tmp", then puts it in place of path. False when
-// any step failed; the temporary file is then gone and path as it was.
-bool WriteWholeFile(const std::wstring& path, const std::string& bytes);
+// any step failed; the temporary file is then gone, path as it was, and
+// *error (when given) the platform's code of the step that failed.
+bool WriteWholeFile(const std::wstring& path, const std::string& bytes,
+                    unsigned long* error = nullptr);
 
 // The file's bytes; none when it cannot be opened (a writer may hold it open).
 std::optional<std::string> ReadWholeFile(const std::wstring& path);

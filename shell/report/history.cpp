@@ -182,17 +182,39 @@ HistoryRead ReadHistory(const std::wstring& path) {
   return bytes ? DecodeHistory(*bytes) : HistoryRead();
 }
 
-bool AppendHistory(const std::wstring& path, const HistoryRecord& record) {
-  if (path.empty()) return false;
+namespace {
+
+// Puts the file back at `size` bytes: what a failed append left is cut off.
+bool CutBack(const std::wstring& path, LONGLONG size) {
+  UniqueFile file(CreateFileW(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                              FILE_ATTRIBUTE_NORMAL, nullptr));
+  if (!file.valid()) return false;
+  LARGE_INTEGER at;
+  at.QuadPart = size;
+  return SetFilePointerEx(file.get(), at, nullptr, FILE_BEGIN) && SetEndOfFile(file.get());
+}
+
+}  // namespace
+
+bool AppendHistory(const std::wstring& path, const HistoryRecord& record, unsigned long* error) {
+  DWORD failure = ERROR_SUCCESS;
+  const auto failed = [&failure, error](DWORD code) {
+    if (failure == ERROR_SUCCESS) failure = code != ERROR_SUCCESS ? code : ERROR_WRITE_FAULT;
+    if (error) *error = failure;
+    return false;
+  };
+  if (error) *error = ERROR_SUCCESS;
+  if (path.empty()) return failed(ERROR_PATH_NOT_FOUND);
   const size_t slash = path.find_last_of(L'\\');
   if (slash != std::wstring::npos) CreateDirectoryW(path.substr(0, slash).c_str(), nullptr);
   UniqueFile file(CreateFileW(path.c_str(), GENERIC_READ | FILE_APPEND_DATA, FILE_SHARE_READ,
                               nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
-  if (!file.valid()) return false;
+  if (!file.valid()) return failed(GetLastError());
   const HANDLE f = file.get();
   std::string line = EncodeHistoryLine(record);
   LARGE_INTEGER size{};
-  if (GetFileSizeEx(f, &size) && size.QuadPart >= 2) {
+  if (!GetFileSizeEx(f, &size)) return failed(GetLastError());
+  if (size.QuadPart >= 2) {
     LARGE_INTEGER at;
     at.QuadPart = size.QuadPart - 2;
     char tail[2] = {};
@@ -209,13 +231,19 @@ bool AppendHistory(const std::wstring& path, const HistoryRecord& record) {
   LARGE_INTEGER zero{};
   SetFilePointerEx(f, zero, nullptr, FILE_END);
   DWORD written = 0;
-  const bool ok =
-      WriteFile(f, line.data(), static_cast<DWORD>(line.size()), &written, nullptr) != FALSE &&
-      written == line.size();
+  bool ok = true;
+  if (!WriteFile(f, line.data(), static_cast<DWORD>(line.size()), &written, nullptr)) {
+    ok = failed(GetLastError());
+  } else if (written != line.size()) {
+    ok = failed(ERROR_DISK_FULL);  // a short write without an error: no room for the rest
+  }
   // Closed here rather than by the owner: a failed close means the record
   // may not have reached the file.
-  const bool closed = CloseHandle(file.release()) != FALSE;
-  return ok && closed;
+  ok = (CloseHandle(file.release()) || failed(GetLastError())) && ok;
+  // A record is there whole or not at all: whatever part of it reached the
+  // file (a full disk takes the first bytes and refuses the rest) is cut off.
+  if (!ok) CutBack(path, size.QuadPart);
+  return ok;
 }
 
 }  // namespace korvane

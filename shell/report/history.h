@@ -55,7 +55,9 @@ std::wstring HistoryFilePath();
 HistoryRead ReadHistory(const std::wstring& path);
 // Appends the record in one write (the folder made first). A file whose
 // last record was cut short gets a line break first, so the new record is
-// read whole. False when the record could not be written.
-bool AppendHistory(const std::wstring& path, const HistoryRecord& record);
+// read whole. False when the record could not be written: the file is then
+// cut back to where it ended, and *error (when given) is the platform's code.
+bool AppendHistory(const std::wstring& path, const HistoryRecord& record,
+                   unsigned long* error = nullptr);
 
 }  // namespace korvane

@@ -4,6 +4,10 @@
 #include <windows.h>
 
 #include "history.h"
+#include "history_page.h"
+#include "platform/error_text.h"
+#include "platform/lost_records.h"
+#include "platform/whole_file.h"
 #include "run_results.h"
 
 namespace korvane {
@@ -24,13 +28,26 @@ StepTimes HistoryKeeper::ExpectedStepTimes() {
 
 void HistoryKeeper::GoEnded(GoOutcome outcome, const GoRecord& record, const ResultsModel& model,
                             const IFormView& view) {
+  problems_.clear();
   // A Go stopped before a repeat finished reported nothing: no record.
   if (path_.empty() || !record.reported) return;
   RunResults results = CollectRunResults(model, view);
   results.stopped = outcome == GoOutcome::Stopped;
+  const HistoryRecord kept = MakeHistoryRecord(results, record.measured, LocalTimeStamp());
   // A history that cannot be written costs this record only; the Go's
-  // report and page stand.
-  AppendHistory(path_, MakeHistoryRecord(results, record.measured, LocalTimeStamp()));
+  // report and page stand. The loss is noted where the page will show it.
+  unsigned long error = 0;
+  if (!AppendHistory(path_, kept, &error)) {
+    const std::wstring reason = Win32ErrorText(error);
+    RememberLostRecord(LostRecord{kept.time, reason});
+    problems_.push_back(L"This Go's record could not be kept in the history (" + path_ + L"): " +
+                        reason);
+  }
+  if (page_.empty()) return;
+  if (!WriteWholeFile(page_, HistoryPage(ReadHistory(path_), LostRecords()), &error)) {
+    problems_.push_back(L"The history page could not be written (" + page_ + L"): " +
+                        Win32ErrorText(error));
+  }
 }
 
 }  // namespace korvane

@@ -127,7 +127,7 @@ std::wstring HistoryPagePath() {
   return std::wstring(L"c:\\") + kHistoryPageName;
 }
 
-std::string HistoryPage(const HistoryRead& history) {
+std::string HistoryPage(const HistoryRead& history, const std::vector<LostRecord>& lost) {
   const std::vector<HistoryRecord>& records = history.records;
   const int gos = static_cast<int>(records.size());
   std::vector<std::wstring> names;
@@ -150,6 +150,10 @@ std::string HistoryPage(const HistoryRead& history) {
     page += "<p class=\"note\">" + std::to_string(history.damaged) +
             (history.damaged == 1 ? " damaged record was" : " damaged records were") +
             " skipped.</p>\r\n";
+  }
+  for (const LostRecord& l : lost) {
+    page += "<p class=\"note\">The Go of " + Html(l.time) +
+            " could not be kept in the history: " + Html(l.reason) + "</p>\r\n";
   }
   if (gos > 0) {
     page +=

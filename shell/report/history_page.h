@@ -6,13 +6,14 @@
 #include <string>
 
 #include "history.h"
+#include "platform/lost_records.h"
 
 namespace korvane {
 
 constexpr wchar_t kHistoryPageName[] = L"Korvane History.html";
 
-// The page (UTF-8).
-std::string HistoryPage(const HistoryRead& history);
+// The page (UTF-8); lost: the Gos whose record could not be kept.
+std::string HistoryPage(const HistoryRead& history, const std::vector<LostRecord>& lost = {});
 
 // Change of `value` against `base` in percent, "+3.2%", "-10.0%", or "-"
 // when base is 0.

@@ -360,13 +360,17 @@ SavedPage SaveResultsPage(IResultsFile& file, const ResultsModel& model, const I
     // The previous page is replaced only by a whole new one: a full disk or a
     // failed write leaves it as it was.
     const std::wstring temporary = TemporaryPagePath(place);
-    if (!file.Open(temporary)) continue;
+    if (!file.Open(temporary)) {
+      saved.errors.push_back(file.LastError());
+      continue;
+    }
     if (WriteResultsPage(file, place, model, view, analysisAddress, now) &&
         file.Replace(temporary, place)) {
       saved.saved = true;
       saved.path = place;
       return saved;
     }
+    saved.errors.push_back(file.LastError());
     file.Remove(temporary);
   }
   return saved;

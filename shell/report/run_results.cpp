@@ -269,10 +269,11 @@ std::wstring FigureUnit(const std::wstring& name) {
 }
 
 int RunResults::ExitCode() const {
-  for (const AreaResult& a : areas) {
-    if (!a.measured) return kExitAreaFailed;
-  }
-  return kExitMeasured;
+  RunVerdict verdict;
+  verdict.fileNotWritten = fileNotWritten;
+  verdict.uploadFailed = uploadFailed;
+  for (const AreaResult& a : areas) verdict.areaFailed = verdict.areaFailed || !a.measured;
+  return ExitCodeOf(verdict);
 }
 
 bool RunResults::Quiet(std::wstring* why) const {
@@ -378,6 +379,12 @@ std::string RunJson(const RunResults& results, const ResultsModel& model, const 
   }
   std::wstring why;
   const bool quiet = results.Quiet(&why);
+  std::string upload;
+  if (results.uploadAsked) {
+    upload = ",\n  \"upload\": {\"url\": " + JsonString(results.upload.url) + ", \"status\": " +
+             JsonString(results.upload.tried ? results.upload.status : L"not sent yet") +
+             ", \"httpStatus\": " + std::to_string(results.upload.httpStatus) + "}";
+  }
   std::string steady;
   if (results.untilSteady) {
     steady = ",\n  \"steadyPercent\": " + NumberText(results.steadyPercent) +
@@ -393,8 +400,9 @@ std::string RunJson(const RunResults& results, const ResultsModel& model, const 
          ",\n  \"processors\": " + std::to_string(results.processors) +
          ",\n  \"quiet\": " + (quiet ? "true" : "false") +
          ",\n  \"quietReason\": " + JsonString(why) +
-         ",\n  \"resultsPage\": " + JsonString(results.resultsPage) + ",\n  \"areas\": [\n" +
-         Join(areas, ",\n") + "\n  ],\n  \"notices\": [\n" + Join(notices, ",\n") + "\n  ]\n}\n";
+         ",\n  \"resultsPage\": " + JsonString(results.resultsPage) + upload +
+         ",\n  \"areas\": [\n" + Join(areas, ",\n") + "\n  ],\n  \"notices\": [\n" +
+         Join(notices, ",\n") + "\n  ]\n}\n";
 }
 
 std::string RunCsv(const RunResults& results, const ResultsModel& model, const IFormView& view) {
@@ -437,8 +445,15 @@ std::wstring RunSummary(const RunResults& results, const std::wstring& reportTex
   for (const Notice& n : results.notices) {
     out += L"Notice (" + n.caption + L"): " + n.text + L"\r\n";
   }
-  out += results.resultsPage.empty() ? L"Results page not saved\r\n"
-                                     : L"Results page: " + results.resultsPage + L"\r\n";
+  if (!results.resultsPage.empty()) {
+    out += L"Results page: " + results.resultsPage + L"\r\n";
+  } else {
+    out += L"Results page not saved";
+    for (size_t i = 0; i < results.resultsPageErrors.size(); ++i) {
+      out += (i == 0 ? L": " : L"; ") + results.resultsPageErrors[i];
+    }
+    out += L"\r\n";
+  }
   return out;
 }
 

@@ -35,12 +35,22 @@ struct AreaResult {
   std::vector<std::wstring> failed;  // the figures that stayed 0
 };
 
+// What /upload did.
+struct UploadOutcome {
+  bool tried = false;  // false: not sent (yet)
+  bool stored = false;
+  std::wstring url;     // the stored result's address; else where it was posted
+  int httpStatus = 0;   // 0: no answer
+  std::wstring status;  // "stored", or why not
+};
+
 struct RunResults {
   int repeats = 0;       // R the reports used
   int repeatsAsked = 0;  // the spinner's count
   bool stopped = false;
-  std::wstring resultsPage;  // where it was saved, or empty
-  std::wstring started;      // local time stamps, "2026-12-18T23:59:00"
+  std::wstring resultsPage;                     // where it was saved, or empty
+  std::vector<std::wstring> resultsPageErrors;  // not saved: "place: reason" for each place tried
+  std::wstring started;                         // local time stamps, "2026-12-18T23:59:00"
   std::wstring finished;
   std::vector<AreaResult> areas;  // selected areas, in order
   std::vector<FigureRow> figures;
@@ -51,11 +61,17 @@ struct RunResults {
   double steadyPercent = 0;
   bool steady = false;
   std::wstring steadyReason;
+  bool uploadAsked = false;  // /upload
+  UploadOutcome upload;
+  bool fileNotWritten = false;  // the results page, the JSON or the CSV could not be written
+  bool uploadFailed = false;
+  // The table's code: 5 for a file not written, 6 for a failed upload, 1 for
+  // an area that failed, else 0.
   int ExitCode() const;
   // Every figure quiet; otherwise `why` says which area was busy and how busy.
   bool Quiet(std::wstring* why = nullptr) const;
   // One text per area with a busy figure: "CPU test measured while ...".
-  std::vector<std::wstring> BusyNotices() const;  // 0 when every area measured, else 1
+  std::vector<std::wstring> BusyNotices() const;
 };
 
 // The selected areas' figures, with R taken from the run vectors' length.

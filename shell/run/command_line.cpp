@@ -1,6 +1,8 @@
 // Parsing /run, /tests, /repeat, /json, /csv, /history and /?.
 #include "command_line.h"
 
+#include "platform/http_post.h"
+
 #include <cwchar>
 #include <cwctype>
 
@@ -96,6 +98,13 @@ CommandLine ParseCommandLine(const std::vector<std::wstring>& args) {
         c.repeatAuto = false;
       }
       repeat = true;
+    } else if (name == L"upload") {
+      UploadTarget target;
+      if (hasValue && !ParseUploadTarget(value, target)) {
+        return Bad(L"/upload takes HOST or HOST:PORT (port 1 to 65535): " + value);
+      }
+      c.upload = true;
+      c.uploadTo = value;
     } else if ((name == L"json" || name == L"csv") && hasValue && !value.empty()) {
       (name == L"json" ? c.json : c.csv) = value;
     } else {
@@ -103,10 +112,10 @@ CommandLine ParseCommandLine(const std::vector<std::wstring>& args) {
     }
   }
   if (run && history) return Bad(L"/run and /history cannot go together");
-  if (history && (tests || repeat || !c.json.empty() || !c.csv.empty())) {
+  if (history && (tests || repeat || !c.json.empty() || !c.csv.empty() || c.upload)) {
     return Bad(L"/history takes no other argument");
   }
-  if (!run && !history) return Bad(L"/tests, /repeat, /json and /csv need /run");
+  if (!run && !history) return Bad(L"/tests, /repeat, /json, /csv and /upload need /run");
   if (!tests) c.areas.fill(true);
   c.areas[0] = false;
   c.mode = run ? CommandLine::Mode::Run : CommandLine::Mode::History;
@@ -114,8 +123,8 @@ CommandLine ParseCommandLine(const std::vector<std::wstring>& args) {
 }
 
 std::wstring UsageText() {
-  return L"Usage: korvane.exe [/run [/tests:LIST] [/repeat:N|auto[:P]] [/json:FILE] "
-         L"[/csv:FILE]]\r\n"
+  return L"Usage: korvane.exe [/run [/tests:LIST] [/repeat:N|auto[:P]] [/json:FILE] [/csv:FILE]\r\n"
+         L"                         [/upload[:HOST[:PORT]]]]\r\n"
          L"       korvane.exe /history\r\n"
          L"\r\n"
          L"  (none)        open the window\r\n"
@@ -128,12 +137,12 @@ std::wstring UsageText() {
          L"                2) and its runs were quiet, at most 9 times\r\n"
          L"  /json:FILE    write the figures, details, facts and notices as JSON\r\n"
          L"  /csv:FILE     write the figures and details as CSV\r\n"
+         L"  /upload[:HOST[:PORT]]  post the results to the results server (default: the\r\n"
+         L"                ResultsServer setting) as the page's Analyze does; print its address\r\n"
          L"  /history      write \"Korvane History.html\" beside the results page, open it\r\n"
          L"  /?            show this text\r\n"
-         L"\r\n"
-         L"Exit codes of /run: 0 every selected area measured; 1 an area failed (its\r\n"
-         L"figure 0, named in the JSON) or the run could not start; 2 bad arguments;\r\n"
-         L"3 stopped before a repeat finished (nothing written); 4 another Korvane runs.\r\n";
+         L"\r\n" +
+         ExitCodesText();
 }
 
 }  // namespace korvane

@@ -6,14 +6,9 @@
 #include <string>
 #include <vector>
 
-namespace korvane {
+#include "exit_codes.h"
 
-// Exit codes of an unattended run.
-constexpr int kExitMeasured = 0;      // every selected area measured
-constexpr int kExitAreaFailed = 1;    // an area failed (its figure 0), or the run could not start
-constexpr int kExitBadArguments = 2;  // with the usage text
-constexpr int kExitStopped = 3;       // stopped before a repeat finished: nothing written
-constexpr int kExitOtherRunning = 4;  // another Korvane of this user is running
+namespace korvane {
 
 struct CommandLine {
   enum class Mode { Window, Run, History, Usage, Bad };
@@ -24,9 +19,11 @@ struct CommandLine {
   // most P % (default 2) and its runs were quiet.
   bool repeatAuto = false;
   double steadyPercent = 2;
-  std::wstring json;   // where the JSON goes, or empty
-  std::wstring csv;    // where the CSV goes, or empty
-  std::wstring error;  // Mode::Bad: what was wrong
+  std::wstring json;      // where the JSON goes, or empty
+  std::wstring csv;       // where the CSV goes, or empty
+  bool upload = false;    // /upload: post the results to the results server
+  std::wstring uploadTo;  // its HOST[:PORT]; empty: the ResultsServer setting
+  std::wstring error;     // Mode::Bad: what was wrong
 };
 
 // Switches start with / or - and are matched without regard to case.

@@ -9,8 +9,9 @@ namespace korvane {
 
 struct SavedPage {
   bool saved = false;
-  std::wstring path;                // where the page is, when saved
-  std::vector<std::wstring> tried;  // the places tried, in order
+  std::wstring path;                  // where the page is, when saved
+  std::vector<std::wstring> tried;    // the places tried, in order
+  std::vector<unsigned long> errors;  // for each place tried, the platform's code of its failure
 };
 
 class IReportSteps {

@@ -16,6 +16,7 @@
 #include "report/history.h"
 #include "report/history_keeper.h"
 #include "report/history_page.h"
+#include "platform/lost_records.h"
 #include "platform/whole_file.h"
 #include "message_box.h"
 #include "platform/settings.h"
@@ -41,24 +42,36 @@ class ComApartment {
   HRESULT hr_;
 };
 
-int StartFailed(HRESULT hr) {
-  ShowMessageBox(nullptr, ErrorText(hr), L"Korvane", MB_OK | MB_ICONSTOP);
-  return 1;
+// A start that failed before the window could run: the platform's reason,
+// on the console for /run (where no box may wait for a person), else in a box.
+int StartFailed(const CommandLine& command, HRESULT hr) {
+  if (command.mode == CommandLine::Mode::Run) {
+    ConsoleOutput console;
+    console.Write(L"Korvane could not start: " + ErrorText(hr) + L"\r\n");
+  } else {
+    ShowMessageBox(nullptr, ErrorText(hr), L"Korvane", MB_OK | MB_ICONSTOP);
+  }
+  return kExitCouldNotStart;
 }
 
 // /history: writes the history page beside the results page and opens it.
 int ShowHistory() {
   ConsoleOutput console;
   const HistoryRead history = ReadHistory(HistoryFilePath());
+  const std::vector<LostRecord> lost = LostRecords();
   const std::wstring page = HistoryPagePath();
-  if (!WriteWholeFile(page, HistoryPage(history))) {
-    console.Write(L"Korvane could not write " + page + L"\r\n");
-    return 1;
+  unsigned long error = 0;
+  if (!WriteWholeFile(page, HistoryPage(history, lost), &error)) {
+    console.Write(L"Korvane could not write " + page + L": " + Win32ErrorText(error) + L"\r\n");
+    return kExitFileNotWritten;
   }
   std::wstring text =
       L"History page: " + page + L" (" + std::to_wstring(history.records.size()) + L" Gos)\r\n";
   if (history.damaged > 0) {
     text += L"Skipped " + std::to_wstring(history.damaged) + L" damaged history record(s)\r\n";
+  }
+  for (const LostRecord& l : lost) {
+    text += L"The Go of " + l.time + L" could not be kept in the history: " + l.reason + L"\r\n";
   }
   console.Write(text);
   const HINSTANCE opened =
@@ -104,9 +117,11 @@ int RunKorvane(HINSTANCE instance, const CommandLine& command) {
     return 0;
   }
   ComApartment com;
-  if (FAILED(com.hr())) return StartFailed(com.hr());
+  if (FAILED(com.hr())) return StartFailed(command, com.hr());
   INITCOMMONCONTROLSEX icc{sizeof(icc), ICC_WIN95_CLASSES | ICC_UPDOWN_CLASS | ICC_BAR_CLASSES};
-  if (!InitCommonControlsEx(&icc)) return StartFailed(HRESULT_FROM_WIN32(GetLastError()));
+  if (!InitCommonControlsEx(&icc)) {
+    return StartFailed(command, HRESULT_FROM_WIN32(GetLastError()));
+  }
 
   const Settings settings = LoadSettings();
   MessageLoop loop;
@@ -114,11 +129,11 @@ int RunKorvane(HINSTANCE instance, const CommandLine& command) {
   ComEngineFactory factory;
   ModuleCollectors modules(factory);
   const std::unique_ptr<ITaskbarButton> taskbar = MakeShellTaskbarButton();
-  HistoryKeeper history(HistoryFilePath());
+  HistoryKeeper history(HistoryFilePath(), HistoryPagePath());
 
   if (command.mode == CommandLine::Mode::Run) {
     ConsoleOutput console;
-    UnattendedRun run(command, console, &history);
+    UnattendedRun run(command, console, &history, settings.resultsServer);
     Form1 form(Form1Deps{factory, modules, help, loop, settings, taskbar.get(), &run});
     modules.StopWhen([&form] { return form.closed() || form.StopRequested(); });
     if (!form.Create(instance)) {
@@ -142,12 +157,12 @@ int RunKorvane(HINSTANCE instance, const CommandLine& command) {
   // area too, between its device scores.
   modules.StopWhen([&form] { return form.closed() || form.StopRequested(); });
   if (!splash.Create(instance) || !form.Create(instance)) {
-    return StartFailed(HRESULT_FROM_WIN32(GetLastError()));
+    return StartFailed(command, HRESULT_FROM_WIN32(GetLastError()));
   }
   const FormLoadResult load = form.Load();
   if (load.outcome == FormLoadResult::Outcome::Failed) {
     form.ShowFatalError(load);
-    return 1;
+    return kExitCouldNotStart;
   }
   form.Show();
   splash.StartTimer();

@@ -2,14 +2,18 @@
 #include "unattended_run.h"
 
 #include "message_box.h"
+#include "platform/error_text.h"
 #include "report/history_keeper.h"
+#include "platform/http_post.h"
 #include "report/run_results.h"
+#include "report/upload.h"
 #include "platform/whole_file.h"
 
 namespace korvane::ui {
 
-UnattendedRun::UnattendedRun(const CommandLine& command, ConsoleOutput& console, IGoObserver* next)
-    : command_(command), console_(console), next_(next) {
+UnattendedRun::UnattendedRun(const CommandLine& command, ConsoleOutput& console,
+                             HistoryKeeper* history, const std::wstring& resultsServer)
+    : command_(command), resultsServer_(resultsServer), console_(console), next_(history) {
   // The program's own boxes (the engine check, a fatal start) are written
   // down too. A question only comes when a person asked for it (Esc: "Stop
   // after the current test?"), so it is still put to them.
@@ -41,7 +45,7 @@ void UnattendedRun::Failed(const std::wstring& why) {
   std::wstring text = L"Korvane could not start: " + why + L"\r\n";
   for (const Notice& n : ownNotices_) text += L"  " + n.text + L"\r\n";
   console_.Write(text);
-  exitCode_ = kExitAreaFailed;
+  exitCode_ = kExitCouldNotStart;
 }
 
 StepTimes UnattendedRun::ExpectedStepTimes() {
@@ -50,9 +54,29 @@ StepTimes UnattendedRun::ExpectedStepTimes() {
 }
 
 bool UnattendedRun::WriteFileWhole(const std::wstring& path, const std::string& bytes) {
-  if (WriteWholeFile(path, bytes)) return true;
-  console_.Write(L"Korvane could not write " + path + L"\r\n");
+  unsigned long error = 0;
+  if (WriteWholeFile(path, bytes, &error)) return true;
+  console_.Write(L"Korvane could not write " + path + L": " + Win32ErrorText(error) + L"\r\n");
   return false;
+}
+
+void UnattendedRun::Upload(RunResults& results, const GoRecord& record) {
+  UploadOutcome& out = results.upload;
+  const std::wstring where = command_.uploadTo.empty() ? resultsServer_ : command_.uploadTo;
+  UploadTarget target;
+  std::optional<std::string> page;
+  if (!ParseUploadTarget(where, target)) {
+    out.tried = true;
+    out.status = L"the results server \"" + where + L"\" is not HOST or HOST:PORT";
+  } else if (!record.saved.saved || !(page = ReadWholeFile(record.saved.path))) {
+    out.tried = true;
+    out.url = L"http://" + where + L"/Offline.asp";
+    out.status = L"the results page was not saved, so there is nothing to post";
+  } else {
+    out = UploadResults(PlatformHttpPoster(), target, *page, results);
+  }
+  console_.Write(out.stored ? L"Uploaded: " + out.url + L"\r\n"
+                            : L"Upload to " + out.url + L" failed: " + out.status + L"\r\n");
 }
 
 void UnattendedRun::GoEnded(GoOutcome outcome, const GoRecord& record, const ResultsModel& model,
@@ -87,22 +111,43 @@ void UnattendedRun::GoEnded(GoOutcome outcome, const GoRecord& record, const Res
       }
     }
     results.finished = LocalTimeStamp();
-    if (record.saved.saved) results.resultsPage = record.saved.path;
+    if (record.saved.saved) {
+      results.resultsPage = record.saved.path;
+    } else {
+      results.fileNotWritten = true;
+      for (size_t i = 0; i < record.saved.tried.size(); ++i) {
+        const unsigned long error = i < record.saved.errors.size() ? record.saved.errors[i] : 0;
+        results.resultsPageErrors.push_back(record.saved.tried[i] + L": " + Win32ErrorText(error));
+      }
+    }
     results.notices = ownNotices_;
     for (Notice& n : switch_.Notices()) results.notices.push_back(std::move(n));
     for (std::wstring& busy : results.BusyNotices()) {
       results.notices.push_back(Notice{L"Korvane", std::move(busy)});
     }
+    if (next_) {
+      for (const std::wstring& problem : next_->problems()) {
+        results.notices.push_back(Notice{L"Korvane", problem});
+      }
+    }
+    // The CSV first, so the JSON's exit code counts it too.
+    if (!command_.csv.empty() && !WriteFileWhole(command_.csv, RunCsv(results, model, view))) {
+      results.fileNotWritten = true;
+    }
+    results.uploadAsked = command_.upload;
+    const bool jsonWritten =
+        !command_.json.empty() && WriteFileWhole(command_.json, RunJson(results, model, view));
+    if (!command_.json.empty() && !jsonWritten) results.fileNotWritten = true;
     exitCode_ = results.ExitCode();
-    bool written = true;
-    if (!command_.json.empty()) {
-      written = WriteFileWhole(command_.json, RunJson(results, model, view)) && written;
-    }
-    if (!command_.csv.empty()) {
-      written = WriteFileWhole(command_.csv, RunCsv(results, model, view)) && written;
-    }
-    if (!written) exitCode_ = kExitAreaFailed;
     console_.Write(RunSummary(results, record.reportText));
+    // Every file is written before the upload, so a failed upload loses
+    // nothing; the JSON is written again with its outcome.
+    if (command_.upload) {
+      Upload(results, record);
+      results.uploadFailed = !results.upload.stored;
+      if (jsonWritten) WriteFileWhole(command_.json, RunJson(results, model, view));
+      exitCode_ = results.ExitCode();
+    }
     // The report's log: what the modules would have shown, below the report.
     if (!results.notices.empty() && form_) {
       std::wstring log = L"\r\nNotices\r\n\r\n";

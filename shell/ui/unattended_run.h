@@ -10,16 +10,20 @@
 #include "run/command_line.h"
 #include "console_output.h"
 #include "form1.h"
+#include "report/history_keeper.h"
 #include "run/go_observer.h"
 #include "run/module_notices.h"
+#include "report/run_results.h"
 #include "report/steady_repeats.h"
 
 namespace korvane::ui {
 
 class UnattendedRun final : public IGoObserver {
  public:
-  // next: the observer the window had otherwise (history), may be null.
-  UnattendedRun(const CommandLine& command, ConsoleOutput& console, IGoObserver* next);
+  // history: the observer the window had otherwise, may be null.
+  // resultsServer: the ResultsServer setting, where /upload posts by default.
+  UnattendedRun(const CommandLine& command, ConsoleOutput& console, HistoryKeeper* history,
+                const std::wstring& resultsServer);
   ~UnattendedRun() override;
   UnattendedRun(const UnattendedRun&) = delete;
   UnattendedRun& operator=(const UnattendedRun&) = delete;
@@ -37,10 +41,13 @@ class UnattendedRun final : public IGoObserver {
 
  private:
   bool WriteFileWhole(const std::wstring& path, const std::string& bytes);
+  // Posts the results; the outcome goes into `results`.
+  void Upload(RunResults& results, const GoRecord& record);
 
   CommandLine command_;
+  std::wstring resultsServer_;
   ConsoleOutput& console_;
-  IGoObserver* next_;
+  HistoryKeeper* next_;
   Form1* form_ = nullptr;
   UnattendedSwitch switch_;
   std::vector<Notice> ownNotices_;  // the main program's own boxes

@@ -100,7 +100,7 @@ TEST(CommandLineTest, BadArgumentsSayWhat) {
       {{L"/run", L"/tests:"}, L"Unknown test list: "},
       {{L"/run", L"/tests:cpu,"}, L"Unknown test list: cpu,"},
       {{L"/run", L"/json:"}, L"Unknown argument: /json:"},
-      {{L"/json:x.json"}, L"/tests, /repeat, /json and /csv need /run"},
+      {{L"/json:x.json"}, L"/tests, /repeat, /json, /csv and /upload need /run"},
       {{L"/run", L"/history"}, L"/run and /history cannot go together"},
       {{L"/history", L"/repeat:2"}, L"/history takes no other argument"},
       {{L"run"}, L"Unknown argument: run"},

@@ -76,8 +76,9 @@ Standing StandOnBins(SqlConnection& c, int figure, Scope scope, const std::strin
                   " THEN 1 END) FROM figures WHERE figure = $1 AND bin = $2" +
                   GroupCondition(scope, 3) + " AND result_id <= " KORVANE_COUNTED_UP_TO,
               BinParams(figure, own, scope, scopeKey, value));
-  const int64_t less = CountBelowBin(st.bins, own) + AsInt(inBin[0][0]);
-  st.percentile = Percentile(less, AsInt(inBin[0][1]), st.count);
+  st.less = CountBelowBin(st.bins, own) + AsInt(inBin[0][0]);
+  st.equal = AsInt(inBin[0][1]);
+  st.percentile = Percentile(st.less, st.equal, st.count);
   st.median = Median(c, figure, scope, scopeKey, st.bins, st.count);
   return st;
 }
@@ -162,13 +163,14 @@ GroupDistributions DistributionsOf(SqlConnection& c, Scope scope, const std::str
 
 // Every group's bins of the scope in one read; a group's median bin
 // follows from its counts, so exact medians are read only for the groups
-// that can still be among the first `limit`.
-Rankings RankGroups(SqlConnection& c, Scope scope, int limit) {
+// that can still be among the first `limit`; only named groups of at least
+// `minCount` results rank.
+Rankings RankGroups(SqlConnection& c, Scope scope, int limit, int minCount) {
   const auto groups = GroupsOf(c, scope);
   Rankings rankings;
   for (int m = 0; m < kMeasureCount; ++m) {
     auto& ranked = rankings[static_cast<std::size_t>(m)];
-    for (const GroupBins* g : Contenders(groups[static_cast<std::size_t>(m)], limit)) {
+    for (const GroupBins* g : Contenders(groups[static_cast<std::size_t>(m)], limit, minCount)) {
       ranked.push_back({g->key, g->count, Median(c, m, scope, g->key, g->bins, g->count)});
     }
     RankByMedian(ranked, limit);

@@ -69,9 +69,13 @@ std::string KeysetCondition(const ResultQuery& q, bool byMeasure, std::vector<Sq
   return std::string(" AND r.id") + beyond + "$1";
 }
 
-// The name filters but a merged one, and the time of receipt.
-std::string FilterConditions(const ResultQuery& q, const Plan& plan, std::vector<SqlValue>& p) {
+// The name filters but a merged one, the time of receipt, and busy machines
+// left out unless asked for (a list by a measure reads figures, which hold
+// none of theirs).
+std::string FilterConditions(const ResultQuery& q, const Plan& plan, const Columns& columns,
+                             std::vector<SqlValue>& p) {
   std::string where;
+  if (!q.withBusy && !plan.byMeasure && columns.busy) where += " AND r.busy = 0";
   for (const Filter& f : plan.filters) {
     if (!*f.filter || (plan.merged && &f == plan.Driving())) continue;
     std::string column;
@@ -114,13 +118,14 @@ std::string MergedStatement(const Plan& plan, const Columns& columns, const std:
 
 }  // namespace
 
-FindStatement FindStatementOf(const ResultQuery& q, const Columns& columns) {
+FindStatement FindStatementOf(const ResultQuery& q, const Columns& columns,
+                              const std::string& also) {
   FindStatement s;
   const auto plan = PlanOf(q);
   if (!plan) return s;
   std::vector<SqlValue>& p = s.params;
   std::string where = KeysetCondition(q, plan->byMeasure, p);
-  where += FilterConditions(q, *plan, p);
+  where += FilterConditions(q, *plan, columns, p) + also;
   // Up to the watermark, so a list paged while others are stored keeps every result.
   where += plan->byMeasure ? " AND f.result_id <= " KORVANE_COUNTED_UP_TO
                            : " AND r.id <= " KORVANE_COUNTED_UP_TO;
@@ -142,6 +147,14 @@ FindStatement FindStatementOf(const ResultQuery& q, const Columns& columns) {
             " ORDER BY r.id " + dir + limit;
   }
   return s;
+}
+
+FindStatement MissingStatementOf(const ResultQuery& q, const Columns& columns) {
+  ResultQuery rest = q;
+  rest.sort = -1;
+  if (!q.after || !q.after->missing) rest.after.reset();
+  return FindStatementOf(rest, columns,
+                         " AND NOT (" + HasMeasureCondition(columns, q.sort, "r.") + ")");
 }
 
 std::vector<FoundResult> RunFind(SqlConnection& c, const Columns& columns,

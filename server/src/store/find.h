@@ -19,7 +19,14 @@ struct FindStatement {
 // them) is read through its own index instead; the other filters are then
 // written so that no index serves them (`|| ''`), which keeps both
 // databases from guessing otherwise.
-FindStatement FindStatementOf(const ResultQuery& q, const Columns& columns);
+// `also` is a further condition on the results (`r`).
+FindStatement FindStatementOf(const ResultQuery& q, const Columns& columns,
+                              const std::string& also = std::string());
+
+// The part of a list sorted by a measure that has no value of it, in the
+// order of the ids (the list's direction), after q.after when that lies in
+// this part.
+FindStatement MissingStatementOf(const ResultQuery& q, const Columns& columns);
 
 // Runs it: each row a result and, last, the sorted measure's value.
 std::vector<FoundResult> RunFind(SqlConnection& c, const Columns& columns,

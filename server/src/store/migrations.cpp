@@ -121,6 +121,7 @@ void FillNewFigures(SqlConnection& c) {
     const int first = 8;  // the figures versions 1 and 2 stored
     Columns version8;
     version8.verifiable = false;
+    version8.busy = false;
     SharedCounts counts;
     for (int64_t after = 0;;) {
       const auto rows = c.Query("SELECT " + ResultColumns(version8) +

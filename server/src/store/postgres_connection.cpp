@@ -22,7 +22,9 @@ const SqlDialect kPostgres = {"BIGINT GENERATED ALWAYS AS IDENTITY PRIMARY KEY",
                               false,
                               "VACUUM FULL result_fields",
                               "SELECT pg_current_xact_id()",
-                              64};
+                              64,
+
+                              "SELECT pg_advisory_xact_lock(hashtextextended($1, 4911009502))"};
 
 // A read sees one snapshot from its first statement to its end, so the
 // watermark it reads and the bins and figures it reads after agree.

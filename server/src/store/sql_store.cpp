@@ -136,11 +136,28 @@ std::vector<NameCount> SqlStore::Names(NameKind kind) {
   return Read([&](SqlConnection& c) { return ReadNames(c, kind); });
 }
 
-// One query, planned before a connection is taken.
+// One query, planned before a connection is taken; a list sorted by a
+// measure goes on with the results without a value of it once those with
+// one run out, so that sorting a list never drops any of it.
 std::vector<FoundResult> SqlStore::Find(const ResultQuery& q) {
-  const FindStatement statement = FindStatementOf(q, columns_);
-  if (statement.sql.empty()) return {};
-  return Read([&](SqlConnection& c) { return RunFind(c, columns_, statement); });
+  const bool byMeasure = q.sort >= 0 && q.sort < kMeasureCount;
+  const bool inMissing = byMeasure && q.after && q.after->missing;
+  std::vector<FoundResult> found;
+  if (!inMissing) {
+    const FindStatement statement = FindStatementOf(q, columns_);
+    if (statement.sql.empty()) return {};
+    found = Read([&](SqlConnection& c) { return RunFind(c, columns_, statement); });
+  }
+  if (!byMeasure || static_cast<int>(found.size()) >= q.limit) return found;
+  ResultQuery rest = q;
+  rest.limit = q.limit - static_cast<int>(found.size());
+  const FindStatement missing = MissingStatementOf(rest, columns_);
+  if (missing.sql.empty()) return found;
+  for (FoundResult& r : Read([&](SqlConnection& c) { return RunFind(c, columns_, missing); })) {
+    r.missing = true;
+    found.push_back(std::move(r));
+  }
+  return found;
 }
 
 GroupDistributions SqlStore::GroupOf(Scope scope, const std::string& key, bool medians) {
@@ -149,9 +166,9 @@ GroupDistributions SqlStore::GroupOf(Scope scope, const std::string& key, bool m
   });
 }
 
-Rankings SqlStore::TopGroups(Scope scope, int limit) {
+Rankings SqlStore::TopGroups(Scope scope, int limit, int minCount) {
   return Read([&](SqlConnection& c) {
-    return InTransaction(c, false, [&] { return RankGroups(c, scope, limit); });
+    return InTransaction(c, false, [&] { return RankGroups(c, scope, limit, minCount); });
   });
 }
 

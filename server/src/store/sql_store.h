@@ -38,7 +38,7 @@ class SqlStore final : public Store {
   std::vector<NameCount> Names(NameKind kind) override;
   std::vector<FoundResult> Find(const ResultQuery& q) override;
   GroupDistributions GroupOf(Scope scope, const std::string& key, bool medians) override;
-  Rankings TopGroups(Scope scope, int limit) override;
+  Rankings TopGroups(Scope scope, int limit, int minCount) override;
   std::string CheckIntegrity() override;
   StoreHealth Health() override;
 

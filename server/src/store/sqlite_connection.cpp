@@ -20,7 +20,8 @@ const SqlDialect kSqlite = {"INTEGER PRIMARY KEY",
                             true,
                             "PRAGMA wal_checkpoint(TRUNCATE)",
                             nullptr,
-                            1};
+                            1,
+                            nullptr};
 
 class SqliteConnection final : public SqlConnection {
  public:

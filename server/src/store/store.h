@@ -54,8 +54,9 @@ class Store {
   // without `medians` only counts and bins (a median reads inside a bin).
   virtual GroupDistributions GroupOf(Scope scope, const std::string& key, bool medians = true) = 0;
   // For each measure, at most `limit` CPU names or video boards (kSameCpu,
-  // kSameVideo) by median, highest first.
-  virtual Rankings TopGroups(Scope scope, int limit) = 0;
+  // kSameVideo) by median, highest first: those with a name and at least
+  // `minCount` results of the measure.
+  virtual Rankings TopGroups(Scope scope, int limit, int minCount = 1) = 0;
   // Empty when the database checks out; else what is wrong.
   virtual std::string CheckIntegrity() = 0;
   // Each database asked whether it answers, with its connections' figures.
@@ -78,7 +79,7 @@ struct StoreOptions {
 };
 
 // The schema version this server writes.
-constexpr int kSchemaVersion = 11;
+constexpr int kSchemaVersion = 13;
 
 // "postgresql://..." (or "postgres://...") opens PostgreSQL; anything else is
 // the path of a SQLite file. Creates or migrates the schema up to

@@ -48,6 +48,8 @@ struct Standing {
   double median = 0;      // of the group's values
   double percentile = 0;  // 0 .. 100: share below the value, half of those equal to it
   BinCounts bins;
+  int64_t less = 0;   // values below it
+  int64_t equal = 0;  // values equal to it
 };
 
 // For each measure (headline figure or score), its standing among all
@@ -78,17 +80,24 @@ struct ResultQuery {
   std::string from, to;  // time of receipt, "YYYY-MM-DDTHH:MM:SSZ": from <= t < to; empty: open
   int sort = -1;         // a measure, or -1: newest first
   bool ascending = false;
-  // Keyset paging: the results after this one in the list's order.
+  // Keyset paging: the results after this one in the list's order. A list
+  // sorted by a measure holds the results without a value of it after the
+  // others, in the order of their ids (`missing`).
   struct Cursor {
     int64_t id = 0;
     double value = 0;  // its value of the sorted measure
+    bool missing = false;
   };
   std::optional<Cursor> after;
   int limit = 50;
+  // Results of a busy machine too (see Submission::busy).
+  bool withBusy = false;
 };
 struct FoundResult {
   StoredResult result;   // no fields
   double sortValue = 0;  // the sorted measure's value as stored (0 when newest first)
+  bool missing = false;  // without a value of the sorted measure: after those with one
+  ResultQuery::Cursor Cursor() const { return {result.id, sortValue, missing}; }
 };
 
 // One group ranked by its median of a measure.

@@ -127,15 +127,21 @@ ListParse ParseListRequest(const QueryParams& params) {
   if (const std::string* v = Param(params, "after"); v && !v->empty()) {
     const auto id = WholeNumber(*v);
     std::optional<double> at;
+    bool missing = false;
     if (const std::string* a = Param(params, "at")) {
       const auto d = ParseDecimalText(*a);
       if (d && std::isfinite(d->value)) at = d->value;
+      missing = *a == "none";
     }
-    if (!id || (r.sort >= 0 && !at)) {
+    if (!id || (r.sort >= 0 && !at && !missing)) {
       parse.problem = "The page to continue after is not one this server wrote.";
     } else {
-      r.after = ResultQuery::Cursor{*id, at.value_or(0)};
+      r.after = ResultQuery::Cursor{*id, at.value_or(0), missing};
     }
+  }
+  if (const std::string* v = Param(params, "busy"); v && !v->empty()) {
+    if (*v != "0" && *v != "1") parse.problem = "busy is 1 (busy machines listed too) or 0.";
+    r.busy = *v == "1";
   }
   if (const std::string* v = Param(params, "limit"); v && !v->empty()) {
     const auto n = WholeNumber(*v);
@@ -162,6 +168,16 @@ QueryParams ListParams(const ListRequest& r, bool withSort) {
   if (r.exactBoard) p.emplace("board_name", *r.exactBoard);
   if (withSort && r.sort >= 0) p.emplace("sort", std::string(MeasureKey(r.sort)));
   if (withSort && r.ascending) p.emplace("order", "asc");
+  if (r.busy) p.emplace("busy", "1");
+  return p;
+}
+
+QueryParams CursorParams(const ListRequest& request, const FoundResult& last) {
+  QueryParams p = {{"after", std::to_string(last.result.id)}};
+  if (request.sort < 0) return p;
+  char buffer[40];
+  std::snprintf(buffer, sizeof buffer, "%.17g", last.sortValue);
+  p.emplace("at", last.missing ? std::string("none") : std::string(buffer));
   return p;
 }
 
@@ -185,6 +201,7 @@ ResolvedQuery ResolveQuery(Store& store, const ListRequest& r) {
   q.ascending = r.ascending;
   q.after = r.after;
   q.limit = r.limit;
+  q.withBusy = r.busy;
   return resolved;
 }
 

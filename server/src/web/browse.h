@@ -24,6 +24,7 @@ struct ListRequest {
   bool ascending = false;
   std::optional<ResultQuery::Cursor> after;
   int limit = 50;
+  bool busy = false;  // busy=1: results of busy machines listed too
 };
 
 constexpr int kMaxListLimit = 500;
@@ -38,6 +39,9 @@ ListParse ParseListRequest(const QueryParams& params);
 // The query parameters that say the same again, without paging; the base
 // of every link of a list (sort links, next page, exports).
 QueryParams ListParams(const ListRequest& request, bool withSort = true);
+// after= and at= of the page that follows `last`: its id and its value of
+// the sorted measure, "none" in the part of the list without one.
+QueryParams CursorParams(const ListRequest& request, const FoundResult& last);
 std::string QueryString(const QueryParams& params);
 
 // True when `text` contains `part`, letters compared without case (ASCII

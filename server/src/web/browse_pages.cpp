@@ -2,6 +2,7 @@
 // choice is a link or a GET form.
 #include "web/browse_pages.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 
@@ -31,6 +32,13 @@ std::string Leaders(Scope scope, int m, const Rankings& rankings) {
   return cell + "</ol></td>";
 }
 
+// What the rankings take, said beside them.
+std::string RankedGroupsNote(int minGroup) {
+  return "Only CPU names and video boards with at least " + CountText(minGroup) +
+         (minGroup == 1 ? " result" : " results") +
+         " are ranked, and a Korvane score only when its Go measured every area.";
+}
+
 std::string Percent(double now, double base) {
   if (!(base > 0)) return std::string();
   const double p = (now - base) / base * 100;
@@ -50,7 +58,9 @@ std::string FrontPage(const FrontData& d) {
   body +=
       "<h3>Leaders by median</h3>\n<p class=note>The CPU names and the video boards with the "
       "highest median of each figure; the number of results each median holds in brackets. "
-      "Follow a figure for the whole ranking.</p>\n<div class=wide><table class=leaders>"
+      "Follow a figure for the whole ranking. " +
+      RankedGroupsNote(d.minGroup) +
+      "</p>\n<div class=wide><table class=leaders>"
       "<tr><th scope=col>Figure</th><th scope=col>Top CPUs</th><th scope=col>Top video "
       "boards</th></tr>\n";
   for (int m : MeasureOrder()) {
@@ -82,13 +92,21 @@ std::string SearchPage(const ListRequest& request, const std::vector<FoundResult
 
 std::string GroupPage(Scope scope, const std::string& name, const GroupDistributions& groups,
                       const ListRequest& request, const std::vector<FoundResult>& results,
-                      bool more) {
+                      bool more, int minGroup) {
   const std::string word = scope == Scope::kSameCpu ? "CPU" : "Video board";
   std::string body = "<h1>Korvane</h1><h2>" + word + ": <span class=name>" +
                      (name.empty() ? std::string("(none)") : HtmlEscape(name)) + "</span></h2>\n";
   const int64_t count = groups[kScoreMeasure].count;
   body += "<p>" + CountText(count) + (count == 1 ? " result" : " results") +
-          " with a score. The median of each figure and its distribution:</p>\n<div class=charts>";
+          " with a score. The median of each figure and its distribution:</p>\n";
+  int64_t held = 0;
+  for (const Standing& g : groups) held = std::max(held, g.count);
+  if (held < minGroup) {
+    body += "<p class=few id=few>This " + std::string(ScopeWord(scope)) + " holds only " +
+            CountText(held) + (held == 1 ? " result" : " results") +
+            ", too few to be ranked: the rankings take at least " + CountText(minGroup) + ".</p>\n";
+  }
+  body += "<div class=charts>";
   for (int m : MeasureOrder()) {
     const Standing& g = groups[static_cast<std::size_t>(m)];
     if (g.count == 0) continue;
@@ -102,7 +120,8 @@ std::string GroupPage(Scope scope, const std::string& name, const GroupDistribut
   return HtmlPage("Korvane: " + word + " " + name, body);
 }
 
-std::string TopPage(Scope scope, int measure, const std::vector<GroupMedian>& ranked) {
+std::string TopPage(Scope scope, int measure, const std::vector<GroupMedian>& ranked,
+                    int minGroup) {
   const std::string word = ScopeWord(scope);
   std::string body = "<h1>Korvane</h1><h2>Top " + word +
                      "s by median: " + HtmlEscape(MeasureLabel(measure)) + "</h2>\n";
@@ -125,7 +144,7 @@ std::string TopPage(Scope scope, int measure, const std::vector<GroupMedian>& ra
             "</td><td class=num>" + CountText(g.count) + "</td></tr>\n";
   }
   if (ranked.empty()) body += "<tr><td colspan=4>No results.</td></tr>\n";
-  body += "</table></div>\n";
+  body += "</table></div>\n<p class=note>" + RankedGroupsNote(minGroup) + "</p>\n";
   return HtmlPage("Korvane: top " + word + "s", body);
 }
 

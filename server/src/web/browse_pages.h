@@ -15,6 +15,7 @@ struct FrontData {
   std::vector<FoundResult> latest;
   bool more = false;
   Rankings cpus, boards;  // the first few of each measure
+  int minGroup = 1;       // the fewest results a ranked group holds
 };
 std::string FrontPage(const FrontData& data);
 
@@ -22,12 +23,12 @@ std::string FrontPage(const FrontData& data);
 std::string SearchPage(const ListRequest& request, const std::vector<FoundResult>& results,
                        bool more, const std::string& problem);
 
-// kSameCpu or kSameVideo.
+// kSameCpu or kSameVideo; a group of fewer than `minGroup` results says so.
 std::string GroupPage(Scope scope, const std::string& name, const GroupDistributions& groups,
                       const ListRequest& request, const std::vector<FoundResult>& results,
-                      bool more);
+                      bool more, int minGroup);
 
-std::string TopPage(Scope scope, int measure, const std::vector<GroupMedian>& ranked);
+std::string TopPage(Scope scope, int measure, const std::vector<GroupMedian>& ranked, int minGroup);
 
 // One column of a comparison: a stored result, or the median of a group.
 struct CompareColumn {

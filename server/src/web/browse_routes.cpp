@@ -16,7 +16,7 @@ namespace {
 constexpr int kFrontLatest = 20;
 constexpr int kMaxCompared = 4;
 
-void GroupRoute(Store& store, Scope scope, const Request& req, Response& res) {
+void GroupRoute(Store& store, int minGroup, Scope scope, const Request& req, Response& res) {
   if (!req.has_param("name")) {
     BadRequest(res, std::string("Name the ") + (scope == Scope::kSameCpu ? "CPU" : "video board") +
                         " with ?name=.");
@@ -43,7 +43,8 @@ void GroupRoute(Store& store, Scope scope, const Request& req, Response& res) {
                       (scope == Scope::kSameCpu ? "CPU" : "video board") + " is stored.");
     return;
   }
-  res.set_content(GroupPage(scope, name, groups, request, page.results, page.more), kHtml);
+  res.set_content(GroupPage(scope, name, groups, request, page.results, page.more, minGroup),
+                  kHtml);
 }
 
 void TopRoute(RankingCache& rankings, Scope scope, const Request& req, Response& res) {
@@ -58,7 +59,8 @@ void TopRoute(RankingCache& rankings, Scope scope, const Request& req, Response&
   }
   const auto all = rankings.Get();
   const Rankings& r = scope == Scope::kSameCpu ? all->first : all->second;
-  res.set_content(TopPage(scope, measure, r[static_cast<std::size_t>(measure)]), kHtml);
+  res.set_content(
+      TopPage(scope, measure, r[static_cast<std::size_t>(measure)], rankings.MinGroup()), kHtml);
 }
 
 // The ids of /compare: repeated ids= (the list's boxes) or one comma list.
@@ -142,6 +144,7 @@ void FrontRoute(Store& store, RankingCache& rankings, Response& res) {
   const auto all = rankings.Get();
   data.cpus = all->first;
   data.boards = all->second;
+  data.minGroup = rankings.MinGroup();
   res.set_content(FrontPage(data), kHtml);
 }
 
@@ -180,11 +183,12 @@ void InstallBrowseRoutes(Router& router, Store& store, std::shared_ptr<RankingCa
              [&store](const Request& req, Response& res) { SearchRoute(store, req, res); });
   router.Get("/api/search",
              [&store](const Request& req, Response& res) { SearchJsonRoute(store, req, res); });
-  router.Get("/cpu", [&store](const Request& req, Response& res) {
-    GroupRoute(store, Scope::kSameCpu, req, res);
+  const int minGroup = rankings->MinGroup();
+  router.Get("/cpu", [&store, minGroup](const Request& req, Response& res) {
+    GroupRoute(store, minGroup, Scope::kSameCpu, req, res);
   });
-  router.Get("/board", [&store](const Request& req, Response& res) {
-    GroupRoute(store, Scope::kSameVideo, req, res);
+  router.Get("/board", [&store, minGroup](const Request& req, Response& res) {
+    GroupRoute(store, minGroup, Scope::kSameVideo, req, res);
   });
   router.Get("/top/cpu", [rankings](const Request& req, Response& res) {
     TopRoute(*rankings, Scope::kSameCpu, req, res);

@@ -34,8 +34,7 @@ void CsvRoute(Store& store, const Request& req, Response& res) {
   res.set_header("Content-Disposition", "attachment; filename=\"korvane-results.csv\"");
   res.set_content(std::move(csv), "text/csv; charset=utf-8");
   const auto Continue = [request](const ListPage& page) {
-    request->after =
-        ResultQuery::Cursor{page.results.back().result.id, page.results.back().sortValue};
+    request->after = page.results.back().Cursor();
   };
   if (!first.more) return;  // one page: answered whole, with its length
   Continue(first);

@@ -15,18 +15,28 @@ namespace {
 // measure shows that one too.
 const int kListFigures[] = {0, 1, 2, 4, 3, 5, 6, 7};
 
-std::string Precise(double v) {
-  char buffer[40];
-  std::snprintf(buffer, sizeof buffer, "%.17g", v);
-  return buffer;
-}
-
 }  // namespace
 
-std::string StandingText(const Standing& s) {
-  if (s.count == 1) return "the only result";
-  const int percent = static_cast<int>(std::lround(s.percentile));
-  return "faster than " + std::to_string(percent) + "% of " + CountText(s.count) + " results";
+std::string StandingText(const Standing& s, bool counted) {
+  if (s.count == 1 && counted) return "the only result";
+  const int64_t ties = std::max<int64_t>(0, s.equal - (counted ? 1 : 0));
+  const int64_t above = s.count - s.less - s.equal;
+  const std::string of = " of " + CountText(s.count) + (s.count == 1 ? " result" : " results");
+  if (s.less == 0 && above == 0) return "as fast as " + CountText(ties) + of;
+  // The share it is faster than, kept off 0 % and 100 % unless it is so.
+  int64_t percent =
+      std::llround(100.0 * static_cast<double>(s.less) / static_cast<double>(s.count));
+  if (s.less > 0) percent = std::max<int64_t>(percent, 1);
+  if (s.less < s.count) percent = std::min<int64_t>(percent, 99);
+  return "faster than " + std::to_string(percent) + "%" + of +
+         (ties > 0 ? ", as fast as " + CountText(ties) : std::string());
+}
+
+std::string PartialScoreText(const Submission& s) {
+  const Score score = ScoreOf(s.figures);
+  if (!score.overall || score.full) return std::string();
+  return FigureText(*score.overall) + " over " + std::to_string(score.areasMeasured) + " of " +
+         std::to_string(kAreaCount) + " areas";
 }
 
 std::string GroupPath(Scope scope, const std::string& name) {
@@ -80,13 +90,21 @@ std::string ResultList(const ListPlace& place, const ListRequest& request,
     const std::string id = std::to_string(r.id);
     const Measures measures = MeasuresOf(r.submission);
     out += "<tr><td><label><input type=checkbox name=ids value=" + id + "> compare</label></td>" +
-           "<td><a href=\"/results/" + id + "\">" + id + "</a></td><td>" +
-           HtmlEscape(UtcText(r.receivedAt)) + "</td><td>" + GroupLink(Scope::kSameCpu, f.cpuName) +
-           "</td><td>" + GroupLink(Scope::kSameVideo, f.videoBoard) + "</td><td>" +
-           HtmlEscape(f.os) + "</td>";
+           "<td><a href=\"/results/" + id + "\">" + id + "</a>" +
+           (r.submission.busy ? std::string(" <span class=busy title=\"other programs kept the "
+                                            "machine busy: in no median or ranking\">busy</span>")
+                              : std::string()) +
+           "</td><td>" + HtmlEscape(UtcText(r.receivedAt)) + "</td><td>" +
+           GroupLink(Scope::kSameCpu, f.cpuName) + "</td><td>" +
+           GroupLink(Scope::kSameVideo, f.videoBoard) + "</td><td>" + HtmlEscape(f.os) + "</td>";
     for (int m : columns) {
       const auto& v = measures[static_cast<std::size_t>(m)];
-      out += "<td class=num>" + (v ? HtmlEscape(FigureText(*v)) : std::string("&#8211;")) + "</td>";
+      const std::string partial = m == kScoreMeasure ? PartialScoreText(r.submission) : "";
+      out += "<td class=num>" +
+             (v                  ? HtmlEscape(FigureText(*v))
+              : !partial.empty() ? "<span class=partial>" + HtmlEscape(partial) + "</span>"
+                                 : std::string("&#8211;")) +
+             "</td>";
     }
     out += "</tr>\n";
   }
@@ -100,8 +118,7 @@ std::string ResultList(const ListPlace& place, const ListRequest& request,
   if (request.after) out += " &#183; <a href=\"" + link(order) + "\">First page</a>";
   if (more && !results.empty()) {
     QueryParams next = order;
-    next.emplace("after", std::to_string(results.back().result.id));
-    if (request.sort >= 0) next.emplace("at", Precise(results.back().sortValue));
+    for (auto& p : CursorParams(request, results.back())) next.insert(std::move(p));
     out += " &#183; <a rel=next href=\"" + link(next) + "\">Next page</a>";
   }
   if (exports) {

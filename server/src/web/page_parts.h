@@ -11,8 +11,15 @@
 
 namespace korvane_server {
 
-// "faster than 83% of 1,204 results"; "the only result" for a group of one.
-std::string StandingText(const Standing& standing);
+// "faster than 83% of 1,204 results", never 100 % while one lies above nor
+// 0 % while one lies below; equal values said as ties ("as fast as 2 of 3
+// results", ", as fast as 2"); "the only result" for a result alone in its
+// group. `counted`: the result stands in the group itself (it is neither
+// unverifiable nor of a busy machine), so one of the equal values is its own.
+std::string StandingText(const Standing& standing, bool counted = true);
+
+// A partial Go's score in a list: "8,423 over 3 of 6 areas"; empty for none.
+std::string PartialScoreText(const Submission& s);
 
 // "/cpu?name=..." or "/board?name=..." for kSameCpu and kSameVideo.
 std::string GroupPath(Scope scope, const std::string& name);

@@ -18,9 +18,9 @@ std::string Cell(const std::string& escaped, bool number = false) {
   return std::string(number ? "<td class=num>" : "<td>") + escaped + "</td>";
 }
 
-std::string StandingCells(const Standing& s, std::string_view unit) {
+std::string StandingCells(const Standing& s, std::string_view unit, bool counted) {
   if (s.count == 0) return "<td colspan=2>no results</td>";
-  return Cell(HtmlEscape(FigureWithUnit(s.median, unit)), true) + Cell(StandingText(s));
+  return Cell(HtmlEscape(FigureWithUnit(s.median, unit)), true) + Cell(StandingText(s, counted));
 }
 
 std::string Optional(const std::optional<int64_t>& v) { return v ? std::to_string(*v) : "?"; }
@@ -79,11 +79,14 @@ std::string ScoreSection(const Submission& s) {
   const Score score = ScoreOf(s.figures);
   std::string out = "<section class=score><h3>Korvane score</h3>";
   if (!score.overall) return out + "<p>No area measured anything: no score.</p></section>\n";
+  const std::string label = score.full ? std::string()
+                                       : " over " + std::to_string(score.areasMeasured) + " of " +
+                                             std::to_string(kAreaCount) + " areas";
   out += "<p class=overall>Korvane score <strong id=score>" +
-         HtmlEscape(FigureText(*score.overall)) +
-         "</strong> <span class=note>(the reference machine scores " +
+         HtmlEscape(FigureText(*score.overall)) + "</strong>" + label +
+         " <span class=note>(the reference machine scores " +
          CountText(static_cast<int64_t>(kReferenceScore)) + ")</span></p>\n";
-  if (score.areasMeasured < kAreaCount) {
+  if (!score.full) {
     std::string over;
     for (std::size_t a = 0; a < kAreaCount; ++a) {
       if (!score.areas[a]) continue;
@@ -91,7 +94,8 @@ std::string ScoreSection(const Submission& s) {
     }
     out += "<p class=fewer>This Go measured " + std::to_string(score.areasMeasured) + " of " +
            std::to_string(kAreaCount) + " areas; the score is over " + HtmlEscape(over) +
-           " only.</p>\n";
+           " only, so it is ranked against no other: each figure stands among the results "
+           "that measured it.</p>\n";
   }
   out +=
       "<table class=areas><tr><th scope=col>Area</th><th scope=col class=num>Sub-score</th>"
@@ -102,6 +106,24 @@ std::string ScoreSection(const Submission& s) {
            Cell(std::to_string(std::lround(Areas()[a].weight * 100)) + "%", true) + "</tr>\n";
   }
   return out + "</table></section>\n";
+}
+
+// What the gauge said of a busy machine: how many of its processors other
+// programs kept busy, and in which figures.
+std::string BusyDetail(const Submission& s) {
+  std::string load, processors, figures;
+  for (const FormField& f : s.fields) {
+    if (f.name == "GaugeOtherLoad") load = f.value;
+    if (f.name == "GaugeProcessors") processors = f.value;
+    if (f.name == "GaugeBusy") figures = f.value;
+  }
+  std::string out;
+  if (!load.empty()) {
+    out += " (up to " + HtmlEscape(load) + " processors" +
+           (processors.empty() ? std::string() : " of " + HtmlEscape(processors)) + ")";
+  }
+  if (!figures.empty()) out += " in " + HtmlEscape(figures);
+  return out;
 }
 
 // What the server keeps of a result, said where results are shown.
@@ -135,6 +157,14 @@ std::string ComparisonPage(const StoredResult& result, const Standings& standing
         "those tests read, which the page does not carry. It is kept and shown, but no median, "
         "percentile, chart or ranking counts it.</p>\n";
   }
+  if (s.busy) {
+    body +=
+        "<p class=busy id=busy><strong>Busy machine.</strong> Other programs kept this machine "
+        "busy while it measured" +
+        BusyDetail(s) +
+        ", so its figures measure them as much as the machine. It is kept and shown, but no "
+        "median, percentile, chart or ranking counts it.</p>\n";
+  }
   body += ScoreSection(s);
 
   const Measures measures = MeasuresOf(s);
@@ -154,12 +184,16 @@ std::string ComparisonPage(const StoredResult& result, const Standings& standing
     body += "<tr><th scope=row>" + HtmlEscape(MeasureLabel(m)) + "</th>";
     const auto& value = measures[static_cast<std::size_t>(m)];
     if (!value) {
-      body += "<td colspan=8>not measured</td></tr>\n";
+      const std::string partial = m == kScoreMeasure ? PartialScoreText(s) : std::string();
+      body += partial.empty()
+                  ? "<td colspan=8>not measured</td></tr>\n"
+                  : "<td colspan=8>" + HtmlEscape(partial) + ": in no overall standing</td></tr>\n";
       continue;
     }
     body += Cell(HtmlEscape(FigureWithUnit(*value, unit)), true);
     for (int scope = 0; scope < 3; ++scope) {
-      body += StandingCells(standings[static_cast<std::size_t>(m)][scope], unit);
+      body += StandingCells(standings[static_cast<std::size_t>(m)][scope], unit,
+                            s.verifiable && !s.busy);
     }
     body += "<td>" +
             DistributionSvg(standings[static_cast<std::size_t>(m)][0].bins, {*value}, unit) +

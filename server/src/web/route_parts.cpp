@@ -2,7 +2,6 @@
 #include "web/route_parts.h"
 
 #include <cctype>
-#include <cstdio>
 
 #include "web/pages.h"
 
@@ -69,12 +68,7 @@ std::string NextPageLink(const std::string& path, const ListRequest& request,
                          const ListPage& page) {
   if (!page.more || page.results.empty()) return std::string();
   QueryParams p = ListParams(request);
-  p.emplace("after", std::to_string(page.results.back().result.id));
-  if (request.sort >= 0) {
-    char buffer[40];
-    std::snprintf(buffer, sizeof buffer, "%.17g", page.results.back().sortValue);
-    p.emplace("at", buffer);
-  }
+  for (auto& param : CursorParams(request, page.results.back())) p.insert(std::move(param));
   if (request.limit != 50) p.emplace("limit", std::to_string(request.limit));
   return path + QueryString(p);
 }

@@ -39,7 +39,10 @@ if ! cmp -s "$here/package-lock.json" "$work/package-lock.json" || [ ! -d "$work
     { cat "$tmp/npm.log"; fail "npm ci"; }
 fi
 
-"$server" --listen 127.0.0.1:0 --db "$tmp/results.db" --access-log "$tmp/access.log" >"$tmp/server.out" 2>&1 &
+# The second result is the same page with another time stamp: a result of its
+# own only without the repeat window.
+"$server" --listen 127.0.0.1:0 --db "$tmp/results.db" --access-log "$tmp/access.log" \
+  --repeat-window 0 >"$tmp/server.out" 2>&1 &
 pid=$!
 for _ in $(seq 100); do
   url="$(sed -n 's|.*listening on \(http://[^ ]*\)$|\1|p' "$tmp/server.out")"
