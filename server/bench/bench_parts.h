@@ -20,16 +20,24 @@ using korvane_server::FormField;
 
 [[noreturn]] void Die(const std::string& message);
 
-// The server as a child process; its first line names the address.
+// The server as a child process; its first line names the address. The
+// benchmarks post thousands of pages from one address, so the server runs
+// without its post budget (--post-rate 0) unless `defaults` asks for its own.
 struct ServerProcess {
   pid_t pid = -1;
   std::string host;
   int port = 0;
 
-  // `extra` are further flags (--db-connections, --read-db ...); `quiet`
-  // sends the server's error output nowhere (a run that counts failures).
+  void Start(const std::string& program, const std::string& db, bool defaults = false) {
+    Start(program, db,
+          defaults ? std::vector<std::string>{"--post-rate", "30"}
+                   : std::vector<std::string>{"--post-rate", "0"},
+          false);
+  }
+  // With the flags `extra` (--db-connections, --read-db ...); `quiet` sends
+  // the server's error output nowhere (a run that counts failures).
   void Start(const std::string& program, const std::string& db,
-             const std::vector<std::string>& extra = {}, bool quiet = false);
+             const std::vector<std::string>& extra, bool quiet);
   int Stop(int signal);  // the exit status
 };
 

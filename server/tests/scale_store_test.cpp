@@ -71,6 +71,17 @@ TEST_F(ScaleStore, CountsFoldedByTwoInstancesCountEachResultOnce) {
   EXPECT_EQ(same.count, 6 * kEach);
   EXPECT_EQ(same.percentile, 50);
   EXPECT_EQ(a->Names(NameKind::kVideo).at(0).count, 6 * kEach);
+  // The month's bins of the CPU and of the board, as the trends read them.
+  auto raw = db_.Raw();
+  for (const int scope : {1 + kTrendScopeOffset, 2 + kTrendScopeOffset}) {
+    const auto rows = raw->Query(
+        "SELECT scope_key, sum(count) FROM figure_bins WHERE scope = $1 AND figure = 0 GROUP BY "
+        "scope_key",
+        {int64_t{scope}});
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_EQ(AsText(rows[0][0]), TrendKey(scope == 3 ? "Same CPU" : "Same Board", "t"));
+    EXPECT_EQ(AsInt(rows[0][1]), 6 * kEach);
+  }
 }
 
 // A writer took an id and has not committed; a later post commits. Neither
