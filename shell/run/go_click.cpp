@@ -139,6 +139,11 @@ PlannedAreas PlanOf(const IFormView& view, const ResultsModel& model) {
 
 }  // namespace
 
+std::wstring StoppedAfterText(int finishedRuns, int runs) {
+  return L"Tests stopped after " + std::to_wstring(finishedRuns) + L" of " + std::to_wstring(runs) +
+         L" repeats";
+}
+
 GoOutcome Go_Click(IFormView& view, ResultsModel& model, IReportSteps& report,
                    IModuleCollectors& modules, GoRecord* record) {
   GoRecord untimed;
@@ -160,7 +165,7 @@ GoOutcome Go_Click(IFormView& view, ResultsModel& model, IReportSteps& report,
   ResultsModel lastWhole = model;
   int finishedRuns = 0;
   ProgressPlan plan(time.expected, PlanOf(view, model), runs);
-  Guarded([&] { view.SetProgress(GoProgress{true, 0, plan.TotalSeconds()}); });
+  Guarded([&] { view.SetProgress(plan.Started()); });
 
   model.otherLoad.clear();
   for (VectorField field : kCreateOrder) {
@@ -177,6 +182,7 @@ GoOutcome Go_Click(IFormView& view, ResultsModel& model, IReportSteps& report,
       if (view.Check(area) != CheckState::Checked) continue;
       if (!view.Yield()) return GoOutcome::WindowClosed;
       if ((stopped = view.StopRequested())) break;
+      Guarded([&] { view.SetProgress(plan.Visit(area, r)); });
       // A pause that fails does not hold back the collector after it.
       if (area > 1) {
         Call(model.sysInfo, &ISystemInfo::Pause, kAreaPauseMs);
@@ -219,7 +225,9 @@ GoOutcome Go_Click(IFormView& view, ResultsModel& model, IReportSteps& report,
   if (time.endedSteady) CutToRepeats(model, finishedRuns);
   time.finishedRuns = reported;
 
-  view.SetStatus(L"Tests complete");
+  // A Go that ran to its end says so in the window's words; a stopped one
+  // says how many repeats its report holds.
+  view.SetStatus(stopped ? StoppedAfterText(finishedRuns, runs) : std::wstring(L"Tests complete"));
   view.SetReport(std::wstring());
   if (!view.Yield()) return GoOutcome::WindowClosed;
 
