@@ -505,8 +505,12 @@ TEST(GoClickProgressTest, ProgressTextNamesRepeatAreaAndTimeLeft) {
     GoProgress progress;
     std::wstring text;
   } cases[] = {
-      {"in a visit", {true, 0.4, 20, 2, 3, 4}, L"Repeat 2 of 3 \u00B7 OpenGL \u00B7 about 20 s left"},
-      {"minutes left", {true, 0.1, 125, 1, 3, 7}, L"Repeat 1 of 3 \u00B7 Disk \u00B7 about 2 min 5 s left"},
+      {"in a visit",
+       {true, 0.4, 20, 2, 3, 4},
+       L"Repeat 2 of 3 \u00B7 OpenGL \u00B7 about 20 s left"},
+      {"minutes left",
+       {true, 0.1, 125, 1, 3, 7},
+       L"Repeat 1 of 3 \u00B7 Disk \u00B7 about 2 min 5 s left"},
       {"before the first visit", {true, 0, 40, 0, 3, 0}, L"About 40 s left"},
       {"ended", {false, 0, 0, 3, 3, 7}, L""},
   };
