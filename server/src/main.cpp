@@ -93,7 +93,11 @@ int main(int argc, char** argv) {
   std::mutex logMutex;
 
   Router router;
-  InstallRoutes(router, *store, AppSettings{o.checksumMask, o.http.maxBodyBytes, UtcNow});
+  AppSettings settings{o.checksumMask, o.http.maxBodyBytes, UtcNow};
+  settings.postRate = PostRate{static_cast<double>(o.postRate), o.postBurst};
+  settings.repeatWindowSeconds = o.repeatWindowSeconds;
+  settings.minGroup = o.minGroup;
+  InstallRoutes(router, *store, settings);
   RaiseDescriptorLimit();
   HttpServer server([&router](Request& req, Response& res) { router.Dispatch(req, res); },
                     [&router](const Request& req, Response& res) { router.ErrorPage(req, res); },

@@ -19,6 +19,10 @@ struct Options {
   HttpLimits http;  // its maxBodyBytes is --max-body
   int threads = 32;
   std::string accessLog = "-";  // "-" is standard output
+  int postRate = 30;            // posts a client address may make a minute (0: no budget)
+  int postBurst = 10;           // of them at once
+  int repeatWindowSeconds = 86400;
+  int minGroup = 5;
 };
 
 struct ParsedOptions {

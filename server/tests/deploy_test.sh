@@ -41,10 +41,14 @@ for n in 1 2; do
 done
 
 # nginx on a free port, the shipped site file with the instances' ports, its
-# logs and temporary files in the test's folder.
+# logs and temporary files in the test's folder. The port lies below the
+# kernel's range for outgoing connections (from 32768 by default), where
+# another test's connection could take it between this check and nginx's
+# bind; a port any socket holds, listening or not, is passed over.
 listen=""
-for candidate in $(shuf -i 20000-60000 -n 50); do
-  ss -Hltn "sport = :$candidate" | grep -q . || { listen="$candidate"; break; }
+low="$(cut -f1 /proc/sys/net/ipv4/ip_local_port_range)"
+for candidate in $(shuf -i 20000-$((low > 20100 ? low - 1 : 32767)) -n 50); do
+  ss -Htan "sport = :$candidate" | grep -q . || { listen="$candidate"; break; }
 done
 [ -n "$listen" ] || fail "no free port for nginx"
 sed -e "s|server 127.0.0.1:8098;|server 127.0.0.1:${ports[0]};|" \

@@ -32,7 +32,10 @@ else
 fi
 mkdir "$dir/answers"
 
-"$server" --listen 127.0.0.1:0 --db "$db" --access-log "$dir/access.log" >"$dir/out" 2>&1 &
+# The pages differ only in where they were saved: without the repeat window
+# each is a result of its own.
+"$server" --listen 127.0.0.1:0 --db "$db" --access-log "$dir/access.log" --repeat-window 0 \
+  >"$dir/out" 2>&1 &
 pid=$!
 url=""
 for _ in $(seq 200); do

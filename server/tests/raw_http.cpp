@@ -198,6 +198,20 @@ bool RawConnection::ClosedWithin(std::chrono::milliseconds bound) {
   }
 }
 
+std::optional<std::string> RawConnection::ReadToClose(std::chrono::milliseconds bound) {
+  const auto end = Clock::now() + bound;
+  std::string all = std::move(pending_);
+  pending_.clear();
+  for (;;) {
+    pollfd p{fd_, POLLIN, 0};
+    if (poll(&p, 1, MillisLeft(end)) <= 0) return std::nullopt;
+    char buffer[65536];
+    const ssize_t n = recv(fd_, buffer, sizeof buffer, 0);
+    if (n <= 0) return all;
+    all.append(buffer, static_cast<std::size_t>(n));
+  }
+}
+
 bool RawConnection::Readable() {
   pollfd p{fd_, POLLIN, 0};
   return poll(&p, 1, 0) > 0;

@@ -59,6 +59,10 @@ class RawConnection {
   // True when the server closed the connection within `bound` (what it sent
   // meanwhile is dropped).
   bool ClosedWithin(std::chrono::milliseconds bound);
+  // Every byte until the server closes the connection (with what an
+  // earlier Read left); none when `bound` passes first.
+  std::optional<std::string> ReadToClose(
+      std::chrono::milliseconds bound = std::chrono::seconds(30));
   // Whether an answer or the end has arrived, without waiting.
   bool Readable();
 

@@ -12,7 +12,7 @@
 namespace korvane {
 
 struct HistoryFigure {
-  std::wstring name;  // the model's name: dhrys, MemAccessSpeed, ...
+  std::wstring key;  // the figure's history key: dhrys, MemAccessSpeed, ...
   double mean = 0;
   double spread = 0;
 };
@@ -22,10 +22,11 @@ struct HistoryRecord {
   int repeats = 0;
   bool stopped = false;
   std::vector<HistoryFigure> figures;
-  // Seconds of each area's collector (1 .. 7); negative: the area did not run.
+  // Seconds of each area's collector, by box (1 .. 7); negative: the area did
+  // not run.
   std::array<double, 8> areaSeconds{-1, -1, -1, -1, -1, -1, -1, -1};
 
-  const HistoryFigure* Find(const std::wstring& name) const;
+  const HistoryFigure* Find(const std::wstring& key) const;
 };
 
 struct HistoryRead {

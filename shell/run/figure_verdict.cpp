@@ -42,16 +42,6 @@ constexpr KindRow kKinds[] = {
     {&ResultsModel::uncachedSpeed, FigureKind::Disk},
 };
 
-// Status texts of areas 1 .. 7, the start of a busy notice.
-constexpr const wchar_t* kAreaTexts[8] = {L"",
-                                          L"System test",
-                                          L"CPU test",
-                                          L"Video test",
-                                          L"OpenGL test",
-                                          L"Direct3D test",
-                                          L"Memory test",
-                                          L"Disk test"};
-
 }  // namespace
 
 FigureKind KindOf(FigureField field) {
@@ -102,10 +92,10 @@ std::string LoadText(double load) {
   return buffer;
 }
 
-std::wstring BusyNotice(int area, double otherLoad, int processors) {
+std::wstring BusyNotice(Area area, double otherLoad, int processors) {
   const std::string load = LoadText(otherLoad);
-  const wchar_t* what = area >= 1 && area <= 7 ? kAreaTexts[area] : L"Test";
-  return std::wstring(what) + L" measured while other programs kept " +
+  // The area's status text, "CPU test ", begins the notice.
+  return std::wstring(RowOf(area).status) + L"measured while other programs kept " +
          std::wstring(load.begin(), load.end()) + L" of " + std::to_wstring(processors) +
          L" processors busy: figures may read low";
 }

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "model/areas.h"
 #include "model/results_model.h"
 
 namespace korvane {
@@ -35,7 +36,7 @@ FigureVerdict Judge(FigureKind kind, const std::vector<double>& loads, int proce
 
 // "CPU test measured while other programs kept 3.1 of 15 processors busy:
 // figures may read low" (the area's status prefix, one decimal).
-std::wstring BusyNotice(int area, double otherLoad, int processors);
+std::wstring BusyNotice(Area area, double otherLoad, int processors);
 
 // One decimal with a point, whatever the regional settings: 3.1.
 std::string LoadText(double load);

@@ -17,7 +17,7 @@ struct GoProgress {
   int area = 0;            // the area under way (its pause and collector), 1 .. 7, or 0
 };
 
-// Expected seconds of each area's collector (index 1 .. 7) and of a pause.
+// Expected seconds of each area's collector (by box, 1 .. 7) and of a pause.
 struct StepTimes {
   std::array<double, 8> area{};
   double pause = 5.0;
@@ -34,11 +34,11 @@ std::wstring ProgressText(const GoProgress& progress);
 // Defaults for a machine without an earlier Go, from a Go on a mid-range PC.
 StepTimes DefaultStepTimes();
 
-// Which areas one run visits with their collector, as the Go starts.
+// Which areas one run visits, and which of them with their collector (its
+// library is there), as the Go starts; by box 1 .. 7.
 struct PlannedAreas {
-  std::array<bool, 8> selected{};  // box k checked
-  bool openGL = false;             // bOpenGL
-  bool direct3D = false;           // bDirect3D
+  std::array<bool, 8> selected{};
+  std::array<bool, 8> collects{};
 };
 
 class ProgressPlan {

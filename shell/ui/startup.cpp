@@ -133,7 +133,7 @@ int RunKorvane(HINSTANCE instance, const CommandLine& command) {
 
   if (command.mode == CommandLine::Mode::Run) {
     ConsoleOutput console;
-    UnattendedRun run(command, console, &history);
+    UnattendedRun run(command, console, &history, settings.resultsServer);
     Form1 form(Form1Deps{factory, modules, help, loop, settings, taskbar.get(), &run});
     modules.StopWhen([&form] { return form.closed() || form.StopRequested(); });
     if (!form.Create(instance)) {

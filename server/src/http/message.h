@@ -59,7 +59,4 @@ std::string PercentDecode(const std::string& text, bool plusIsSpace);
 void SplitTarget(const std::string& target, std::string& path,
                  std::multimap<std::string, std::string>& params);
 
-// The reason phrase of a status ("Not Found").
-const char* StatusText(int status);
-
 }  // namespace korvane_server

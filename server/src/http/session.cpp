@@ -6,6 +6,7 @@
 #include <map>
 #include <mutex>
 
+#include "http/gzip.h"
 #include "http/wire.h"
 
 namespace korvane_server {
@@ -127,13 +128,17 @@ bool Session::ExpectsContinue() const {
 
 void Session::SendContinue() {
   continueSent_ = true;
-  static const std::string kContinue = "HTTP/1.1 100 Continue\r\n\r\n";
+  Response res;
+  res.status = 100;
+  answer_.emplace(WholeAnswerOf(std::move(res), false, true, false));
+  answer_->erase(http::field::content_length);  // an interim answer has no body
   stream_.expires_at(requestDeadline_);
-  net::async_write(stream_, net::buffer(kContinue),
-                   [self = shared_from_this()](beast::error_code ec, std::size_t) {
-                     if (ec) return self->Close();
-                     self->Parse(std::string_view());
-                   });
+  http::async_write(stream_, *answer_,
+                    [self = shared_from_this()](beast::error_code ec, std::size_t) {
+                      self->answer_.reset();
+                      if (ec) return self->Close();
+                      self->Parse(std::string_view());
+                    });
 }
 
 void Session::ReadMore() {
@@ -185,6 +190,7 @@ void Session::Handle() {
       res = Response();
       res.status = 500;
     }
+    CompressForClient(*req, res);
     net::post(self->stream_.get_executor(),
               [self, req, keepAlive, http10, res = std::move(res)]() mutable {
                 self->Answer(*req, std::move(res), keepAlive, http10);
@@ -210,35 +216,70 @@ void Session::Answer(const Request& req, Response res, bool keepAlive, bool http
   if (res.stream && !head) return StartStream(req, std::move(res), keepAlive, http10);
   server_.Log(
       AccessRecord{address_, forwarded_, req.method, req.path, res.status, res.body.size()});
-  out_ = Serialize(res, head, keepAlive, http10);
+  if (res.stream) return WriteStreamHead(res, keepAlive, http10);
+  answer_.emplace(WholeAnswerOf(std::move(res), head, keepAlive, http10));
   Write(keepAlive);
+}
+
+// HEAD of a streamed answer: its head alone, as a GET would begin.
+void Session::WriteStreamHead(const Response& res, bool keepAlive, bool http10) {
+  streamHead_.emplace(StreamHeadOf(res, keepAlive, http10));
+  streamSerializer_.emplace(*streamHead_);
+  phase_ = Phase::kWriting;
+  stream_.expires_after(Limits().requestTimeout);
+  http::async_write_header(
+      stream_, *streamSerializer_,
+      [self = shared_from_this(), keepAlive](beast::error_code ec, std::size_t) {
+        self->streamSerializer_.reset();
+        self->streamHead_.reset();
+        self->Written(ec, keepAlive);
+      });
 }
 
 void Session::StartStream(const Request& req, Response res, bool keepAlive, bool http10) {
   if (http10) keepAlive = false;  // the end of the body is the end of the connection
-  out_ = Serialize(res, false, keepAlive, http10);
+  streamHead_.emplace(StreamHeadOf(res, keepAlive, http10));
+  streamSerializer_.emplace(*streamHead_);
   streamed_ = std::move(res.stream);
   chunked_ = !http10;
   streamRecord_ = AccessRecord{address_, forwarded_, req.method, req.path, res.status, 0};
   streamRecord_.bytes = res.body.size();
-  AppendChunk(out_, res.body, chunked_);
-  WriteStreamed(keepAlive, BodyStep::kMore);
-}
-
-void Session::WriteStreamed(bool keepAlive, BodyStep step) {
+  auto first = std::make_shared<std::string>(std::move(res.body));
   phase_ = Phase::kWriting;
   stream_.expires_after(Limits().requestTimeout);
-  net::async_write(stream_, net::buffer(out_),
-                   [self = shared_from_this(), keepAlive, step](beast::error_code ec, std::size_t) {
-                     self->out_.clear();
-                     if (ec) return self->EndStream(false);
-                     if (step == BodyStep::kMore) return self->NextPiece(keepAlive);
-                     self->EndStream(true);
-                     if (keepAlive) return self->NextRequest(false);
-                     beast::error_code ignored;
-                     self->stream_.socket().shutdown(tcp::socket::shutdown_send, ignored);
-                     self->Close();
-                   });
+  http::async_write_header(
+      stream_, *streamSerializer_,
+      [self = shared_from_this(), keepAlive, first](beast::error_code ec, std::size_t) {
+        if (ec) return self->EndStream(false);
+        self->WritePiece(keepAlive, BodyStep::kMore, first);
+      });
+}
+
+// A piece as a chunk (the last one followed by the last chunk), or as it
+// is on HTTP/1.0. An empty piece is no chunk: that would end the body.
+void Session::WritePiece(bool keepAlive, BodyStep step, std::shared_ptr<std::string> piece) {
+  phase_ = Phase::kWriting;
+  stream_.expires_after(Limits().requestTimeout);
+  auto written = [self = shared_from_this(), keepAlive, step, piece](beast::error_code ec,
+                                                                     std::size_t) {
+    if (ec) return self->EndStream(false);
+    if (step == BodyStep::kMore) return self->NextPiece(keepAlive);
+    self->EndStream(true);
+    if (keepAlive) return self->NextRequest(false);
+    beast::error_code ignored;
+    self->stream_.socket().shutdown(tcp::socket::shutdown_send, ignored);
+    self->Close();
+  };
+  const auto bytes = net::buffer(*piece);
+  if (!chunked_ || (piece->empty() && step == BodyStep::kMore)) {
+    return net::async_write(stream_, bytes, std::move(written));
+  }
+  if (step == BodyStep::kMore) {
+    return net::async_write(stream_, http::make_chunk(bytes), std::move(written));
+  }
+  if (piece->empty()) return net::async_write(stream_, http::make_chunk_last(), std::move(written));
+  net::async_write(stream_, beast::buffers_cat(http::make_chunk(bytes), http::make_chunk_last()),
+                   std::move(written));
 }
 
 void Session::NextPiece(bool keepAlive) {
@@ -261,9 +302,7 @@ void Session::NextPiece(bool keepAlive) {
                   return self->EndStream(false);
                 }
                 self->streamRecord_.bytes += piece->size();
-                AppendChunk(self->out_, *piece, self->chunked_);
-                if (step == BodyStep::kDone && self->chunked_) self->out_ += "0\r\n\r\n";
-                self->WriteStreamed(keepAlive, step);
+                self->WritePiece(keepAlive, step, piece);
               });
             });
 }
@@ -273,21 +312,27 @@ void Session::EndStream(bool whole) {
   if (!whole) Close();
   server_.Log(streamRecord_);
   streamed_ = nullptr;
+  streamSerializer_.reset();
+  streamHead_.reset();
 }
 
 void Session::Write(bool keepAlive) {
   phase_ = Phase::kWriting;
   stream_.expires_after(Limits().requestTimeout);
-  net::async_write(stream_, net::buffer(out_),
-                   [self = shared_from_this(), keepAlive](beast::error_code ec, std::size_t) {
-                     self->out_.clear();
-                     if (ec) return self->Close();
-                     if (keepAlive) return self->NextRequest(false);
-                     if (self->lingerAfterWrite_) return self->Linger();
-                     beast::error_code ignored;
-                     self->stream_.socket().shutdown(tcp::socket::shutdown_send, ignored);
-                     self->Close();
-                   });
+  http::async_write(stream_, *answer_,
+                    [self = shared_from_this(), keepAlive](beast::error_code ec, std::size_t) {
+                      self->answer_.reset();
+                      self->Written(ec, keepAlive);
+                    });
+}
+
+void Session::Written(beast::error_code ec, bool keepAlive) {
+  if (ec) return Close();
+  if (keepAlive) return NextRequest(false);
+  if (lingerAfterWrite_) return Linger();
+  beast::error_code ignored;
+  stream_.socket().shutdown(tcp::socket::shutdown_send, ignored);
+  Close();
 }
 
 void Session::RefuseRequest(int status) {
@@ -302,7 +347,7 @@ void Session::RefuseRequest(int status) {
   res.status = status;
   server_.ErrorPageOf(req, res);
   server_.Log(AccessRecord{address_, std::string(), req.method, req.path, status, res.body.size()});
-  out_ = Serialize(res, false, false, false);
+  answer_.emplace(WholeAnswerOf(std::move(res), false, false, false));
   buffer_.consume(buffer_.size());
   lingerAfterWrite_ = true;
   Write(false);
@@ -313,7 +358,7 @@ void Session::Refuse(Response res) {
   server_.ErrorPageOf(req, res);
   server_.Log(AccessRecord{address_, std::string(), std::string(), std::string(), res.status,
                            res.body.size()});
-  out_ = Serialize(res, false, false, false);
+  answer_.emplace(WholeAnswerOf(std::move(res), false, false, false));
   lingerAfterWrite_ = true;
   Write(false);
 }

@@ -19,6 +19,7 @@
 
 #include "http/head_scan.h"
 #include "http/server_state.h"
+#include "http/wire.h"
 
 namespace korvane_server {
 
@@ -91,14 +92,18 @@ class Session : public std::enable_shared_from_this<Session> {
   // deadline; a client that stops reading is dropped when it passes.
   void StartStream(const Request& req, Response res, bool keepAlive, bool http10);
 
-  void WriteStreamed(bool keepAlive, BodyStep step);
+  void WritePiece(bool keepAlive, BodyStep step, std::shared_ptr<std::string> piece);
 
   void NextPiece(bool keepAlive);
 
   // Logs the streamed answer once, as far as it went, and lets go of its maker.
   void EndStream(bool whole);
 
+  void WriteStreamHead(const Response& res, bool keepAlive, bool http10);
+  // The whole answer in answer_.
   void Write(bool keepAlive);
+  // After an answer's last byte: the next request, a linger or the close.
+  void Written(error_code ec, bool keepAlive);
 
   // A request the layer refuses by itself (a limit, malformed framing): the
   // error page for the status, then the connection is closed, since what
@@ -131,7 +136,11 @@ class Session : public std::enable_shared_from_this<Session> {
   bool firstLineDone_ = false;
   bool lingerAfterWrite_ = false;
   std::size_t lingered_ = 0;
-  std::string out_;
+  std::optional<WholeAnswer> answer_;  // being written
+  // A streamed answer's head and its serializer, while it is sent.
+  std::optional<StreamHead> streamHead_;
+  std::optional<boost::beast::http::response_serializer<boost::beast::http::empty_body>>
+      streamSerializer_;
   BodyWriter streamed_;  // the body being streamed, until it ends
   bool chunked_ = false;
   AccessRecord streamRecord_;

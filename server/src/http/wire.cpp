@@ -1,13 +1,62 @@
-// Answers serialised by hand, and the words of a request for the log.
+// Answers as Beast messages, and the words of a request for the log.
 #include "http/wire.h"
 
 #include <strings.h>
 
 #include <algorithm>
-#include <cstdio>
 #include <map>
+#include <utility>
 
 namespace korvane_server {
+namespace {
+
+namespace http = boost::beast::http;
+
+// Status and the handler's headers but the framing ones; every answer's
+// status line says HTTP/1.1.
+template <class Message>
+void SetHead(Message& msg, const Response& res) {
+  msg.version(11);
+  msg.result(static_cast<unsigned>(res.status));
+  for (const auto& [name, value] : res.headers) {
+    if (strcasecmp(name.c_str(), "Content-Length") == 0 ||
+        strcasecmp(name.c_str(), "Transfer-Encoding") == 0 ||
+        strcasecmp(name.c_str(), "Connection") == 0) {
+      continue;
+    }
+    msg.insert(name, value);
+  }
+}
+
+// Whether the connection ends after the answer.
+template <class Message>
+void SetConnection(Message& msg, bool keepAlive, bool http10) {
+  if (!keepAlive) {
+    msg.set(http::field::connection, "close");
+  } else if (http10) {
+    msg.set(http::field::connection, "keep-alive");
+  }
+}
+
+}  // namespace
+
+WholeAnswer WholeAnswerOf(Response res, bool head, bool keepAlive, bool http10) {
+  WholeAnswer msg;
+  SetHead(msg, res);
+  // A 304 has no body and gives no length: it would be the kept page's.
+  if (res.status != 304) msg.content_length(res.body.size());
+  SetConnection(msg, keepAlive, http10);
+  if (!head) msg.body() = std::move(res.body);
+  return msg;
+}
+
+StreamHead StreamHeadOf(const Response& res, bool keepAlive, bool http10) {
+  StreamHead msg;
+  SetHead(msg, res);
+  if (!http10) msg.set(http::field::transfer_encoding, "chunked");
+  SetConnection(msg, keepAlive, http10);
+  return msg;
+}
 
 void WordsOfFirstLine(std::string_view bytes, std::string& method, std::string& path) {
   const std::size_t end = std::min(bytes.find('\n'), std::min<std::size_t>(bytes.size(), 8192));
@@ -21,8 +70,6 @@ void WordsOfFirstLine(std::string_view bytes, std::string& method, std::string& 
   SplitTarget(std::string(target), path, params);
 }
 
-// The client a trusted proxy names: the last address of X-Forwarded-For,
-// the one the proxy itself saw.
 std::string ForwardedFor(const std::string& header) {
   const std::size_t comma = header.rfind(',');
   std::string last = comma == std::string::npos ? header : header.substr(comma + 1);
@@ -30,49 +77,6 @@ std::string ForwardedFor(const std::string& header) {
   last.erase(last.begin(), std::find_if(last.begin(), last.end(), notBlank));
   last.erase(std::find_if(last.rbegin(), last.rend(), notBlank).base(), last.end());
   return last;
-}
-
-// The head of an answer and, but for HEAD, its body. A streamed answer is
-// chunked on HTTP/1.1; HTTP/1.0 knows no chunks, so there it ends when the
-// connection closes.
-std::string Serialize(const Response& res, bool head, bool keepAlive, bool http10) {
-  std::string out =
-      "HTTP/1.1 " + std::to_string(res.status) + " " + StatusText(res.status) + "\r\n";
-  for (const auto& [name, value] : res.headers) {
-    if (strcasecmp(name.c_str(), "Content-Length") == 0 ||
-        strcasecmp(name.c_str(), "Transfer-Encoding") == 0 ||
-        strcasecmp(name.c_str(), "Connection") == 0) {
-      continue;
-    }
-    out += name + ": " + value + "\r\n";
-  }
-  if (!res.stream) {
-    out += "Content-Length: " + std::to_string(res.body.size()) + "\r\n";
-  } else if (!http10) {
-    out += "Transfer-Encoding: chunked\r\n";
-  }
-  if (!keepAlive) {
-    out += "Connection: close\r\n";
-  } else if (http10) {
-    out += "Connection: keep-alive\r\n";
-  }
-  out += "\r\n";
-  if (!head && !res.stream) out += res.body;
-  return out;
-}
-
-// One piece of a streamed body as it goes on the wire.
-void AppendChunk(std::string& out, const std::string& piece, bool chunked) {
-  if (piece.empty()) return;
-  if (!chunked) {
-    out += piece;
-    return;
-  }
-  char size[20];
-  std::snprintf(size, sizeof size, "%zx\r\n", piece.size());
-  out += size;
-  out += piece;
-  out += "\r\n";
 }
 
 }  // namespace korvane_server

@@ -23,7 +23,8 @@ const SqlDialect kPostgres = {"BIGINT GENERATED ALWAYS AS IDENTITY PRIMARY KEY",
                               "VACUUM FULL result_fields",
                               "SELECT pg_advisory_xact_lock_shared(4911009501)",
                               "SELECT pg_advisory_xact_lock(4911009501)",
-                              64};
+                              64,
+                              "SELECT pg_advisory_xact_lock(hashtextextended($1, 4911009502))"};
 
 std::string HexOf(const std::string& bytes) {
   static constexpr char kDigits[] = "0123456789abcdef";

@@ -46,6 +46,11 @@ struct SqlDialect {
   // statement is a round trip, while SQLite runs a short prepared statement
   // many times faster than it runs one long one (measured).
   int rowsPerInsert;
+  // Taken, with a submission's repeat key as $1, before a write transaction
+  // looks for a stored repeat of it, where transactions run side by side:
+  // of two repeats posted at once the second then waits for the first and
+  // finds it. Null where one writer runs at a time.
+  const char* repeatLock;
 };
 
 class SqlConnection {

@@ -32,7 +32,9 @@ class SqlStore final : public Store {
   std::vector<NameCount> Names(NameKind kind) override;
   std::vector<FoundResult> Find(const ResultQuery& q) override;
   GroupDistributions GroupOf(Scope scope, const std::string& key, bool medians) override;
-  Rankings TopGroups(Scope scope, int limit) override;
+  Rankings TopGroups(Scope scope, int limit, int minCount) override;
+  ListCount CountMatching(const ResultQuery& q, int64_t cap) override;
+  Trends TrendsOf(Scope scope, const std::string& name) override;
   std::string CheckIntegrity() override;
 
  private:
