@@ -14,12 +14,17 @@ cmake --build "$BUILD"
 cmake -S "$ROOT/server" -B "$BUILD/server-host" -G Ninja
 cmake --build "$BUILD/server-host"
 "$ROOT/tools/check-noop-build.sh" "$BUILD/server-host"
+# And once more under AddressSanitizer and UndefinedBehaviorSanitizer with
+# leak detection (what server/CMakePresets.json's server-asan preset builds).
+cmake -S "$ROOT/server" -B "$BUILD/server-asan" -G Ninja "-DKORVANE_SANITIZE=address;undefined"
+cmake --build "$BUILD/server-asan"
 cd "$BUILD"
 # The tests expect the English (United States) user locale unless a test sets its own.
 export LC_ALL=C.UTF-8
 rc=0
 ctest --output-on-failure -j"$(nproc)" "$@" || rc=$?
 (cd "$BUILD/server-host" && ctest --output-on-failure -j"$(nproc)" "$@") || rc=$?
+(cd "$BUILD/server-asan" && ctest --output-on-failure -j"$(nproc)" "$@") || rc=$?
 # The server's parsers fuzzed for a while each, from their seeds (clang, ASan, UBSan).
 "$ROOT/tools/fuzz.sh" --seconds 20 || rc=$?
 exit $rc

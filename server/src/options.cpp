@@ -6,6 +6,8 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
+#include <cstdio>
 #include <string_view>
 
 #include <boost/asio/ip/address.hpp>
@@ -31,8 +33,13 @@ struct OptionRow {
 };
 
 std::string RangeWords(const OptionRow& row) {
-  const auto whole = [](double v) { return std::to_string(static_cast<int64_t>(v)); };
-  return row.value == "SECONDS" ? "0.01 to 86400" : whole(row.low) + " to " + whole(row.high);
+  const auto number = [](double v) {
+    if (v == std::floor(v)) return std::to_string(static_cast<int64_t>(v));
+    char buffer[32];
+    std::snprintf(buffer, sizeof buffer, "%g", v);
+    return std::string(buffer);
+  };
+  return number(row.low) + " to " + number(row.high);
 }
 
 std::string SetCount(const OptionRow& row, const std::string& text, std::size_t& target) {
@@ -42,6 +49,13 @@ std::string SetCount(const OptionRow& row, const std::string& text, std::size_t&
   }
   target = static_cast<std::size_t>(*n);
   return std::string();
+}
+
+std::string SetInt(const OptionRow& row, const std::string& text, int& target) {
+  std::size_t n = 0;
+  std::string error = SetCount(row, text, n);
+  if (error.empty()) target = static_cast<int>(n);
+  return error;
 }
 
 std::string SetSeconds(const OptionRow& row, const std::string& text,
@@ -129,8 +143,8 @@ std::string SetBacklog(const OptionRow& row, const std::string& text, Options& o
   return error;
 }
 
-const std::array<OptionRow, 17>& Rows() {
-  static const std::array<OptionRow, 17> kRows = {{
+const std::array<OptionRow, 24>& Rows() {
+  static const std::array<OptionRow, 24> kRows = {{
       {"--listen", "HOST:PORT", 0, 0, "127.0.0.1:8098",
        "address to serve (port 0 picks a free port; the address is printed on start)", SetListen},
       {"--db", "PATH", 0, 0, "korvane-results.db beside the program",
@@ -147,6 +161,30 @@ const std::array<OptionRow, 17>& Rows() {
       {"--threads", "N", 1, 1024, "32",
        "requests handled at once; a connection waiting or sending slowly takes none of them",
        SetThreads},
+      {"--db-connections", "N", 1, 1000, "16",
+       "the most connections held open to each database (the primary and each --read-db); "
+       "a request finding them all taken waits for one",
+       [](const OptionRow& r, const std::string& v, Options& o) {
+         std::size_t n = 0;
+         std::string error = SetCount(r, v, n);
+         o.store.connections = static_cast<int>(n);
+         return error;
+       }},
+      {"--db-wait", "SECONDS", 0.01, 86400, "5",
+       "how long a request waits for a free database connection before it is answered 503",
+       [](const OptionRow& r, const std::string& v, Options& o) {
+         return SetSeconds(r, v, o.store.connectionWait);
+       }},
+      {"--read-db", "URL", 0, 0, "none",
+       "a PostgreSQL hot standby of --db that lists, searches, pages and standings are read "
+       "from (repeatable); writes and a result not yet replayed go to --db",
+       [](const OptionRow&, const std::string& v, Options& o) {
+         if (v.rfind("postgresql://", 0) != 0 && v.rfind("postgres://", 0) != 0) {
+           return std::string("--read-db wants a postgresql:// connection string");
+         }
+         o.store.replicas.push_back(v);
+         return std::string();
+       }},
       {"--max-line", "BYTES", 256, 1 << 20, "8192", "request line and each header line",
        [](const OptionRow& r, const std::string& v, Options& o) {
          return SetCount(r, v, o.http.maxLineBytes);
@@ -199,6 +237,28 @@ const std::array<OptionRow, 17>& Rows() {
        [](const OptionRow&, const std::string& v, Options& o) {
          o.accessLog = v;
          return std::string();
+       }},
+      {"--post-rate", "N", 0, 100000, "30",
+       "results a client address may post a minute after a burst of --post-burst; more are "
+       "answered 429 with Retry-After (0: no budget, for benchmarks)",
+       [](const OptionRow& r, const std::string& v, Options& o) {
+         return SetInt(r, v, o.postRate);
+       },
+       "One machine, one voice:"},
+      {"--post-burst", "N", 1, 100000, "10", "results a client address may post at once",
+       [](const OptionRow& r, const std::string& v, Options& o) {
+         return SetInt(r, v, o.postBurst);
+       }},
+      {"--repeat-window", "SECONDS", 0, 31536000, "86400",
+       "a post with the machine facts and every figure of a result received this long before "
+       "or less is sent to that result, whatever its time stamp (0: only byte-identical ones)",
+       [](const OptionRow& r, const std::string& v, Options& o) {
+         return SetInt(r, v, o.repeatWindowSeconds);
+       }},
+      {"--min-group", "N", 1, 1000000, "5",
+       "results a CPU name or video board needs to lead or rank",
+       [](const OptionRow& r, const std::string& v, Options& o) {
+         return SetInt(r, v, o.minGroup);
        }},
   }};
   return kRows;

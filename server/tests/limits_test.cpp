@@ -214,7 +214,9 @@ TEST(Limits, ABodyOverTheLimitIsRefusedBeforeItIsRead) {
 }
 
 TEST(Limits, PipelinedRequestsAreAllAnsweredInOrder) {
-  ServerUnderTest server({});
+  // Pages that differ in their time stamps alone are each a result of their own
+  // only without the repeat window.
+  ServerUnderTest server({"--repeat-window", "0"});
   RawConnection c(server.Port());
   ASSERT_TRUE(c.Send(FormPost(GoldenBody("pipelined 1")) + FormPost(GoldenBody("pipelined 2")) +
                      GetRoot() + FormPost(GoldenBody("pipelined 3"))));

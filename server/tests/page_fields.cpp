@@ -150,4 +150,20 @@ std::vector<FormField> NarrowerSecondGo(const std::vector<int>& ran) {
   return page;
 }
 
+std::vector<FormField> FirstGoOf(const std::vector<int>& boxes, const FieldValues& set) {
+  const auto runs = [&](int box) {
+    return box == 0 || std::find(boxes.begin(), boxes.end(), box) != boxes.end();
+  };
+  std::vector<FormField> page;
+  for (const FormField& f : ReadPageFields(GoldenPage("page_default.html"))) {
+    const FieldRule* rule = FindField(f.name);
+    if (rule == nullptr || runs(rule->box)) page.push_back(f);
+  }
+  if (runs(4)) SetField(page, "GLMPS", "12.5");
+  if (runs(5)) SetField(page, "DDMPS", "14.5");
+  for (const auto& [name, value] : set) SetField(page, name, value);
+  if (!Sign(page)) throw std::runtime_error("the page's checksum is left open");
+  return page;
+}
+
 }  // namespace korvane_server

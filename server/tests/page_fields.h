@@ -3,6 +3,7 @@
 #pragma once
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "intake/form_body.h"
@@ -35,5 +36,12 @@ bool Sign(std::vector<FormField>& fields);
 // areas left out, their means 0 in the checksum, while the facts the first Go
 // read (CPU, BIOS, video board) still enter it.
 std::vector<FormField> NarrowerSecondGo(const std::vector<int>& ran);
+
+// The golden page as a first Go of only the areas `boxes` (1 .. 7) writes it,
+// the other groups left out, with the fields `set`, signed. OpenGL and
+// Direct3D, which the golden Go measured as 0, measure 12.5 and 14.5: the
+// golden page of every area is a full Go.
+using FieldValues = std::vector<std::pair<std::string, std::string>>;
+std::vector<FormField> FirstGoOf(const std::vector<int>& boxes, const FieldValues& set = {});
 
 }  // namespace korvane_server

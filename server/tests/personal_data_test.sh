@@ -25,14 +25,17 @@ serial="7C3A-91F0-55DE-A1B2-0C4E-9D68"
 if [ -n "${KORVANE_TEST_DB:-}" ]; then
   db="$KORVANE_TEST_DB"
   [ -d "${KORVANE_TEST_PGDATA:-}" ] || fail "KORVANE_TEST_PGDATA names no cluster folder"
-  PGOPTIONS='-c client_min_messages=warning' psql -q "$db" -c "DROP TABLE IF EXISTS figure_bins, figures, result_fields, results, schema_version" ||
+  PGOPTIONS='-c client_min_messages=warning' psql -q "$db" -c "DROP TABLE IF EXISTS store_state, names, figure_bins, figures, result_fields, results, schema_version" ||
     fail "cannot empty the database"
 else
   db="$dir/results.db"
 fi
 mkdir "$dir/answers"
 
-"$server" --listen 127.0.0.1:0 --db "$db" --access-log "$dir/access.log" >"$dir/out" 2>&1 &
+# The pages differ only in where they were saved: without the repeat window
+# each is a result of its own.
+"$server" --listen 127.0.0.1:0 --db "$db" --access-log "$dir/access.log" --repeat-window 0 \
+  >"$dir/out" 2>&1 &
 pid=$!
 url=""
 for _ in $(seq 200); do

@@ -204,6 +204,7 @@ TEST(Store, TheFurtherFiguresAreReadBackFromAnOlderStoresFieldsWithTheirScores) 
     const std::pair<const char*, double> results[] = {{"100", 10}, {"200,5", 20}, {"0", 30}};
     for (const auto& [icpu, dhrys] : results) {  // "200,5": the sender's decimal comma
       Submission s = SampleSubmission(dhrys < 25 ? "A" : "B", "V", dhrys);
+      for (std::size_t i = 2; i <= 6; ++i) s.figures[i] = ReferenceFigures()[i];  // every area
       s.fields.push_back({"icpu", icpu});
       old->Add(s, "t");
     }
@@ -217,7 +218,8 @@ TEST(Store, TheFurtherFiguresAreReadBackFromAnOlderStoresFieldsWithTheirScores) 
   const Standing icpu = store->StandingOf(8, Scope::kAll, "", 150);
   EXPECT_EQ(icpu.count, 2);
   EXPECT_DOUBLE_EQ(icpu.median, 150.25);
-  // Every result got its score: CPU over dhrys and icpu, here (20/400 * 2.005)^(1/2) * 1000.
+  // Every result got its score: CPU over dhrys and icpu, here (20/400 * 2.005)^(1/2), the
+  // other areas 1, weighted 0.30.
   const Standing score = store->StandingOf(kScoreMeasure, Scope::kSameCpu, "A", 1);
   EXPECT_EQ(score.count, 2);
   EXPECT_EQ(store->StandingOf(kScoreMeasure, Scope::kSameCpu, "B", 1).count, 1);
@@ -226,14 +228,14 @@ TEST(Store, TheFurtherFiguresAreReadBackFromAnOlderStoresFieldsWithTheirScores) 
   const auto top = store->Find(ResolveQuery(*store, byScore).query);
   ASSERT_EQ(top.size(), 3u);
   EXPECT_EQ(top[0].result.id, 2);
-  EXPECT_NEAR(top[0].sortValue, 1000 * std::sqrt(20.0 / 400 * 2.005), 1e-9);
+  EXPECT_NEAR(top[0].sortValue, 1000 * std::pow(20.0 / 400 * 2.005, 0.5 * 0.30), 1e-9);
   const auto names = store->Names(NameKind::kCpu);
   ASSERT_EQ(names.size(), 2u);
   EXPECT_EQ(names[0].name, "A");
   EXPECT_EQ(names[0].count, 2);
-  store->Add(SampleSubmission("A", "V", 40), "t");
+  store->Add(SampleSubmission("A", "V", 40), "t");  // CPU only: a score ranked nowhere
   EXPECT_EQ(store->Names(NameKind::kCpu)[0].count, 3);
-  EXPECT_EQ(store->StandingOf(kScoreMeasure, Scope::kAll, "", 1).count, 4);
+  EXPECT_EQ(store->StandingOf(kScoreMeasure, Scope::kAll, "", 1).count, 3);
   EXPECT_EQ(store->CheckIntegrity(), "");
 }
 

@@ -1,13 +1,12 @@
 // Parsing /run, /tests, /repeat, /json, /csv, /history and /?.
 #include "command_line.h"
 
+#include "platform/http_post.h"
+
 #include <cwchar>
 #include <cwctype>
 
 namespace korvane {
-
-const wchar_t* const kAreaNames[8] = {nullptr,   L"system",   L"cpu",    L"video",
-                                      L"opengl", L"direct3d", L"memory", L"disk"};
 
 namespace {
 
@@ -23,19 +22,17 @@ CommandLine Bad(std::wstring why) {
   return c;
 }
 
-bool ParseAreas(const std::wstring& list, std::array<bool, 8>& areas) {
-  areas = {};
+bool ParseAreas(const std::wstring& list, AreaSet& areas) {
+  areas = AreaSet();
   size_t start = 0;
   bool any = false;
   while (start <= list.size()) {
     size_t comma = list.find(L',', start);
     if (comma == std::wstring::npos) comma = list.size();
-    const std::wstring name = Lower(list.substr(start, comma - start));
-    bool known = false;
-    for (int k = 1; k <= 7; ++k) {
-      if (name == kAreaNames[k]) areas[k] = known = any = true;
-    }
-    if (!known) return false;
+    const AreaRow* area = FindArea(Lower(list.substr(start, comma - start)));
+    if (!area) return false;
+    areas.Set(area->area, true);
+    any = true;
     start = comma + 1;
   }
   return any;
@@ -96,6 +93,13 @@ CommandLine ParseCommandLine(const std::vector<std::wstring>& args) {
         c.repeatAuto = false;
       }
       repeat = true;
+    } else if (name == L"upload") {
+      UploadTarget target;
+      if (hasValue && !ParseUploadTarget(value, target)) {
+        return Bad(L"/upload takes HOST or HOST:PORT (port 1 to 65535): " + value);
+      }
+      c.upload = true;
+      c.uploadTo = value;
     } else if ((name == L"json" || name == L"csv") && hasValue && !value.empty()) {
       (name == L"json" ? c.json : c.csv) = value;
     } else {
@@ -103,19 +107,18 @@ CommandLine ParseCommandLine(const std::vector<std::wstring>& args) {
     }
   }
   if (run && history) return Bad(L"/run and /history cannot go together");
-  if (history && (tests || repeat || !c.json.empty() || !c.csv.empty())) {
+  if (history && (tests || repeat || !c.json.empty() || !c.csv.empty() || c.upload)) {
     return Bad(L"/history takes no other argument");
   }
-  if (!run && !history) return Bad(L"/tests, /repeat, /json and /csv need /run");
-  if (!tests) c.areas.fill(true);
-  c.areas[0] = false;
+  if (!run && !history) return Bad(L"/tests, /repeat, /json, /csv and /upload need /run");
+  if (!tests) c.areas = AreaSet::All();
   c.mode = run ? CommandLine::Mode::Run : CommandLine::Mode::History;
   return c;
 }
 
 std::wstring UsageText() {
-  return L"Usage: korvane.exe [/run [/tests:LIST] [/repeat:N|auto[:P]] [/json:FILE] "
-         L"[/csv:FILE]]\r\n"
+  return L"Usage: korvane.exe [/run [/tests:LIST] [/repeat:N|auto[:P]] [/json:FILE] [/csv:FILE]\r\n"
+         L"                         [/upload[:HOST[:PORT]]]]\r\n"
          L"       korvane.exe /history\r\n"
          L"\r\n"
          L"  (none)        open the window\r\n"
@@ -128,6 +131,8 @@ std::wstring UsageText() {
          L"                2) and its runs were quiet, at most 9 times\r\n"
          L"  /json:FILE    write the figures, details, facts and notices as JSON\r\n"
          L"  /csv:FILE     write the figures and details as CSV\r\n"
+         L"  /upload[:HOST[:PORT]]  post the results to the results server (default: the\r\n"
+         L"                ResultsServer setting) as the page's Analyze does; print its address\r\n"
          L"  /history      write \"Korvane History.html\" beside the results page, open it\r\n"
          L"  /?            show this text\r\n"
          L"\r\n" +

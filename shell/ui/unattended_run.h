@@ -13,6 +13,7 @@
 #include "report/history_keeper.h"
 #include "run/go_observer.h"
 #include "run/module_notices.h"
+#include "report/run_results.h"
 #include "report/steady_repeats.h"
 
 namespace korvane::ui {
@@ -20,12 +21,16 @@ namespace korvane::ui {
 class UnattendedRun final : public IGoObserver {
  public:
   // history: the observer the window had otherwise, may be null.
-  UnattendedRun(const CommandLine& command, ConsoleOutput& console, HistoryKeeper* history);
+  // resultsServer: the ResultsServer setting, where /upload posts by default.
+  UnattendedRun(const CommandLine& command, ConsoleOutput& console, HistoryKeeper* history,
+                const std::wstring& resultsServer);
   ~UnattendedRun() override;
   UnattendedRun(const UnattendedRun&) = delete;
   UnattendedRun& operator=(const UnattendedRun&) = delete;
 
-  // Sets the boxes and the repeat count, shows the window and presses Go.
+  // Shows the window with the boxes and the repeat count of the command
+  // line, and presses Go with the command line's request: the areas asked
+  // for whose library is there.
   void Start(Form1& form);
   // A start that failed (Form_Load): says why on the console.
   void Failed(const std::wstring& why);
@@ -34,12 +39,16 @@ class UnattendedRun final : public IGoObserver {
   StepTimes ExpectedStepTimes() override;
   IUntilSteady* UntilSteady() override { return steady_.get(); }
   void GoEnded(GoOutcome outcome, const GoRecord& record, const ResultsModel& model,
-               const IFormView& view) override;
+               const RunRequest& request) override;
 
  private:
   bool WriteFileWhole(const std::wstring& path, const std::string& bytes);
+  // Posts the results; the outcome goes into `results`.
+  void Upload(RunResults& results, const GoRecord& record);
 
   CommandLine command_;
+  AreaSet runs_;  // the areas asked for that can run: the Go's selection
+  std::wstring resultsServer_;
   ConsoleOutput& console_;
   HistoryKeeper* next_;
   Form1* form_ = nullptr;

@@ -39,7 +39,14 @@ const report = fs.readFileSync(stdout, 'utf8');
 const check = (ok, what) => { if (!ok) { console.error('mismatch: ' + what); process.exit(1); } };
 check(d.schema === 'korvane-run-1' && d.exitCode === 0 && d.repeats === 2 && !d.stopped, 'header');
 check(d.areas.map(a => a.name).join() === 'cpu,memory', 'areas');
-check(rows[0].join() === 'kind,area,name,unit,mean,spread,run1,run2', 'csv header');
+check(rows[0].join() ===
+      'kind,area,name,unit,mean,spread,run1,run2,otherLoad,quiet,detailUnit,started,exitCode',
+      'csv header');
+check(rows.slice(1).every(r => r.length >= 13 && r[r.length - 2] === d.started && r[r.length - 1] === '0'),
+      'every row: the run start and exit code');
+check(d.program.version.length > 0 && d.components.find(c => c.name === 'KV98').version !== '' &&
+      /^[+-]\d\d:\d\d$/.test(d.timeZone) && d.areas.every(a => a.secondsPerRepeat > 0) &&
+      d.areas.every(a => a.details.every(x => typeof x.unit === 'string')), 'lab records');
 let figures = 0, allQuiet = true;
 for (const area of d.areas) {
   check(area.measured && area.failed.length === 0, area.name + ' measured');
@@ -153,6 +160,77 @@ JS
     grep -q 'Skipped 1 damaged' "$out/stdout.txt" || fail "no note of the damaged record"
     grep -q '1 damaged record was skipped.' "$historypage" || fail "no note on the page"
     [ "$(grep -c '<circle' "$historypage")" = 2 ] || fail "the chart should have two points now"
+    ;;
+  run_no_display)
+    # No display can be opened: under Wine the desktop process gives the
+    # program no display driver and its first window fails. The start says
+    # so with the platform's reason and exits 7 ("could not start"), not 1
+    # ("an area failed"), and writes nothing.
+    n=900
+    while [ -e "/tmp/.X11-unix/X$n" ] || [ -e "/tmp/.X$n-lock" ]; do n=$((n + 1)); done
+    DISPLAY=":$n" run /run /tests:system /repeat:1 "/json:$json"
+    [ "$rc" = 7 ] || { cat "$out/stdout.txt" >&2; fail "exit code $rc, not 7"; }
+    grep -q '^Korvane could not start: its window could not be made: .' "$out/stdout.txt" ||
+      { cat "$out/stdout.txt" >&2; fail "no reason given"; }
+    [ ! -e "$out/out.json" ] || fail "a JSON was written"
+    ;;
+  run_upload)
+    # /upload to a stand-in results server (Node, on a free port): the page's
+    # form and the gauge are posted, the result's address is printed and in
+    # the JSON. With the server gone: exit 6, and the page, JSON, CSV and
+    # history record are all there.
+    node - "$out" <<'JS' >"$out/server.txt" 2>&1 &
+const fs = require('fs'), http = require('http'), out = process.argv[2];
+const server = http.createServer((req, res) => {
+  let body = '';
+  req.on('data', d => body += d.toString('latin1'));
+  req.on('end', () => {
+    fs.writeFileSync(out + '/posted.txt', req.method + ' ' + req.url + ' ' +
+                     req.headers['content-type'] + '\n' + body);
+    res.writeHead(303, {Location: '/results/42'}); res.end();
+  });
+});
+server.listen(0, '127.0.0.1', () => fs.writeFileSync(out + '/port.txt', String(server.address().port)));
+JS
+    server_pid=$!
+    for _ in $(seq 1 100); do [ -s "$out/port.txt" ] && break; sleep 0.1; done
+    port="$(cat "$out/port.txt")" || fail "no stand-in server"
+    history="$userdir/AppData/Local/Korvane/History.txt"
+    run /run /tests:memory /repeat:1 "/upload:127.0.0.1:$port" "/json:$json" "/csv:$csv"
+    kill "$server_pid"; wait "$server_pid" 2>/dev/null
+    [ "$rc" = 0 ] || { cat "$out/stdout.txt" >&2; fail "exit code $rc, not 0"; }
+    grep -q "^Uploaded: http://127.0.0.1:$port/results/42" "$out/stdout.txt" || fail "no address"
+    node - "$out/out.json" "$out/posted.txt" <<'JS' || fail "upload"
+const fs = require('fs');
+const d = JSON.parse(fs.readFileSync(process.argv[2], 'utf8'));
+const [head, body] = fs.readFileSync(process.argv[3], 'latin1').split('\n');
+const check = (ok, what) => { if (!ok) { console.error('mismatch: ' + what); process.exit(1); } };
+check(d.upload.status === 'stored' && d.upload.httpStatus === 303 &&
+      d.upload.url.endsWith('/results/42'), 'json upload');
+check(head === 'POST /Offline.asp application/x-www-form-urlencoded', 'request ' + head);
+const fields = body.split('&').map(p => p.split('=')[0]);
+check(fields[0] === 'Action' && fields[1] === 'timestamp' && fields.includes('MemAccessSpeed'),
+      'page fields ' + fields.slice(0, 4));
+check(fields.slice(-5).join() === 'checksum,GaugeProcessors,GaugeOtherLoad,GaugeQuiet,GaugeBusy',
+      'gauge fields ' + fields.slice(-5));
+const quiet = /GaugeQuiet=(True|False)/.exec(body)[1];
+check((quiet === 'True') === d.quiet, 'GaugeQuiet agrees with the JSON');
+JS
+    # The server gone (its port closed): the upload fails, nothing is lost.
+    rm -f "$out/out.json" "$out/out.csv" "$(page_of)"
+    before=$(grep -c '^KVH1 ' "$history" 2>/dev/null || true)
+    run /run /tests:memory /repeat:1 "/upload:127.0.0.1:$port" "/json:$json" "/csv:$csv"
+    [ "$rc" = 6 ] || { cat "$out/stdout.txt" >&2; fail "server down: exit code $rc, not 6"; }
+    grep -q "^Upload to http://127.0.0.1:$port/Offline.asp failed: " "$out/stdout.txt" ||
+      fail "no reason printed"
+    [ -f "$(page_of)" ] && [ -s "$out/out.csv" ] || fail "page or CSV missing"
+    [ "$(grep -vc $',6\r$' "$out/out.csv")" = 1 ] || fail "the CSV rows do not carry exit code 6"
+    [ "$(grep -c '^KVH1 ' "$history")" = $((${before:-0} + 1)) ] || fail "no history record"
+    node -e '
+const d = JSON.parse(require("fs").readFileSync(process.argv[1], "utf8"));
+if (!(d.exitCode === 6 && d.upload.status.length > 0 && d.upload.status !== "stored" &&
+      d.areas[0].figures.length === 1)) { console.error(JSON.stringify(d.upload)); process.exit(1); }
+' "$out/out.json" || fail "server down: json"
     ;;
   *) fail "unknown case $case_name" ;;
 esac

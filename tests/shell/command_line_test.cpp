@@ -46,8 +46,8 @@ TEST(CommandLineTest, ModesAndValues) {
     EXPECT_EQ(parsed.mode, c.mode);
     if (c.mode != Mode::Run && c.mode != Mode::History) continue;
     std::wstring areas;
-    for (int k = 0; k <= 7; ++k) {
-      if (parsed.areas[k]) areas += static_cast<wchar_t>(L'0' + k);
+    for (const AreaRow& row : Areas()) {
+      if (parsed.areas.Selected(row.area)) areas += static_cast<wchar_t>(L'0' + BoxOf(row.area));
     }
     EXPECT_EQ(areas, c.areas);
     EXPECT_EQ(parsed.repeat, c.repeat);
@@ -100,7 +100,7 @@ TEST(CommandLineTest, BadArgumentsSayWhat) {
       {{L"/run", L"/tests:"}, L"Unknown test list: "},
       {{L"/run", L"/tests:cpu,"}, L"Unknown test list: cpu,"},
       {{L"/run", L"/json:"}, L"Unknown argument: /json:"},
-      {{L"/json:x.json"}, L"/tests, /repeat, /json and /csv need /run"},
+      {{L"/json:x.json"}, L"/tests, /repeat, /json, /csv and /upload need /run"},
       {{L"/run", L"/history"}, L"/run and /history cannot go together"},
       {{L"/history", L"/repeat:2"}, L"/history takes no other argument"},
       {{L"run"}, L"Unknown argument: run"},

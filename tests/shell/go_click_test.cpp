@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <functional>
+#include <iterator>
 #include <initializer_list>
 #include <string>
 #include <vector>
@@ -31,7 +32,7 @@ class GoClickTest : public ::testing::Test {
     model.bDirect3D = kTrue;
   }
 
-  GoOutcome Go() { return Go_Click(view, model, report, modules); }
+  GoOutcome Go() { return Go_Click(view, model, report, modules, RequestFromControls(view)); }
 
   // The log reduced to pauses before areas, status texts and the collectors
   // that ran, each collector known by its first engine call.
@@ -248,7 +249,8 @@ TEST_F(GoClickTest, AGoUntilSteadyEndsAsAGoOfTheRepeatsItNeeded) {
   SteadyAt rule(3);
   GoRecord record;
   record.untilSteady = &rule;
-  EXPECT_EQ(Go_Click(view, model, report, modules, &record), GoOutcome::Finished);
+  EXPECT_EQ(Go_Click(view, model, report, modules, RequestFromControls(view), &record),
+            GoOutcome::Finished);
   EXPECT_EQ(rule.asked, (std::vector<int>{2, 3}));  // none after the first repeat
   EXPECT_EQ(rule.lastSeen, (RunVector{0, 1, 2, 3, 0, 0, 0, 0, 0, 0, 0}));
   EXPECT_TRUE(record.endedSteady);
@@ -262,7 +264,7 @@ TEST_F(GoClickTest, AGoUntilSteadyEndsAsAGoOfTheRepeatsItNeeded) {
   SteadyAt never(100);
   record.untilSteady = &never;
   view.spinner = 4;
-  Go_Click(view, model, report, modules, &record);
+  Go_Click(view, model, report, modules, RequestFromControls(view), &record);
   EXPECT_EQ(never.asked, (std::vector<int>{2, 3}));
   EXPECT_FALSE(record.endedSteady);
   EXPECT_EQ(record.finishedRuns, 4);
@@ -322,6 +324,25 @@ TEST_F(GoClickTest, BoxToggledDuringTheGoChangesLaterVisits) {
 }
 
 // The window being destroyed while the Go is inside a yield: the Go stops
+
+// A request of its own (the command line's): its areas and repeat count
+// decide the Go, whatever the boxes and the spinner show meanwhile.
+TEST_F(GoClickTest, RequestOfItsOwnIsRunNotTheControls) {
+  view.SelectAreas({1, 3});
+  view.spinner = 9;
+  AreaSet areas;
+  areas.Set(Area::Cpu, true);
+  areas.Set(Area::Disk, true);
+  view.onYield = [this](int) {
+    view.checks[7] = CheckState::Unchecked;  // a box toggled meanwhile changes nothing
+    return true;
+  };
+  Go_Click(view, model, report, modules, RunRequest{&areas, 2});
+  EXPECT_EQ(Visits(),
+            (Log{L"pause", L"CPU test 1", L"DoCPU", L"pause", L"Disk test 1", L"DoDisk", L"pause",
+                 L"CPU test 2", L"DoCPU", L"pause", L"Disk test 2", L"DoDisk", L"Tests complete"}));
+  EXPECT_EQ(model.dhrys.size(), 4u);
+}
 // there and touches nothing afterwards, whichever yield it was.
 TEST_F(GoClickTest, WindowClosedInAYieldStopsTheGo) {
   // Yields of a one-run CPU Go: 1 after disabling Go, 2 before the pause,
@@ -345,7 +366,8 @@ TEST_F(GoClickTest, WindowClosedInAYieldStopsTheGo) {
       return false;
     };
 
-    EXPECT_EQ(Go_Click(closingView, closingModel, closingReport, closingModules),
+    EXPECT_EQ(Go_Click(closingView, closingModel, closingReport, closingModules,
+                       RequestFromControls(closingView)),
               GoOutcome::WindowClosed);
 
     ASSERT_FALSE(closingLog->entries().empty());
@@ -366,7 +388,9 @@ struct StopCase {
     engine.AnswerInTurn(L"CpuTest.IntegerTest", {1.0, 2.0, 3.0});
     engine.AnswerInTurn(L"MemoryTest.AccessTest", {10.0, 20.0, 30.0});
   }
-  GoOutcome Go() { return Go_Click(view, model, report, modules, &timing); }
+  GoOutcome Go() {
+    return Go_Click(view, model, report, modules, RequestFromControls(view), &timing);
+  }
 
   std::shared_ptr<CallLog> log = std::make_shared<CallLog>();
   FakeEngine engine;
@@ -411,7 +435,11 @@ TEST(GoClickStopTest, StopInALaterRepeatReportsTheFinishedRepeats) {
     EXPECT_EQ(stopped.model.cachedSpeed, reference.model.cachedSpeed);
     EXPECT_EQ(stopped.model.IDCPU, reference.model.IDCPU);
     EXPECT_EQ(stopped.timing.finishedRuns, c.finished);
-    EXPECT_EQ(stopped.view.status, L"Tests complete");
+    // The window says the Go stopped and how many repeats it kept; the Go
+    // that ran to its end keeps the window's own words.
+    EXPECT_EQ(stopped.view.status,
+              L"Tests stopped after " + std::to_wstring(c.finished) + L" of 3 repeats");
+    EXPECT_EQ(reference.view.status, L"Tests complete");
     EXPECT_EQ(stopped.log->Only({L"report."}), reference.log->Only({L"report."}));
     EXPECT_TRUE(stopped.view.goEnabled);
     EXPECT_FALSE(stopped.view.busy);
@@ -470,20 +498,49 @@ TEST(GoClickProgressTest, AdvancesByExpectedStepTimes) {
 
   c.Go();
 
-  // Pause 5, CPU 10, pause 5, memory 20: 40 s in all.
-  const std::vector<std::pair<double, double>> expected = {
-      {0, 40}, {5 / 40.0, 35}, {15 / 40.0, 25}, {20 / 40.0, 20}, {0.99, 0}, {1, 0}};
-  ASSERT_EQ(c.view.progress.size(), expected.size() + 1);
-  for (size_t i = 0; i < expected.size(); ++i) {
+  // Pause 5, CPU 10, pause 5, memory 20: 40 s in all. Each visit names its
+  // area and repeat as it begins (its pause counts to it).
+  const struct {
+    double fraction, left;
+    int area;
+  } expected[] = {{0, 40, 0},         {0, 40, 2},         {5 / 40.0, 35, 2}, {15 / 40.0, 25, 2},
+                  {15 / 40.0, 25, 6}, {20 / 40.0, 20, 6}, {0.99, 0, 6},      {1, 0, 0}};
+  ASSERT_EQ(c.view.progress.size(), std::size(expected) + 1);
+  for (size_t i = 0; i < std::size(expected); ++i) {
     SCOPED_TRACE(i);
     EXPECT_TRUE(c.view.progress[i].running);
-    EXPECT_DOUBLE_EQ(c.view.progress[i].fraction, expected[i].first);
-    EXPECT_DOUBLE_EQ(c.view.progress[i].secondsLeft, expected[i].second);
+    EXPECT_DOUBLE_EQ(c.view.progress[i].fraction, expected[i].fraction);
+    EXPECT_DOUBLE_EQ(c.view.progress[i].secondsLeft, expected[i].left);
+    EXPECT_EQ(c.view.progress[i].area, expected[i].area);
+    if (expected[i].area != 0) EXPECT_EQ(c.view.progress[i].run, 1);
   }
+  EXPECT_EQ(ProgressText(c.view.progress[2]), L"Repeat 1 of 1 \u00B7 CPU \u00B7 about 35 s left");
   EXPECT_FALSE(c.view.progress.back().running);
   EXPECT_DOUBLE_EQ(c.timing.measured.area[2], 1.5);
   EXPECT_DOUBLE_EQ(c.timing.measured.area[6], 1.5);
   EXPECT_DOUBLE_EQ(c.timing.measured.area[3], 99);
+}
+
+// The bar's and the taskbar's tool tip: the repeat, the area and the time left.
+TEST(GoClickProgressTest, ProgressTextNamesRepeatAreaAndTimeLeft) {
+  const struct {
+    const char* name;
+    GoProgress progress;
+    std::wstring text;
+  } cases[] = {
+      {"in a visit",
+       {true, 0.4, 20, 2, 3, 4},
+       L"Repeat 2 of 3 \u00B7 OpenGL \u00B7 about 20 s left"},
+      {"minutes left",
+       {true, 0.1, 125, 1, 3, 7},
+       L"Repeat 1 of 3 \u00B7 Disk \u00B7 about 2 min 5 s left"},
+      {"before the first visit", {true, 0, 40, 0, 3, 0}, L"About 40 s left"},
+      {"ended", {false, 0, 0, 3, 3, 7}, L""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(ProgressText(c.progress), c.text);
+  }
 }
 
 }  // namespace

@@ -96,9 +96,13 @@ void HttpServer::Run() {
   for (auto& t : threads) t.join();
 }
 
+// The posted work holds the state weakly: when Run has returned it never
+// runs, and a strong reference in the I/O context the state owns would keep
+// the state alive for good.
 void HttpServer::Stop() {
-  auto s = state_;
-  net::post(s->io, [s] {
+  net::post(state_->io, [weak = std::weak_ptr<State>(state_)] {
+    const auto s = weak.lock();
+    if (!s) return;
     std::vector<std::shared_ptr<Session>> open;
     {
       std::lock_guard<std::mutex> lock(s->mutex);

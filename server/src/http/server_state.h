@@ -32,16 +32,19 @@ struct HttpServer::State {
   const ErrorPage errorPage;
   const HttpLimits limits;
   const AccessLog log;
-  boost::asio::io_context io;
-  std::optional<boost::asio::ip::tcp::acceptor> acceptor;
-  std::optional<boost::asio::steady_timer> acceptRetry;
-  boost::asio::thread_pool workers;
 
-  mutable std::mutex mutex;  // guards what follows
+  mutable std::mutex mutex;  // guards the four that follow
   std::size_t open = 0;
   std::map<std::string, std::size_t> perAddress;
   std::unordered_map<Session*, std::weak_ptr<Session>> sessions;
   bool stopping = false;
+
+  // Declared after what a session's destructor uses (Release), so that the
+  // sessions still held by queued work go while those are alive.
+  boost::asio::io_context io;
+  std::optional<boost::asio::ip::tcp::acceptor> acceptor;
+  std::optional<boost::asio::steady_timer> acceptRetry;
+  boost::asio::thread_pool workers;
 
   bool Trusted(const std::string& address) const {
     return std::find(limits.trustedProxies.begin(), limits.trustedProxies.end(), address) !=

@@ -9,6 +9,7 @@
 
 #include "http/forwarded.h"
 #include "http/framing.h"
+#include "http/gzip.h"
 #include "http/standard_headers.h"
 #include "http/wire.h"
 
@@ -204,6 +205,7 @@ void Session::Handle() {
       res = Response();
       res.status = 500;
     }
+    CompressForClient(*req, res);
     net::post(self->stream_.get_executor(),
               [self, req, keepAlive, http10, res = std::move(res)]() mutable {
                 self->Answer(*req, std::move(res), keepAlive, http10);

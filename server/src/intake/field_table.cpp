@@ -104,6 +104,12 @@ const std::vector<FieldRule> kFields = {
     {"uncachedDetails", 7, K::kSingle, 18, false},
     {"DiskDescriptions", 7, K::kText, 18, false},
     {"checksum", 0, K::kHex, 1, true},
+    // The busy-machine gauge a command-line upload adds; outside the
+    // checksum and checked on its own (gauge.h).
+    {"GaugeProcessors", 0, K::kText, 1, false},
+    {"GaugeOtherLoad", 0, K::kText, 1, false},
+    {"GaugeQuiet", 0, K::kText, 1, false},
+    {"GaugeBusy", 0, K::kText, 1, false},
 };
 
 }  // namespace

@@ -8,6 +8,7 @@
 
 #include "intake/checksum.h"
 #include "intake/field_table.h"
+#include "intake/gauge.h"
 #include "intake/number_text.h"
 #include "intake/personal_data.h"
 #include "intake/plausible.h"
@@ -204,6 +205,8 @@ std::variant<Submission, Refusal> ReadSubmission(std::vector<FormField> fields, 
   }
   const bool verifiable = match == ChecksumMatch::kMatches;
   if (auto problem = ImplausibleField(fields)) return Refusal{422, std::move(*problem)};
+  auto gauge = ReadGauge(fields);
+  if (auto* problem = std::get_if<std::string>(&gauge)) return Refusal{400, std::move(*problem)};
 
   Submission s;
   for (int i = 0; i < kFigureCount; ++i) {
@@ -226,6 +229,7 @@ std::variant<Submission, Refusal> ReadSubmission(std::vector<FormField> fields, 
   s.facts.videoBpp = IntegerOf(first, "vidbpp");
   s.checksum = checksum;
   s.verifiable = verifiable;
+  s.busy = std::get<Gauge>(gauge).Busy();
   s.fields = std::move(fields);
   // Only now: the checksum was verified on the fields as they were posted.
   DropPersonalData(s);

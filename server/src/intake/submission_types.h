@@ -59,6 +59,16 @@ struct Submission {
   // facts enter the checksum unseen. Stored and shown, marked, and left out
   // of every median, percentile and ranking.
   bool verifiable = true;
+  // The busy-machine gauge of a command-line upload said other programs
+  // kept the machine busy while it measured (GaugeQuiet False): stored and
+  // shown, marked, and left out of every median, percentile and ranking,
+  // since its figures measure the other programs as much as the machine.
+  bool busy = false;
+  // A post that repeats the machine facts and every figure of a result
+  // stored at or after this time of receipt ("YYYY-MM-DDTHH:MM:SSZ") is not
+  // stored again and answers that result's id, whatever its time stamp.
+  // Empty (imports, benchmarks, tests): no repeat is looked for.
+  std::string repeatSince;
 };
 
 struct Refusal {

@@ -1,6 +1,7 @@
 // A list's query written as one statement.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -19,7 +20,28 @@ struct FindStatement {
 // them) is read through its own index instead; the other filters are then
 // written so that no index serves them (`|| ''`), which keeps both
 // databases from guessing otherwise.
-FindStatement FindStatementOf(const ResultQuery& q, const Columns& columns);
+// `also` is a further condition on the results (`r`).
+FindStatement FindStatementOf(const ResultQuery& q, const Columns& columns,
+                              const std::string& also = std::string());
+
+// The part of a list sorted by a measure that has no value of it, in the
+// order of the ids (the list's direction), after q.after when that lies in
+// this part.
+FindStatement MissingStatementOf(const ResultQuery& q, const Columns& columns);
+
+// How many results a list holds: known from the names' counts when one kind
+// of name filters alone and the store keeps no busy machines' results apart
+// (`known`), nothing to read for the whole store (`sql` empty), else one
+// count of at most `cap` + 1 rows through the fewest-holding filter's index.
+struct CountStatement {
+  struct Known {
+    int64_t count = 0;
+  };
+  std::optional<Known> known;
+  std::string sql;
+  std::vector<SqlValue> params;
+};
+CountStatement CountStatementOf(const ResultQuery& q, const Columns& columns, int64_t cap);
 
 // Runs it: each row a result and, last, the sorted measure's value.
 std::vector<FoundResult> RunFind(SqlConnection& c, const Columns& columns,

@@ -121,6 +121,7 @@ void FillNewFigures(SqlConnection& c) {
     const int first = 8;  // the figures versions 1 and 2 stored
     Columns version8;
     version8.verifiable = false;
+    version8.busy = false;
     SharedCounts counts;
     for (int64_t after = 0;;) {
       const auto rows = c.Query("SELECT " + ResultColumns(version8) +
@@ -153,7 +154,7 @@ void FillNewFigures(SqlConnection& c) {
         p.push_back(r.id);
         c.Query("UPDATE results SET " + set + " WHERE id = $" + std::to_string(p.size()), p);
         InsertMeasures(c, r.id, r.submission.facts.cpuName, r.submission.facts.videoBoard,
-                       MeasuresOf(r.submission), first, counts);
+                       MeasuresOf(r.submission), first, counts, std::string());
       }
     }
     counts.Write(c);

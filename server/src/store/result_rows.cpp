@@ -24,6 +24,7 @@ std::string ResultColumns(const Columns& set, const std::string& prefix) {
   if (set.serialSent) columns += ", " + prefix + "psn_sent";
   if (set.digest) columns += ", " + prefix + "digest";
   if (set.verifiable) columns += ", " + prefix + "verifiable";
+  if (set.busy) columns += ", " + prefix + "busy";
   return columns;
 }
 
@@ -62,7 +63,32 @@ StoredResult ResultOf(const SqlRow& row, const Columns& set) {
     ++next;
   }
   if (set.verifiable) s.verifiable = AsInt(row[next++]) != 0;
+  if (set.busy) s.busy = AsInt(row[next++]) != 0;
   return r;
+}
+
+std::string HasMeasureCondition(const Columns& set, int measure, const std::string& prefix) {
+  const auto has = [&](int figure) {
+    if (figure >= set.figures) return std::string("1 = 0");
+    return "coalesce(" + prefix + kFigureColumns[figure] + ", 0) > 0";
+  };
+  std::string condition;
+  if (measure < kFigureCount) {
+    condition = has(measure);
+  } else {
+    // Every area by one of its figures, as ScoreOf counts them.
+    for (int a = 0; a < kAreaCount; ++a) {
+      std::string any;
+      for (int i = 0; i < kFigureCount; ++i) {
+        if (static_cast<int>(Figures()[static_cast<std::size_t>(i)].area) != a) continue;
+        any += (any.empty() ? "" : " OR ") + has(i);
+      }
+      condition += std::string(condition.empty() ? "(" : " AND (") + any + ")";
+    }
+  }
+  if (set.verifiable) condition += " AND " + prefix + "verifiable = 1";
+  if (set.busy) condition += " AND " + prefix + "busy = 0";
+  return condition;
 }
 
 void WholeNames(Submission& s) {

@@ -65,13 +65,15 @@ Score ScoreOf(const std::array<std::optional<double>, kFigureCount>& figures) {
     ++score.areasMeasured;
   }
   if (weights > 0) score.overall = kReferenceScore * std::exp(weighted / weights);
+  score.full = score.areasMeasured == kAreaCount;
   return score;
 }
 
 Measures MeasuresOf(const Submission& s) {
   Measures m;
   for (std::size_t i = 0; i < kFigureCount; ++i) m[i] = s.figures[i];
-  m[kScoreMeasure] = ScoreOf(s.figures).overall;
+  const Score score = ScoreOf(s.figures);
+  if (score.full) m[kScoreMeasure] = score.overall;
   return m;
 }
 

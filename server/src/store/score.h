@@ -29,16 +29,25 @@ struct Score {
   std::optional<double> overall;  // none when no area measured anything
   std::array<std::optional<double>, kAreaCount> areas;
   int areasMeasured = 0;
+  // Every area measured: only such a score is ranked. One of fewer areas
+  // weighs only those, so a Go of memory and disk alone would rank above
+  // any machine that ran everything.
+  bool full = false;
 };
 
 // From the figures a result holds; an area counts when it measured at least
-// one of its figures, and scores over those it measured.
+// one of its figures, and scores over those it measured. A figure that does
+// not apply on a machine (a device score of -3, no second adapter) leaves
+// its area measured by the others.
 Score ScoreOf(const std::array<std::optional<double>, kFigureCount>& figures);
 
 // What pages, lists and the store rank: the headline figures and, last, the score.
 constexpr int kScoreMeasure = kFigureCount;
 constexpr int kMeasureCount = kFigureCount + 1;
 using Measures = std::array<std::optional<double>, kMeasureCount>;
+// The figures it measured and the score of a full Go: a partial Go's score
+// is shown on its page but is no measure, so it enters no standing,
+// ranking or sort by score.
 Measures MeasuresOf(const Submission& submission);
 
 // The name a measure goes by in addresses and exports: the figure's form

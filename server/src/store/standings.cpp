@@ -51,7 +51,8 @@ double Percentile(int64_t less, int64_t equal, int64_t count) {
          static_cast<double>(count);
 }
 
-std::vector<const GroupBins*> Contenders(const std::vector<GroupBins>& groups, int limit) {
+std::vector<const GroupBins*> Contenders(const std::vector<GroupBins>& groups, int limit,
+                                         int minCount) {
   struct Bounds {
     const GroupBins* group;
     int lowBin, highBin;  // of the two middle values
@@ -59,6 +60,7 @@ std::vector<const GroupBins*> Contenders(const std::vector<GroupBins>& groups, i
   std::vector<Bounds> bounds;
   bounds.reserve(groups.size());
   for (const GroupBins& g : groups) {
+    if (g.key.empty() || g.count < minCount) continue;
     bounds.push_back({&g, BinAtRank(g.bins, (g.count - 1) / 2), BinAtRank(g.bins, g.count / 2)});
   }
   std::sort(bounds.begin(), bounds.end(),

@@ -47,10 +47,13 @@ struct GroupBins {
 };
 
 // The groups that can be among the first `limit` by median, told by their
-// bins alone: a group whose median's upper bin lies below the limit-th
-// highest lower bin cannot. All of them when `limit` is 0 or less or the
-// groups are no more than `limit`.
-std::vector<const GroupBins*> Contenders(const std::vector<GroupBins>& groups, int limit);
+// bins alone: only a group with a name and at least `minCount` values
+// ranks (a median of one or two results says little of a CPU or board, and
+// an empty name is none), and of those, one whose median's upper bin lies
+// below the limit-th highest lower bin cannot. All that rank when `limit`
+// is 0 or less or they are no more than `limit`.
+std::vector<const GroupBins*> Contenders(const std::vector<GroupBins>& groups, int limit,
+                                         int minCount = 1);
 
 // Highest median first (equal ones by key), at most `limit`.
 void RankByMedian(std::vector<GroupMedian>& ranked, int limit);

@@ -20,6 +20,15 @@ struct StoreError : std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
+// The connection to the database broke (its server restarted, the network
+// dropped). `outcomeUnknown`: it broke while a commit was on its way, so the
+// transaction may have committed; a statement that broke earlier did not.
+struct ConnectionLost : StoreError {
+  ConnectionLost(const std::string& what, bool unknown)
+      : StoreError(what), outcomeUnknown(unknown) {}
+  bool outcomeUnknown;
+};
+
 struct StoredResult {
   int64_t id = 0;
   std::string receivedAt;  // UTC, "YYYY-MM-DDTHH:MM:SSZ"
@@ -39,6 +48,8 @@ struct Standing {
   double median = 0;      // of the group's values
   double percentile = 0;  // 0 .. 100: share below the value, half of those equal to it
   BinCounts bins;
+  int64_t less = 0;   // values below it
+  int64_t equal = 0;  // values equal to it
 };
 
 // For each measure (headline figure or score), its standing among all
@@ -69,18 +80,46 @@ struct ResultQuery {
   std::string from, to;  // time of receipt, "YYYY-MM-DDTHH:MM:SSZ": from <= t < to; empty: open
   int sort = -1;         // a measure, or -1: newest first
   bool ascending = false;
-  // Keyset paging: the results after this one in the list's order.
+  // Keyset paging: the results after this one in the list's order. A list
+  // sorted by a measure holds the results without a value of it after the
+  // others, in the order of their ids (`missing`).
   struct Cursor {
     int64_t id = 0;
     double value = 0;  // its value of the sorted measure
+    bool missing = false;
   };
   std::optional<Cursor> after;
+  // The rows before `after` in the list's order instead, still answered in
+  // that order: the page before a page.
+  bool reverse = false;
   int limit = 50;
+  // Results of a busy machine too (see Submission::busy).
+  bool withBusy = false;
 };
 struct FoundResult {
   StoredResult result;   // no fields
   double sortValue = 0;  // the sorted measure's value as stored (0 when newest first)
+  bool missing = false;  // without a value of the sorted measure: after those with one
+  ResultQuery::Cursor Cursor() const { return {result.id, sortValue, missing}; }
 };
+
+// A group's bins by month of receipt are figure_bins rows of the group's
+// scope plus kTrendScopeOffset (3 a CPU's, 4 a board's), keyed by TrendKey.
+constexpr int kTrendScopeOffset = 2;
+// The name's key, "@" and the month, "YYYY-MM": the month is always its
+// last 7 characters, so no name can pose as another's month.
+inline std::string TrendKey(const std::string& key, const std::string& month) {
+  return key + "@" + month;
+}
+
+// A group's median of a measure in one month of receipt, from its bins: the
+// middle of the median's bin, so within 0.5 % of the exact median.
+struct TrendPoint {
+  std::string month;  // "YYYY-MM"
+  int64_t count = 0;
+  double median = 0;
+};
+using Trends = std::array<std::vector<TrendPoint>, kMeasureCount>;  // each by month
 
 // One group ranked by its median of a measure.
 struct GroupMedian {

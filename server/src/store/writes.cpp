@@ -2,7 +2,9 @@
 #include "store/writes.h"
 
 #include <algorithm>
+#include <optional>
 
+#include "intake/repeat_key.h"
 #include "store/name_key.h"
 #include "store/statements.h"
 #include "store/transaction.h"
@@ -36,7 +38,25 @@ std::vector<SqlValue> ResultValues(const Columns& columns, const Submission& s,
     p.push_back(s.digest.empty() ? SqlValue(std::monostate{}) : SqlValue(s.digest));
   }
   if (columns.verifiable) p.push_back(int64_t{s.verifiable ? 1 : 0});
+  if (columns.busy) {
+    p.push_back(int64_t{s.busy ? 1 : 0});
+    p.push_back(RepeatKey(s));
+  }
   return p;
+}
+
+// The result stored since s.repeatSince that `s` repeats (the same facts and
+// figures), if any; under the dialect's repeat lock, so that of two repeats
+// posted at once the second finds the first.
+std::optional<int64_t> StoredRepeat(SqlConnection& c, const Columns& columns, const Submission& s) {
+  if (!columns.busy || s.repeatSince.empty()) return std::nullopt;
+  const std::string key = RepeatKey(s);
+  if (c.Dialect().repeatLock != nullptr) c.Query(c.Dialect().repeatLock, {key});
+  const auto stored = c.Query(
+      "SELECT id FROM results WHERE repeat_key = $1 AND received_at >= $2 ORDER BY id LIMIT 1",
+      {key, s.repeatSince});
+  if (stored.empty()) return std::nullopt;
+  return AsInt(stored[0][0]);
 }
 
 // The fields in batches of rows per statement.
@@ -79,10 +99,25 @@ void SharedCounts::Write(SqlConnection& c) const {
              " ON CONFLICT (kind, name) DO UPDATE SET count = names.count + excluded.count", rows);
 }
 
+bool CountsFolded(const SqlDialect& d, const Columns& columns) {
+  return !d.singleWriter && columns.resultIndex;
+}
+
+void EndCounts(SqlConnection& c, const Columns& columns, const SharedCounts& counts) {
+  if (CountsFolded(c.Dialect(), columns)) return;
+  counts.Write(c);
+  c.Query(
+      "UPDATE store_state SET value = (SELECT coalesce(max(id), 0) FROM results) WHERE name = "
+      "'counted'",
+      {});
+}
+
 int64_t InsertResult(SqlConnection& c, const Columns& columns, const Submission& s,
                      const std::string& receivedAt, SharedCounts& counts) {
+  if (const auto repeated = StoredRepeat(c, columns, s)) return *repeated;
   const std::vector<SqlValue> p = ResultValues(columns, s, receivedAt);
-  const std::string names = ResultColumns(columns).substr(4);  // without "id, "
+  const std::string names =
+      ResultColumns(columns).substr(4) + (columns.busy ? ", repeat_key" : "");  // without "id, "
   std::string placeholders;
   for (std::size_t i = 1; i <= p.size(); ++i) {
     placeholders += (i > 1 ? ", $" : "$") + std::to_string(i);
@@ -108,12 +143,13 @@ int64_t InsertResult(SqlConnection& c, const Columns& columns, const Submission&
     // An older schema: its eight figures only, as its server stored them.
     Measures eight{};
     for (std::size_t i = 0; i < 8; ++i) eight[i] = s.figures[i];
-    InsertMeasures(c, id, cpu, video, eight, 0, counts);
+    InsertMeasures(c, id, cpu, video, eight, 0, counts, std::string());
     return id;
   }
-  // A result that cannot be verified is kept and shown, but no median,
-  // percentile, chart or ranking counts it.
-  if (s.verifiable) InsertMeasures(c, id, cpu, video, MeasuresOf(s), 0, counts);
+  // A result that cannot be verified, or of a busy machine, is kept and
+  // shown, but no median, percentile, chart or ranking counts it.
+  if (s.verifiable && !s.busy)
+    InsertMeasures(c, id, cpu, video, MeasuresOf(s), 0, counts, receivedAt.substr(0, 7));
   counts.AddName(NameKind::kCpu, cpu);
   counts.AddName(NameKind::kVideo, video);
   counts.AddName(NameKind::kOs, NameKey(f.os));
@@ -121,7 +157,8 @@ int64_t InsertResult(SqlConnection& c, const Columns& columns, const Submission&
 }
 
 void InsertMeasures(SqlConnection& c, int64_t id, const std::string& cpu, const std::string& video,
-                    const Measures& measures, int first, SharedCounts& counts) {
+                    const Measures& measures, int first, SharedCounts& counts,
+                    const std::string& month) {
   std::vector<std::vector<SqlValue>> rows;
   for (int i = first; i < kMeasureCount; ++i) {
     const auto& value = measures[static_cast<std::size_t>(i)];
@@ -132,6 +169,10 @@ void InsertMeasures(SqlConnection& c, int64_t id, const std::string& cpu, const 
     counts.AddBin(0, std::string(), i, bin);
     counts.AddBin(1, cpu, i, bin);
     counts.AddBin(2, video, i, bin);
+    if (!month.empty()) {
+      counts.AddBin(1 + kTrendScopeOffset, TrendKey(cpu, month), i, bin);
+      counts.AddBin(2 + kTrendScopeOffset, TrendKey(video, month), i, bin);
+    }
   }
   InsertRows(c,
              "INSERT INTO figures (result_id, figure, value, bin, cpu_name, video_board) VALUES ",
@@ -147,7 +188,7 @@ std::vector<int64_t> InsertAll(SqlConnection& c, const Columns& columns,
     for (const NewResult& r : rows) {
       ids.push_back(InsertResult(c, columns, *r.submission, *r.receivedAt, counts));
     }
-    counts.Write(c);
+    EndCounts(c, columns, counts);
     return ids;
   });
 }

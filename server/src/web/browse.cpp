@@ -1,6 +1,7 @@
 // List requests: parsing, links and their resolution against the names.
 #include "web/browse.h"
 
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <ctime>
@@ -90,6 +91,31 @@ std::optional<NameFilter> Resolve(Store& store, NameKind kind, const std::string
 
 }  // namespace
 
+std::string CursorText(double value) {
+  char buffer[64];
+  const auto end = std::to_chars(buffer, buffer + sizeof buffer, value).ptr;
+  return std::string(buffer, end);
+}
+
+std::string CpuNameOf(const std::string& typed) {
+  // "(" digits ") " name " @ " digits " MHz", either part alone too.
+  std::string name = typed;
+  if (name.size() > 3 && name[0] == '(') {
+    std::size_t i = 1;
+    while (i < name.size() && name[i] >= '0' && name[i] <= '9') ++i;
+    if (i > 1 && name.compare(i, 2, ") ") == 0) name.erase(0, i + 2);
+  }
+  const std::size_t at = name.rfind(" @ ");
+  if (at != std::string::npos && name.size() > at + 7 &&
+      name.compare(name.size() - 4, 4, " MHz") == 0) {
+    bool digits = true;
+    for (std::size_t i = at + 3; i + 4 < name.size(); ++i)
+      digits = digits && name[i] >= '0' && name[i] <= '9';
+    if (digits) name.erase(at);
+  }
+  return name;
+}
+
 bool ContainsFolded(const std::string& text, const std::string& part) {
   return Folded(text).find(Folded(part)) != std::string::npos;
 }
@@ -101,6 +127,7 @@ ListParse ParseListRequest(const QueryParams& params) {
     if (const std::string* v = Param(params, name)) out = *v;
   };
   text("cpu", r.cpu);
+  r.cpu = CpuNameOf(r.cpu);
   text("board", r.board);
   text("os", r.os);
   text("from", r.from);
@@ -111,6 +138,11 @@ ListParse ParseListRequest(const QueryParams& params) {
     if (!day->empty() && !DayStart(*day, 0)) {
       parse.problem = "A date is written as YYYY-MM-DD, for example 2026-12-18.";
     }
+  }
+  // Both written alike, so the texts compare as the days do.
+  if (parse.problem.empty() && !r.from.empty() && !r.to.empty() && r.from > r.to) {
+    parse.problem = "The range of dates ends (" + r.to + ") before it begins (" + r.from +
+                    "): no result can lie in it. Swap the two dates.";
   }
   if (const std::string* v = Param(params, "sort"); v && !v->empty() && *v != "new") {
     const auto m = MeasureByKey(*v);
@@ -124,18 +156,29 @@ ListParse ParseListRequest(const QueryParams& params) {
     if (*v != "asc" && *v != "desc") parse.problem = "The order is asc or desc.";
     r.ascending = *v == "asc";
   }
-  if (const std::string* v = Param(params, "after"); v && !v->empty()) {
+  const std::string* after = Param(params, "after");
+  const std::string* before = Param(params, "before");
+  if (after && before && !after->empty() && !before->empty()) {
+    parse.problem = "A page continues after a result or before one, not both.";
+  } else if (const std::string* v = after && !after->empty() ? after : before; v && !v->empty()) {
+    r.before = v == before;
     const auto id = WholeNumber(*v);
     std::optional<double> at;
+    bool missing = false;
     if (const std::string* a = Param(params, "at")) {
       const auto d = ParseDecimalText(*a);
       if (d && std::isfinite(d->value)) at = d->value;
+      missing = *a == "none";
     }
-    if (!id || (r.sort >= 0 && !at)) {
+    if (!id || (r.sort >= 0 && !at && !missing)) {
       parse.problem = "The page to continue after is not one this server wrote.";
     } else {
-      r.after = ResultQuery::Cursor{*id, at.value_or(0)};
+      r.after = ResultQuery::Cursor{*id, at.value_or(0), missing};
     }
+  }
+  if (const std::string* v = Param(params, "busy"); v && !v->empty()) {
+    if (*v != "0" && *v != "1") parse.problem = "busy is 1 (busy machines listed too) or 0.";
+    r.busy = *v == "1";
   }
   if (const std::string* v = Param(params, "limit"); v && !v->empty()) {
     const auto n = WholeNumber(*v);
@@ -162,6 +205,14 @@ QueryParams ListParams(const ListRequest& r, bool withSort) {
   if (r.exactBoard) p.emplace("board_name", *r.exactBoard);
   if (withSort && r.sort >= 0) p.emplace("sort", std::string(MeasureKey(r.sort)));
   if (withSort && r.ascending) p.emplace("order", "asc");
+  if (r.busy) p.emplace("busy", "1");
+  return p;
+}
+
+QueryParams CursorParams(const ListRequest& request, const FoundResult& row, bool before) {
+  QueryParams p = {{before ? "before" : "after", std::to_string(row.result.id)}};
+  if (request.sort < 0) return p;
+  p.emplace("at", row.missing ? std::string("none") : CursorText(row.sortValue));
   return p;
 }
 
@@ -184,7 +235,9 @@ ResolvedQuery ResolveQuery(Store& store, const ListRequest& r) {
   q.sort = r.sort;
   q.ascending = r.ascending;
   q.after = r.after;
+  q.reverse = r.before;
   q.limit = r.limit;
+  q.withBusy = r.busy;
   return resolved;
 }
 

@@ -40,7 +40,7 @@ std::string CsvHead() {
       "id,received_at,permalink,IDCPU,CPUID,ClockSpeed,NumberOfCpus,VideoBoard,vidw,vidh,vidbpp,"
       "InstalledRAM,OSVER";
   for (int m = 0; m < kMeasureCount; ++m) head += "," + std::string(MeasureKey(m));
-  return head + "\r\n";
+  return head + ",score_full,busy\r\n";
 }
 
 std::string CsvLine(const StoredResult& r, const std::string& baseUrl) {
@@ -52,9 +52,13 @@ std::string CsvLine(const StoredResult& r, const std::string& baseUrl) {
                      CsvText(f.videoBoard) + "," + Number(f.videoWidth, kEmpty) + "," +
                      Number(f.videoHeight, kEmpty) + "," + Number(f.videoBpp, kEmpty) + "," +
                      Number(f.ramMb, kEmpty) + "," + CsvText(f.os);
-  const Measures measures = MeasuresOf(r.submission);
+  // The score as the JSON gives it, a partial Go's too, and whether it is full.
+  const Score score = ScoreOf(r.submission.figures);
+  Measures measures = MeasuresOf(r.submission);
+  measures[kScoreMeasure] = score.overall;
   for (const auto& v : measures) line += "," + Number(v, kEmpty);
-  return line + "\r\n";
+  return line + "," + (score.full ? "true" : "false") + "," +
+         (r.submission.busy ? "true" : "false") + "\r\n";
 }
 
 }  // namespace korvane_server

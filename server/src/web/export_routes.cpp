@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "web/csv.h"
+#include "web/caching.h"
 #include "web/installers.h"
 #include "web/route_parts.h"
 
@@ -22,7 +23,11 @@ void CsvRoute(Store& store, const std::string& publicUrl, const Request& req, Re
   }
   auto request = std::make_shared<ListRequest>(parse.request);
   request->limit = kMaxListLimit;
-  const ListPage first = ReadList(store, *request);
+  if (request->before) {  // the whole list, not the part before a page
+    request->before = false;
+    request->after.reset();
+  }
+  const ListPage first = ReadList(store, *request, false);
   if (!first.problem.empty()) {
     res.status = 400;
     res.set_content(first.problem + "\n", "text/plain; charset=utf-8");
@@ -30,20 +35,19 @@ void CsvRoute(Store& store, const std::string& publicUrl, const Request& req, Re
   }
   const std::string base = BaseUrl(publicUrl, req);
   std::string csv = CsvHead();
-  for (const FoundResult& r : first.results) csv += CsvLine(r.result, base);
+  for (const FoundResult& r : first.view.results) csv += CsvLine(r.result, base);
   res.set_header("Content-Disposition", "attachment; filename=\"korvane-results.csv\"");
   res.set_content(std::move(csv), "text/csv; charset=utf-8");
   const auto Continue = [request](const ListPage& page) {
-    request->after =
-        ResultQuery::Cursor{page.results.back().result.id, page.results.back().sortValue};
+    request->after = page.view.results.back().Cursor();
   };
-  if (!first.more) return;  // one page: answered whole, with its length
+  if (!first.view.more) return;  // one page: answered whole, with its length
   Continue(first);
   res.stream = [&store, request, base, Continue](std::string& out) {
-    const ListPage page = ReadList(store, *request);
+    const ListPage page = ReadList(store, *request, false);
     if (!page.problem.empty()) return BodyStep::kFailed;
-    for (const FoundResult& r : page.results) out += CsvLine(r.result, base);
-    if (!page.more) return BodyStep::kDone;
+    for (const FoundResult& r : page.view.results) out += CsvLine(r.result, base);
+    if (!page.view.more) return BodyStep::kDone;
     Continue(page);
     return BodyStep::kMore;
   };
@@ -52,10 +56,11 @@ void CsvRoute(Store& store, const std::string& publicUrl, const Request& req, Re
 }  // namespace
 
 void InstallExportRoutes(Router& router, Store& store, const AppSettings& settings) {
-  router.Get("/search.csv",
-             [&store, publicUrl = settings.publicUrl](const Request& req, Response& res) {
-               CsvRoute(store, publicUrl, req, res);
-             });
+  router.Get("/search.csv", Cached(kBriefly, false,
+                                   [&store, publicUrl = settings.publicUrl](const Request& req,
+                                                                            Response& res) {
+                                     CsvRoute(store, publicUrl, req, res);
+                                   }));
 }
 
 }  // namespace korvane_server

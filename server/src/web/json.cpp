@@ -33,6 +33,14 @@ std::string Quote(const std::string& text) {
   return out + "\"";
 }
 
+// A share as it is, not rounded to the 9 digits of other numbers: a
+// percentile of 99.9986667 must not read as 100 anywhere.
+std::string Exact(double v) {
+  char buffer[40];
+  std::snprintf(buffer, sizeof buffer, "%.17g", v);
+  return buffer;
+}
+
 }  // namespace
 
 std::string ResultJson(const StoredResult& r) {
@@ -51,8 +59,11 @@ std::string ResultJson(const StoredResult& r) {
     out += Quote(std::string(Figures()[static_cast<std::size_t>(i)].field)) + ":" +
            Number(r.submission.figures[static_cast<std::size_t>(i)], kNull);
   }
-  return out + "},\"score\":" + Number(ScoreOf(r.submission.figures).overall, kNull) +
-         ",\"verifiable\":" + (r.submission.verifiable ? "true" : "false") + "}";
+  const Score score = ScoreOf(r.submission.figures);
+  return out + "},\"score\":" + Number(score.overall, kNull) +
+         ",\"score_full\":" + (score.full ? "true" : "false") +
+         ",\"verifiable\":" + (r.submission.verifiable ? "true" : "false") +
+         ",\"busy\":" + (r.submission.busy ? "true" : "false") + "}";
 }
 
 bool PrivateField(std::string_view name) { return name == "location" || name == "PSN"; }
@@ -86,7 +97,7 @@ std::string ResultDetailJson(const StoredResult& r, const Standings& standings,
       }
       out += "{\"count\":" + std::to_string(st.count) +
              ",\"median\":" + Number(std::optional<double>(st.median), kNull) +
-             ",\"percentile\":" + Number(std::optional<double>(st.percentile), kNull) + "}";
+             ",\"percentile\":" + Exact(st.percentile) + "}";
     }
     out += "}";
   }

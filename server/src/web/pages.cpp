@@ -18,9 +18,23 @@ std::string Cell(const std::string& escaped, bool number = false) {
   return std::string(number ? "<td class=num>" : "<td>") + escaped + "</td>";
 }
 
-std::string StandingCells(const Standing& s, std::string_view unit) {
-  if (s.count == 0) return "<td colspan=2>no results</td>";
-  return Cell(HtmlEscape(FigureWithUnit(s.median, unit)), true) + Cell(StandingText(s));
+// A cell with the head it stands under, which a phone shows above it when
+// the table is laid out a figure at a time.
+std::string LabelledCell(const char* label, const std::string& escaped,
+                         const char* classes = nullptr) {
+  return std::string("<td data-label=\"") + label + "\"" +
+         (classes ? std::string(" class=\"") + classes + "\">" : std::string(">")) + escaped +
+         "</td>";
+}
+
+std::string StandingCells(const Standing& s, std::string_view unit, bool counted,
+                          const char* group) {
+  const std::string median = std::string(group) + ": median";
+  const std::string standing = std::string(group) + ": standing";
+  if (s.count == 0) return LabelledCell(group, "no results") + "<td class=none></td>";
+  return "<td data-label=\"" + HtmlEscape(median) + "\" class=num>" +
+         HtmlEscape(FigureWithUnit(s.median, unit)) + "</td><td data-label=\"" +
+         HtmlEscape(standing) + "\">" + StandingText(s, counted) + "</td>";
 }
 
 std::string Optional(const std::optional<int64_t>& v) { return v ? std::to_string(*v) : "?"; }
@@ -79,11 +93,14 @@ std::string ScoreSection(const Submission& s) {
   const Score score = ScoreOf(s.figures);
   std::string out = "<section class=score><h3>Korvane score</h3>";
   if (!score.overall) return out + "<p>No area measured anything: no score.</p></section>\n";
+  const std::string label = score.full ? std::string()
+                                       : " over " + std::to_string(score.areasMeasured) + " of " +
+                                             std::to_string(kAreaCount) + " areas";
   out += "<p class=overall>Korvane score <strong id=score>" +
-         HtmlEscape(FigureText(*score.overall)) +
-         "</strong> <span class=note>(the reference machine scores " +
+         HtmlEscape(FigureText(*score.overall)) + "</strong>" + label +
+         " <span class=note>(the reference machine scores " +
          CountText(static_cast<int64_t>(kReferenceScore)) + ")</span></p>\n";
-  if (score.areasMeasured < kAreaCount) {
+  if (!score.full) {
     std::string over;
     for (std::size_t a = 0; a < kAreaCount; ++a) {
       if (!score.areas[a]) continue;
@@ -91,7 +108,8 @@ std::string ScoreSection(const Submission& s) {
     }
     out += "<p class=fewer>This Go measured " + std::to_string(score.areasMeasured) + " of " +
            std::to_string(kAreaCount) + " areas; the score is over " + HtmlEscape(over) +
-           " only.</p>\n";
+           " only, so it is ranked against no other: each figure stands among the results "
+           "that measured it.</p>\n";
   }
   out +=
       "<table class=areas><tr><th scope=col>Area</th><th scope=col class=num>Sub-score</th>"
@@ -102,6 +120,24 @@ std::string ScoreSection(const Submission& s) {
            Cell(std::to_string(std::lround(Areas()[a].weight * 100)) + "%", true) + "</tr>\n";
   }
   return out + "</table></section>\n";
+}
+
+// What the gauge said of a busy machine: how many of its processors other
+// programs kept busy, and in which figures.
+std::string BusyDetail(const Submission& s) {
+  std::string load, processors, figures;
+  for (const FormField& f : s.fields) {
+    if (f.name == "GaugeOtherLoad") load = f.value;
+    if (f.name == "GaugeProcessors") processors = f.value;
+    if (f.name == "GaugeBusy") figures = f.value;
+  }
+  std::string out;
+  if (!load.empty()) {
+    out += " (up to " + HtmlEscape(load) + " processors" +
+           (processors.empty() ? std::string() : " of " + HtmlEscape(processors)) + ")";
+  }
+  if (!figures.empty()) out += " in " + HtmlEscape(figures);
+  return out;
 }
 
 // What the server keeps of a result, said where results are shown.
@@ -135,35 +171,57 @@ std::string ComparisonPage(const StoredResult& result, const Standings& standing
         "those tests read, which the page does not carry. It is kept and shown, but no median, "
         "percentile, chart or ranking counts it.</p>\n";
   }
+  if (s.busy) {
+    body +=
+        "<p class=busy id=busy><strong>Busy machine.</strong> Other programs kept this machine "
+        "busy while it measured" +
+        BusyDetail(s) +
+        ", so its figures measure them as much as the machine. It is kept and shown, but no "
+        "median, percentile, chart or ranking counts it.</p>\n";
+  }
   body += ScoreSection(s);
 
   const Measures measures = MeasuresOf(s);
   body +=
-      "<div class=wide><table class=figures><tr><th rowspan=2 scope=col>Area Tested</th>"
+      "<div class=wide><table class=figures><tr class=head><th rowspan=2 scope=col>Area Tested</th>"
       "<th rowspan=2 scope=col>This machine</th><th colspan=2 scope=colgroup>All results</th>"
       "<th colspan=2 scope=colgroup><a id=same-cpu href=\"" +
       HtmlEscape(GroupPath(Scope::kSameCpu, f.cpuName)) +
       "\">Same CPU</a></th><th colspan=2 scope=colgroup><a id=same-board href=\"" +
       HtmlEscape(GroupPath(Scope::kSameVideo, f.videoBoard)) +
       "\">Same video board</a></th><th rowspan=2 scope=col>Distribution of all results</th>"
-      "</tr>\n<tr>";
+      "</tr>\n<tr class=head>";
   for (int i = 0; i < 3; ++i) body += "<th scope=col>Median</th><th scope=col>Standing</th>";
   body += "</tr>\n";
   for (int m : MeasureOrder()) {
     const auto unit = MeasureUnit(m);
-    body += "<tr><th scope=row>" + HtmlEscape(MeasureLabel(m)) + "</th>";
+    body += "<tr><th scope=row>" + HtmlEscape(MeasureLabel(m)) + " <span class=dir>(" +
+            std::string(BetterDirection(m)) + ")</span></th>";
     const auto& value = measures[static_cast<std::size_t>(m)];
     if (!value) {
-      body += "<td colspan=8>not measured</td></tr>\n";
+      const std::string partial = m == kScoreMeasure ? PartialScoreText(s) : std::string();
+      body += partial.empty()
+                  ? "<td colspan=8>not measured</td></tr>\n"
+                  : "<td colspan=8>" + HtmlEscape(partial) + ": in no overall standing</td></tr>\n";
       continue;
     }
-    body += Cell(HtmlEscape(FigureWithUnit(*value, unit)), true);
+    body += LabelledCell("This machine", HtmlEscape(FigureWithUnit(*value, unit)), "num mine");
+    const char* groups[3] = {"All results", "Same CPU", "Same video board"};
     for (int scope = 0; scope < 3; ++scope) {
-      body += StandingCells(standings[static_cast<std::size_t>(m)][scope], unit);
+      body += StandingCells(standings[static_cast<std::size_t>(m)][scope], unit,
+                            s.verifiable && !s.busy, groups[scope]);
     }
-    body += "<td>" +
-            DistributionSvg(standings[static_cast<std::size_t>(m)][0].bins, {*value}, unit) +
-            "</td></tr>\n";
+    const Standing& all = standings[static_cast<std::size_t>(m)][0];
+    Chart chart;
+    chart.id = "c-" + std::string(MeasureKey(m));
+    chart.title = std::string(MeasureLabel(m)) + ": this result among " + CountText(all.count) +
+                  (all.count == 1 ? " result" : " results");
+    chart.unit = unit;
+    chart.bins = all.bins;
+    if (all.count > 0) chart.median = all.median;
+    chart.marks = {{*value, "this result"}};
+    body +=
+        "<td class=chart>" + DistributionSvg(chart) + DistributionNumbers(chart) + "</td></tr>\n";
   }
   body += "</table></div>\n";
 
@@ -171,8 +229,9 @@ std::string ComparisonPage(const StoredResult& result, const Standings& standing
   const auto fact = [&](const char* name, const std::string& escaped) {
     body += "<tr><th scope=row>" + std::string(name) + "</th>" + Cell(escaped) + "</tr>\n";
   };
-  fact("CPU", "(" + Optional(f.cpus) + ") " + HtmlEscape(f.cpuName) + " @ " + Optional(f.clockMhz) +
-                  " MHz");
+  // The name links to its page; pasted into a search as shown, it finds it too.
+  fact("CPU", "(" + Optional(f.cpus) + ") " + GroupLink(Scope::kSameCpu, f.cpuName) + " @ " +
+                  Optional(f.clockMhz) + " MHz");
   fact("CPUID", HtmlEscape(f.cpuId));
   fact("Video Board", HtmlEscape(f.videoBoard));
   fact("Video Mode", Optional(f.videoWidth) + "x" + Optional(f.videoHeight) + " @ " +
@@ -188,7 +247,12 @@ std::string ComparisonPage(const StoredResult& result, const Standings& standing
   for (const FormField& field : s.fields) lists[field.name].push_back(Cp1252ToUtf8(field.value));
   body += DetailTables(lists);
   body += KeptFooter();
-  return HtmlPage("Korvane Results Analysis", body);
+  const Score score = ScoreOf(s.figures);
+  std::string title =
+      "Result " + id + ": " + (f.cpuName.empty() ? std::string("no CPU name") : f.cpuName);
+  if (score.overall) title += ", score " + FigureText(*score.overall);
+  title += ", " + result.receivedAt.substr(0, 10) + " - Korvane";
+  return HtmlPage(title, body);
 }
 
 std::string StoredPage(const std::string& link) {

@@ -19,8 +19,8 @@ std::shared_ptr<const std::pair<Rankings, Rankings>> RankingCache::Get() {
     if (value_ != current && value_) return value_;  // read meanwhile
   }
   auto fresh = std::make_shared<std::pair<Rankings, Rankings>>(
-      store_.TopGroups(Scope::kSameCpu, kRankingDepth),
-      store_.TopGroups(Scope::kSameVideo, kRankingDepth));
+      store_.TopGroups(Scope::kSameCpu, kRankingDepth, minGroup_),
+      store_.TopGroups(Scope::kSameVideo, kRankingDepth, minGroup_));
   std::lock_guard<std::mutex> lock(mutex_);
   value_ = fresh;
   readAt_ = Clock::now();

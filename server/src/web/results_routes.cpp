@@ -2,11 +2,14 @@
 // JSON list by id. A submission is decoded, checked and stored whole before
 // anything is answered; every refusal answers a page naming the problem and
 // leaves the store as it was.
+#include <ctime>
+#include <memory>
 #include <utility>
 
 #include "intake/field_table.h"
 #include "intake/form_body.h"
 #include "intake/submission.h"
+#include "web/caching.h"
 #include "web/installers.h"
 #include "web/json.h"
 #include "web/pages.h"
@@ -36,8 +39,29 @@ void ShowResult(Store& store, int64_t id, Response& res) {
   res.set_content(ComparisonPage(*result, store.StandingsOf(result->submission)), kHtml);
 }
 
-void PostResults(Store& store, const AppSettings& settings, const Request& req,
+// The time of receipt `seconds` before `now`, both "YYYY-MM-DDTHH:MM:SSZ".
+std::string SecondsBefore(const std::string& now, int seconds) {
+  std::tm tm{};
+  if (strptime(now.c_str(), "%Y-%m-%dT%H:%M:%SZ", &tm) == nullptr) return std::string();
+  const std::time_t then = timegm(&tm) - seconds;
+  gmtime_r(&then, &tm);
+  char buffer[32];
+  std::strftime(buffer, sizeof buffer, "%Y-%m-%dT%H:%M:%SZ", &tm);
+  return buffer;
+}
+
+void PostResults(Store& store, PostBudget& budget, const AppSettings& settings, const Request& req,
                  const std::string& body, Response& res) {
+  // Every post takes from its address's budget, a refused one too: valid
+  // pages cost nothing to make, and neither do broken ones.
+  if (const auto wait = budget.Take(req.remote_addr, PostBudget::Clock::now())) {
+    res.set_header("Retry-After", std::to_string(*wait));
+    Refuse(res, 429,
+           "This address has sent more results than the server takes from one machine in a "
+           "while. Try again in " +
+               std::to_string(*wait) + (*wait == 1 ? " second." : " seconds."));
+    return;
+  }
   if (!IsFormType(req.get_header_value("Content-Type"))) {
     Refuse(res, 415, "The results must be posted as a form (application/x-www-form-urlencoded).");
     return;
@@ -55,7 +79,14 @@ void PostResults(Store& store, const AppSettings& settings, const Request& req,
   // Post/Redirect/Get: the answer sends the browser to the result's own
   // address, so a reload is a plain GET; the same page posted again is
   // stored once and sent to the same address.
-  const int64_t id = store.Add(std::get<Submission>(read), settings.now());
+  // A post repeating a result stored lately (its facts and every figure,
+  // whatever its time stamp) is sent to that one as well.
+  Submission& submission = std::get<Submission>(read);
+  const std::string now = settings.now();
+  if (settings.repeatWindowSeconds > 0) {
+    submission.repeatSince = SecondsBefore(now, settings.repeatWindowSeconds);
+  }
+  const int64_t id = store.Add(submission, now);
   const std::string link = "/results/" + std::to_string(id);
   res.status = 303;
   res.set_header("Location", link);
@@ -113,17 +144,23 @@ void ResultJsonRoute(Store& store, const std::string& publicUrl, const Request& 
 }  // namespace
 
 void InstallResultRoutes(Router& router, Store& store, const AppSettings& settings) {
-  router.Post("/Offline.asp", [&store, settings](const Request& req, Response& res) {
-    PostResults(store, settings, req, req.body, res);
-  });
+  auto budget = std::make_shared<PostBudget>(settings.postRate);
+  router.Post("/Offline.asp", Cached(kNoStore, false,
+                                     [&store, budget, settings](const Request& req, Response& res) {
+                                       PostResults(store, *budget, settings, req, req.body, res);
+                                     }));
   router.Get(R"(/results/([^/]+))",
-             [&store](const Request& req, Response& res) { ShowResultRoute(store, req, res); });
-  router.Get("/api/results",
-             [&store](const Request& req, Response& res) { ResultListJsonRoute(store, req, res); });
+             Cached(kAMinute, true, [&store](const Request& req, Response& res) {
+               ShowResultRoute(store, req, res);
+             }));
+  router.Get("/api/results", Cached(kBriefly, false, [&store](const Request& req, Response& res) {
+               ResultListJsonRoute(store, req, res);
+             }));
   router.Get(R"(/api/results/([^/]+))",
-             [&store, publicUrl = settings.publicUrl](const Request& req, Response& res) {
-               ResultJsonRoute(store, publicUrl, req, res);
-             });
+             Cached(kAMinute, true,
+                    [&store, publicUrl = settings.publicUrl](const Request& req, Response& res) {
+                      ResultJsonRoute(store, publicUrl, req, res);
+                    }));
 }
 
 }  // namespace korvane_server

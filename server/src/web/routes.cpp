@@ -19,8 +19,9 @@ std::string UtcNow() {
 
 void InstallRoutes(Router& router, Store& store, const AppSettings& settings) {
   InstallResultRoutes(router, store, settings);
-  InstallBrowseRoutes(router, store,
-                      std::make_shared<RankingCache>(store, settings.rankingSeconds));
+  InstallBrowseRoutes(
+      router, store,
+      std::make_shared<RankingCache>(store, settings.rankingSeconds, settings.minGroup));
   InstallExportRoutes(router, store, settings);
   InstallErrorPages(router, settings);
 }
