@@ -56,11 +56,11 @@ void CsvRoute(Store& store, const std::string& publicUrl, const Request& req, Re
 }  // namespace
 
 void InstallExportRoutes(Router& router, Store& store, const AppSettings& settings) {
-  router.Get("/search.csv", Cached(kBriefly, false,
-                                   [&store, publicUrl = settings.publicUrl](const Request& req,
-                                                                            Response& res) {
-                                     CsvRoute(store, publicUrl, req, res);
-                                   }));
+  router.Get("/search.csv",
+             Cached(kBriefly, false,
+                    [&store, publicUrl = settings.publicUrl](const Request& req, Response& res) {
+                      CsvRoute(store, publicUrl, req, res);
+                    }));
 }
 
 }  // namespace korvane_server
