@@ -29,6 +29,7 @@
 #include <vector>
 
 #include "fakes/report_fakes.h"
+#include "report/results_checksum.h"
 #include "report/results_page.h"
 #include "report/text_forms.h"
 

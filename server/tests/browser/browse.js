@@ -74,7 +74,7 @@ async function main() {
     };
 
     out.resultStatus = await open(`/results/${id}`);
-    // The page's own <style> applies (h1 in its blue) under the policy.
+    // The page's own <style> applies (h1 in its colour) under the policy.
     out.styled = await tab.$eval('h1', (h) => getComputedStyle(h).color).catch(() => null);
     out.score = await tab.$eval('#score', (e) => e.textContent).catch(() => null);
     out.cpuLink = await tab.$eval('#same-cpu', (a) => a.getAttribute('href')).catch(() => null);
