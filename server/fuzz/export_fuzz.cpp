@@ -164,7 +164,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   FUZZ_CHECK(cell("OSVER") == Neutral(f.os));
   FUZZ_CHECK(cell("permalink") == base + "/results/" + std::to_string(r.id));
   FUZZ_CHECK(cell("ClockSpeed") == std::to_string(*f.clockMhz));
-  const Measures measures = MeasuresOf(r.submission);
+  // The score column is the JSON's score, a partial Go's too.
+  Measures measures = MeasuresOf(r.submission);
+  measures[kScoreMeasure] = ScoreOf(r.submission.figures).overall;
   for (int m = 0; m < kMeasureCount; ++m) {
     const std::string text = cell(std::string(MeasureKey(m)));
     const auto& v = measures[static_cast<std::size_t>(m)];
