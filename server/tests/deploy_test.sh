@@ -239,6 +239,8 @@ echo "deploy: $(wc -l <"$dir/acked") posts acknowledged and stored once ($failed
   fail "the standby did not start again"
 replayed() { [ "$(psql -qtA "$standbyDb" -c "SELECT count(*) FROM results")" = "$(wc -l <"$dir/all")" ]; }
 until_true replayed || fail "the standby did not catch up"
+standby_up() { curl -s "http://127.0.0.1:${ports[1]}/healthz" | grep -q '"name": "replica 1", "up": true'; }
+until_true standby_up || fail "instance 2 does not see the standby again"
 "${as[@]}" "$bin/pg_ctl" -D "$KORVANE_TEST_PGDATA" -m immediate stop >/dev/null || fail "stopping the primary"
 for path in "/api/results?limit=50" "/search?cpu=fake" "$link"; do
   code="$(curl -s -o /dev/null -w '%{http_code}' "$proxy$path")"
