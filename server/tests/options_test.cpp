@@ -29,6 +29,12 @@ TEST(Options, ValuesInRangeAreTakenAndOthersRefusedByName) {
        {"--checksum-mask", "123456789"},
        "--checksum-mask wants up to 8 hex digits"},
       {"threads", {"--threads", "1025"}, "--threads wants 1 to 1024"},
+      {"post budget off", {"--post-rate", "0"}, ""},
+      {"no burst", {"--post-burst", "0"}, "--post-burst wants a whole number from 1 to 100000"},
+      {"repeat window off", {"--repeat-window", "0"}, ""},
+      {"groups of none",
+       {"--min-group", "0"},
+       "--min-group wants a whole number from 1 to 1000000"},
       {"no value", {"--db"}, "--db needs a value"},
       {"unknown", {"--colour", "red"}, "unknown option --colour"},
   };
@@ -39,9 +45,27 @@ TEST(Options, ValuesInRangeAreTakenAndOthersRefusedByName) {
 }
 
 TEST(Options, SettingsLandWhereTheServerReadsThem) {
-  const ParsedOptions p = ParseOptions(
-      {"--listen", "0.0.0.0:81", "--max-body=2048", "--header-timeout", "1.5", "--backlog", "7",
-       "--trusted-proxy", "10.0.0.1", "--trusted-proxy", "10.0.0.2", "--threads", "3"});
+  const ParsedOptions p = ParseOptions({"--listen",
+                                        "0.0.0.0:81",
+                                        "--max-body=2048",
+                                        "--header-timeout",
+                                        "1.5",
+                                        "--backlog",
+                                        "7",
+                                        "--trusted-proxy",
+                                        "10.0.0.1",
+                                        "--trusted-proxy",
+                                        "10.0.0.2",
+                                        "--threads",
+                                        "3",
+                                        "--post-rate",
+                                        "60",
+                                        "--post-burst",
+                                        "4",
+                                        "--repeat-window",
+                                        "3600",
+                                        "--min-group",
+                                        "7"});
   ASSERT_EQ(p.error, "");
   EXPECT_EQ(p.options.host, "0.0.0.0");
   EXPECT_EQ(p.options.port, 81);
@@ -51,6 +75,10 @@ TEST(Options, SettingsLandWhereTheServerReadsThem) {
   EXPECT_EQ(p.options.http.trustedProxies, (std::vector<std::string>{"10.0.0.1", "10.0.0.2"}));
   EXPECT_EQ(p.options.threads, 3);
   EXPECT_EQ(p.options.http.maxLineBytes, HttpLimits{}.maxLineBytes);
+  EXPECT_EQ(p.options.postRate, 60);
+  EXPECT_EQ(p.options.postBurst, 4);
+  EXPECT_EQ(p.options.repeatWindowSeconds, 3600);
+  EXPECT_EQ(p.options.minGroup, 7);
 }
 
 TEST(Options, UsageNamesEveryFlagWithItsDefault) {
