@@ -35,6 +35,12 @@ TEST(Options, ValuesInRangeAreTakenAndOthersRefusedByName) {
       {"groups of none",
        {"--min-group", "0"},
        "--min-group wants a whole number from 1 to 1000000"},
+      {"no database connections",
+       {"--db-connections", "0"},
+       "--db-connections wants a whole number from 1 to 1000"},
+      {"a replica that is not PostgreSQL",
+       {"--read-db", "standby.db"},
+       "--read-db wants a postgresql:// connection string"},
       {"no value", {"--db"}, "--db needs a value"},
       {"unknown", {"--colour", "red"}, "unknown option --colour"},
   };
@@ -65,7 +71,15 @@ TEST(Options, SettingsLandWhereTheServerReadsThem) {
                                         "--repeat-window",
                                         "3600",
                                         "--min-group",
-                                        "7"});
+                                        "7",
+                                        "--db-connections",
+                                        "20",
+                                        "--db-wait",
+                                        "0.5",
+                                        "--read-db",
+                                        "postgresql://a/k",
+                                        "--read-db",
+                                        "postgres://b/k"});
   ASSERT_EQ(p.error, "");
   EXPECT_EQ(p.options.host, "0.0.0.0");
   EXPECT_EQ(p.options.port, 81);
@@ -74,6 +88,10 @@ TEST(Options, SettingsLandWhereTheServerReadsThem) {
   EXPECT_EQ(p.options.http.backlog, 7);
   EXPECT_EQ(p.options.http.trustedProxies, (std::vector<std::string>{"10.0.0.1", "10.0.0.2"}));
   EXPECT_EQ(p.options.threads, 3);
+  EXPECT_EQ(p.options.store.connections, 20);
+  EXPECT_EQ(p.options.store.connectionWait.count(), 500);
+  EXPECT_EQ(p.options.store.replicas,
+            (std::vector<std::string>{"postgresql://a/k", "postgres://b/k"}));
   EXPECT_EQ(p.options.http.maxLineBytes, HttpLimits{}.maxLineBytes);
   EXPECT_EQ(p.options.postRate, 60);
   EXPECT_EQ(p.options.postBurst, 4);
