@@ -224,6 +224,7 @@ JS
     grep -q "^Upload to http://127.0.0.1:$port/Offline.asp failed: " "$out/stdout.txt" ||
       fail "no reason printed"
     [ -f "$(page_of)" ] && [ -s "$out/out.csv" ] || fail "page or CSV missing"
+    [ "$(grep -vc $',6\r$' "$out/out.csv")" = 1 ] || fail "the CSV rows do not carry exit code 6"
     [ "$(grep -c '^KVH1 ' "$history")" = $((${before:-0} + 1)) ] || fail "no history record"
     node -e '
 const d = JSON.parse(require("fs").readFileSync(process.argv[1], "utf8"));
