@@ -59,7 +59,7 @@ class Store {
 };
 
 // The schema version this server writes.
-constexpr int kSchemaVersion = 13;
+constexpr int kSchemaVersion = 14;
 
 // "postgresql://..." (or "postgres://...") opens PostgreSQL; anything else is
 // the path of a SQLite file. Creates or migrates the schema up to

@@ -42,6 +42,7 @@ struct Chart {
   std::string_view unit;
   Bins bins;
   std::optional<double> median;
+  bool medianFromBins = false;  // BinMedian's: said to be within 0.5 %
   std::vector<ChartMark> marks;
   int bars = 40;  // the most bars drawn
 };
