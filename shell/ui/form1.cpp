@@ -503,9 +503,16 @@ void Form1::OnGo() {
   if (!destroyed_) {
     EnableStopCommand(false);
     FocusGoAfterRun();
-    if (deps_.observer && outcome != GoOutcome::WindowClosed) {
-      deps_.observer->GoEnded(outcome, record, model_, request);
-    }
+  }
+  // A Go that reported is kept (history, result files) even when the window
+  // was closed in the Go's last yield, after its report and page were made.
+  GoOutcome ended = outcome;
+  if (outcome == GoOutcome::WindowClosed && record.reported) {
+    ended = record.finishedRuns < request.repeats && !record.endedSteady ? GoOutcome::Stopped
+                                                                         : GoOutcome::Finished;
+  }
+  if (deps_.observer && ended != GoOutcome::WindowClosed) {
+    deps_.observer->GoEnded(ended, record, model_, request);
   }
   if (destroyed_) {
     model_ = ResultsModel();
