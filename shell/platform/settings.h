@@ -1,7 +1,6 @@
 // The program's few settings: results server host, product web site and help
 // file. Read from HKEY_CURRENT_USER\Software\Korvane; a value that is absent
-// takes its compiled-in default, and the settings are never written back (the
-// key also holds the note of lost history records, lost_records.h).
+// takes its compiled-in default, and nothing is ever written back.
 #pragma once
 
 #include <windows.h>

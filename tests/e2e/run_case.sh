@@ -316,6 +316,8 @@ if (!(d.exitCode === 6 && d.upload.status.length > 0 && d.upload.status !== "sto
       row "/json: into a $where folder" $ok "$why"
     done
     restore; trap - EXIT
+    # The prefix as it was: without the note of the records these rows lost.
+    "$tools/wine-run.sh" --prefix "$prefix" reg delete 'HKCU\Software\Korvane\History' /f >/dev/null 2>&1
     [ "$bad" = 0 ] || fail "a row failed"
     ;;
   *) fail "unknown case $case_name" ;;
