@@ -251,7 +251,7 @@ TEST_F(Browse, ListsAreCountedWholeWhateverTheirPage) {
   for (const Case& c : cases) check(c);
   // The same from a store whose busy results were counted with the rest only.
   db_.Raw()->Query("DELETE FROM names WHERE kind >= 3", {});
-  db_.Raw()->Query("UPDATE schema_version SET version = 13", {});
+  db_.Raw()->Query("UPDATE schema_version SET version = 14", {});
   store_.reset();
   store_ = db_.Open();
   for (const Case& c : cases) check(c);
@@ -281,6 +281,7 @@ TEST_F(Browse, EachGroupKeepsItsMonthsAndAnOlderStoreGetsThemToo) {
   check(*store_);
   // The same store as an older server left it: the months are made from its figures.
   db_.Raw()->Query("DELETE FROM figure_bins WHERE scope IN (3, 4)", {});
+  db_.Raw()->Query("DROP INDEX figures_result", {});  // what version 14 makes
   db_.Raw()->Query("UPDATE schema_version SET version = 12", {});
   store_.reset();
   store_ = db_.Open();
