@@ -34,7 +34,7 @@ std::vector<StoredResult> ListResults(SqlConnection& c, const Columns& columns, 
       return AsInt(c.Query("SELECT coalesce(max(id), 0) FROM results", {})[0][0]);
     });
     below = " AND id <= $3";
-    params.push_back(highest);
+    params.emplace_back(highest);
   }
   std::vector<StoredResult> list;
   for (const auto& row :

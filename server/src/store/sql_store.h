@@ -18,6 +18,8 @@ namespace korvane_server {
 class SqlStore final : public Store {
  public:
   SqlStore(const ConnectionPool::Factory& factory, int connections, int schemaVersion);
+  ~SqlStore() override = default;
+  // The pool's connections and the writer's have one owner each.
   SqlStore(const SqlStore&) = delete;
   SqlStore& operator=(const SqlStore&) = delete;
 
