@@ -1,15 +1,19 @@
 // History records: their line form, reading with damaged records skipped,
 // and appending whole records.
 #include "history.h"
-#include "unique_handle.h"
-#include "platform/utf8_text.h"
-#include "platform/whole_file.h"
 
 #include <windows.h>
 #include <shlobj.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
+
+#include "model/areas.h"
+#include "platform/utf8_text.h"
+#include "platform/whole_file.h"
+#include "unique_handle.h"
 
 namespace korvane {
 namespace {
@@ -61,13 +65,26 @@ bool DecodeFields(const std::string& fields, HistoryRecord& record) {
     } else if (key.rfind("f.", 0) == 0) {
       const std::vector<std::string> numbers = Split(value, ',');
       HistoryFigure f;
-      f.name = FromCodePage(key.substr(2));
+      f.key = FromCodePage(key.substr(2));
       f.mean = std::strtod(numbers[0].c_str(), nullptr);
       if (numbers.size() > 1) f.spread = std::strtod(numbers[1].c_str(), nullptr);
+      // mean,spread[,otherLoad,quiet]: the gauge's two since it was added.
+      if (numbers.size() > 3 && !numbers[2].empty()) {
+        f.otherLoad = std::strtod(numbers[2].c_str(), nullptr);
+        f.quiet = numbers[3] == "1";
+      }
       record.figures.push_back(std::move(f));
+    } else if (key == "quiet") {
+      record.quiet = value == "1" ? 1 : value == "0" ? 0 : -1;
+    } else if (key == "otherLoad") {
+      record.otherLoad = std::strtod(value.c_str(), nullptr);
+    } else if (key == "processors") {
+      record.processors = std::atoi(value.c_str());
     } else if (key.rfind("t.", 0) == 0) {
-      const int area = std::atoi(key.c_str() + 2);
-      if (area >= 1 && area <= 7) record.areaSeconds[area] = std::strtod(value.c_str(), nullptr);
+      // An area's seconds, keyed by its box.
+      if (const std::optional<Area> area = AreaOfBox(std::atoi(key.c_str() + 2))) {
+        record.areaSeconds[BoxOf(*area)] = std::strtod(value.c_str(), nullptr);
+      }
     }
     // Keys of a later version are passed over.
   }
@@ -76,9 +93,9 @@ bool DecodeFields(const std::string& fields, HistoryRecord& record) {
 
 }  // namespace
 
-const HistoryFigure* HistoryRecord::Find(const std::wstring& name) const {
+const HistoryFigure* HistoryRecord::Find(const std::wstring& key) const {
   for (const HistoryFigure& f : figures) {
-    if (f.name == name) return &f;
+    if (f.key == key) return &f;
   }
   return nullptr;
 }
@@ -87,11 +104,18 @@ std::string EncodeHistoryLine(const HistoryRecord& record) {
   std::string fields = "time=" + Clean(ToCodePage(record.time)) +
                        "\trepeats=" + std::to_string(record.repeats) +
                        "\tstopped=" + (record.stopped ? "1" : "0");
+  if (record.quiet >= 0) fields += "\tquiet=" + std::to_string(record.quiet);
+  if (std::isfinite(record.otherLoad)) fields += "\totherLoad=" + NumberText(record.otherLoad);
+  if (record.processors > 0) fields += "\tprocessors=" + std::to_string(record.processors);
   for (const HistoryFigure& f : record.figures) {
     fields +=
-        "\tf." + Clean(ToCodePage(f.name)) + "=" + NumberText(f.mean) + "," + NumberText(f.spread);
+        "\tf." + Clean(ToCodePage(f.key)) + "=" + NumberText(f.mean) + "," + NumberText(f.spread);
+    if (std::isfinite(f.otherLoad)) {
+      fields += "," + NumberText(f.otherLoad) + "," + (f.quiet ? "1" : "0");
+    }
   }
-  for (int k = 1; k <= 7; ++k) {
+  for (const AreaRow& row : Areas()) {
+    const int k = BoxOf(row.area);
     if (record.areaSeconds[k] >= 0) {
       fields += "\tt." + std::to_string(k) + "=" + NumberText(record.areaSeconds[k]);
     }
@@ -143,20 +167,33 @@ HistoryRecord MakeHistoryRecord(const RunResults& results, const StepTimes& meas
   record.time = time;
   record.repeats = results.repeats;
   record.stopped = results.stopped;
+  record.processors = results.processors;
+  record.quiet = results.Quiet() ? 1 : 0;
   for (const FigureRow& f : results.figures) {
-    record.figures.push_back(HistoryFigure{f.name, f.mean, f.spread});
+    if (const Figure* figure = FindFigure(f.name)) {
+      HistoryFigure h{figure->historyKey, f.mean, f.spread};
+      if (f.gauged) {
+        // Two decimals, as the JSON gives it.
+        h.otherLoad = std::round(f.otherLoad * 100.0) / 100.0;
+        h.quiet = f.quiet;
+        record.otherLoad =
+            std::isfinite(record.otherLoad) ? std::max(record.otherLoad, h.otherLoad) : h.otherLoad;
+      }
+      record.figures.push_back(std::move(h));
+    }
   }
   for (const AreaResult& a : results.areas) {
-    if (a.area >= 1 && a.area <= 7) record.areaSeconds[a.area] = measured.area[a.area];
+    record.areaSeconds[BoxOf(a.area)] = measured.area[BoxOf(a.area)];
   }
   return record;
 }
 
 StepTimes ExpectedFromHistory(const HistoryRead& history) {
   StepTimes times = DefaultStepTimes();
-  std::array<bool, 8> found{};
+  std::array<bool, kAreaCount + 1> found{};
   for (auto r = history.records.rbegin(); r != history.records.rend(); ++r) {
-    for (int k = 1; k <= 7; ++k) {
+    for (const AreaRow& row : Areas()) {
+      const int k = BoxOf(row.area);
       if (!found[k] && r->areaSeconds[k] >= 0) {
         times.area[k] = r->areaSeconds[k];
         found[k] = true;

@@ -27,11 +27,11 @@ StepTimes HistoryKeeper::ExpectedStepTimes() {
 }
 
 void HistoryKeeper::GoEnded(GoOutcome outcome, const GoRecord& record, const ResultsModel& model,
-                            const IFormView& view) {
+                            const RunRequest& request) {
   problems_.clear();
   // A Go stopped before a repeat finished reported nothing: no record.
   if (path_.empty() || !record.reported) return;
-  RunResults results = CollectRunResults(model, view);
+  RunResults results = CollectRunResults(model, request);
   results.stopped = outcome == GoOutcome::Stopped;
   const HistoryRecord kept = MakeHistoryRecord(results, record.measured, LocalTimeStamp());
   // A history that cannot be written costs this record only; the Go's

@@ -19,7 +19,7 @@ class HistoryKeeper final : public IGoObserver {
 
   StepTimes ExpectedStepTimes() override;
   void GoEnded(GoOutcome outcome, const GoRecord& record, const ResultsModel& model,
-               const IFormView& view) override;
+               const RunRequest& request) override;
 
   // What could not be kept of the last Go, one sentence each, with the
   // platform's reason: its record, the history page. Empty when all was.

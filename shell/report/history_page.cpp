@@ -7,8 +7,9 @@
 #include <cmath>
 #include <cstdio>
 
-#include "results_page.h"
+#include "model/areas.h"
 #include "platform/utf8_text.h"
+#include "results_page.h"
 
 namespace korvane {
 namespace {
@@ -54,10 +55,10 @@ struct Point {
   double value;
 };
 
-std::vector<Point> Series(const HistoryRead& history, const std::wstring& name) {
+std::vector<Point> Series(const HistoryRead& history, const std::wstring& key) {
   std::vector<Point> points;
   for (size_t i = 0; i < history.records.size(); ++i) {
-    if (const HistoryFigure* f = history.records[i].Find(name)) {
+    if (const HistoryFigure* f = history.records[i].Find(key)) {
       points.push_back({static_cast<int>(i) + 1, f->mean});
     }
   }
@@ -130,9 +131,12 @@ std::wstring HistoryPagePath() {
 std::string HistoryPage(const HistoryRead& history, const std::vector<LostRecord>& lost) {
   const std::vector<HistoryRecord>& records = history.records;
   const int gos = static_cast<int>(records.size());
-  std::vector<std::wstring> names;
-  for (const std::wstring& name : FigureNames()) {
-    if (!Series(history, name).empty()) names.push_back(name);
+  // The figures of the table that some Go recorded, in the report's order.
+  std::vector<const Figure*> figures;
+  for (const AreaRow& area : Areas()) {
+    for (const Figure& figure : area.figures) {
+      if (!Series(history, figure.historyKey).empty()) figures.push_back(&figure);
+    }
   }
   std::string page =
       "<!DOCTYPE html>\r\n<html><head><meta charset=\"utf-8\"><title>Korvane History</title>\r\n"
@@ -160,34 +164,35 @@ std::string HistoryPage(const HistoryRead& history, const std::vector<LostRecord
         "<h2>Last Go against the previous one and the best</h2>\r\n<table>\r\n"
         "<tr><th>Figure</th><th>Last</th><th>Previous</th><th>Change</th><th>Best</th>"
         "<th>Against the best</th></tr>\r\n";
-    for (const std::wstring& name : names) {
-      const HistoryFigure* last = records.back().Find(name);
+    for (const Figure* figure : figures) {
+      const HistoryFigure* last = records.back().Find(figure->historyKey);
       if (!last) continue;
       const HistoryFigure* previous = nullptr;
-      for (int i = gos - 2; i >= 0 && !previous; --i) previous = records[i].Find(name);
+      for (int i = gos - 2; i >= 0 && !previous; --i)
+        previous = records[i].Find(figure->historyKey);
       double best = last->mean;
       for (const HistoryRecord& r : records) {
-        if (const HistoryFigure* f = r.Find(name)) best = std::max(best, f->mean);
+        if (const HistoryFigure* f = r.Find(figure->historyKey)) best = std::max(best, f->mean);
       }
-      page += "<tr><th>" + Html(FigureUnit(name)) + "</th><td>" + Shown(last->mean) + "</td><td>" +
+      page += "<tr><th>" + Html(figure->unit) + "</th><td>" + Shown(last->mean) + "</td><td>" +
               (previous ? Shown(previous->mean) : "-") + "</td><td>" +
               (previous ? PercentText(last->mean, previous->mean) : "-") + "</td><td>" +
               Shown(best) + "</td><td>" + PercentText(last->mean, best) + "</td></tr>\r\n";
     }
     page += "</table>\r\n<h2>Over the Gos</h2>\r\n";
-    for (const std::wstring& name : names) {
-      page += "<h3>" + Html(FigureUnit(name)) + " (" + Html(name) + ")</h3>\r\n" +
-              Chart(Series(history, name), gos);
+    for (const Figure* figure : figures) {
+      page += "<h3>" + Html(figure->unit) + " (" + Html(figure->name) + ")</h3>\r\n" +
+              Chart(Series(history, figure->historyKey), gos);
     }
     page += "<h2>All Gos</h2>\r\n<table>\r\n<tr><th>Go</th><th>Time</th><th>Repeats</th>";
-    for (const std::wstring& name : names) page += "<th>" + Html(name) + "</th>";
+    for (const Figure* figure : figures) page += "<th>" + Html(figure->name) + "</th>";
     page += "</tr>\r\n";
     for (int i = 0; i < gos; ++i) {
       const HistoryRecord& r = records[static_cast<size_t>(i)];
       page += "<tr><td>" + std::to_string(i + 1) + "</td><td>" + Html(r.time) + "</td><td>" +
               std::to_string(r.repeats) + (r.stopped ? " (stopped)" : "") + "</td>";
-      for (const std::wstring& name : names) {
-        const HistoryFigure* f = r.Find(name);
+      for (const Figure* figure : figures) {
+        const HistoryFigure* f = r.Find(figure->historyKey);
         page += "<td>" + (f ? Shown(f->mean) : std::string()) + "</td>";
       }
       page += "</tr>\r\n";

@@ -14,8 +14,8 @@ constexpr wchar_t kPlusMinus = L'\u00B1';
 
 class ReportBuilder {
  public:
-  ReportBuilder(const ResultsModel& model, const IFormView& view, int repeats)
-      : model_(model), view_(view), repeats_(repeats) {}
+  ReportBuilder(const ResultsModel& model, const IAreaSelection& areas, int repeats)
+      : model_(model), areas_(areas), repeats_(repeats) {}
 
   Text Build() {
     Line(L"");
@@ -31,9 +31,9 @@ class ReportBuilder {
     text_ += kLineBreak;
   }
 
-  bool Selected(int box) const { return view_.Check(box) == CheckState::Checked; }
-  bool OpenGLSelected() const { return Selected(4) && model_.bOpenGL != 0; }
-  bool Direct3DSelected() const { return Selected(5) && model_.bDirect3D != 0; }
+  bool Selected(Area area) const { return areas_.Selected(area); }
+  bool OpenGLSelected() const { return Selected(Area::OpenGL) && model_.bOpenGL != 0; }
+  bool Direct3DSelected() const { return Selected(Area::Direct3D) && model_.bDirect3D != 0; }
 
   // Mean, then "±spread(relative%)" when R > 1 and the mean is not 0, then U.
   void Headline(const RunVector& v, const wchar_t* unit) {
@@ -77,25 +77,25 @@ class ReportBuilder {
   }
 
   void Summary() {
-    if (Selected(1)) Line(model_.IDCPU);
-    if (Selected(2)) {
+    if (Selected(Area::System)) Line(model_.IDCPU);
+    if (Selected(Area::Cpu)) {
       Line(L"(" + IntegerText(model_.NumberOfCpus) + L") " + IntegerText(model_.ClockSpeed) +
            L" MHz");
     }
-    if (Selected(1)) Line(model_.OSVER);
-    if (Selected(3)) {
+    if (Selected(Area::System)) Line(model_.OSVER);
+    if (Selected(Area::Video)) {
       Line(model_.VideoBoard);
       Line(IntegerText(model_.vidw) + L"x" + IntegerText(model_.vidh) + L"@" +
            IntegerText(model_.vidbpp) + L"bits/pixel");
     }
-    if (Selected(2)) {
+    if (Selected(Area::Cpu)) {
       Headline(model_.dhrys, L" MIPS (Integer operations)");
       Headline(model_.whets, L" MFLOPS (Floating point operations)");
       Headline(model_.icpu, L" (Integer application simulation)");
       Headline(model_.ifpu, L" (Floating point application simulation)");
       Headline(model_.immx, L" (MMX application simulation)");
     }
-    if (Selected(3)) Headline(model_.vidMPS, L" Video MPixels/s");
+    if (Selected(Area::Video)) Headline(model_.vidMPS, L" Video MPixels/s");
     if (OpenGLSelected()) Headline(model_.GLMPS, L" OpenGL MPixels/s");
     if (Direct3DSelected()) {
       Headline(model_.DDMPS, L" Direct3D MPixels/s");
@@ -107,17 +107,17 @@ class ReportBuilder {
         }
       }
     }
-    if (Selected(6)) Headline(model_.MemAccessSpeed, L" RAM MB/s");
-    if (Selected(7)) {
+    if (Selected(Area::Memory)) Headline(model_.MemAccessSpeed, L" RAM MB/s");
+    if (Selected(Area::Disk)) {
       Headline(model_.cachedSpeed, L" cached disk MB/s");
       Headline(model_.uncachedSpeed, L" uncached disk MB/s");
     }
   }
 
   void Details() {
-    if (Selected(1)) SystemDetails();
-    if (Selected(2)) CpuDetails();
-    if (Selected(3)) {
+    if (Selected(Area::System)) SystemDetails();
+    if (Selected(Area::Cpu)) CpuDetails();
+    if (Selected(Area::Video)) {
       Heading(L"Video Details");
       Line(L"AccOpt: " + model_.AccOpt);
       DetailLines(model_.vid);
@@ -132,8 +132,8 @@ class ReportBuilder {
       DetailLines(model_.dd);
       DetailLines(model_.dd1);
     }
-    if (Selected(6)) MemoryDetails();
-    if (Selected(7)) DiskDetails();
+    if (Selected(Area::Memory)) MemoryDetails();
+    if (Selected(Area::Disk)) DiskDetails();
   }
 
   void SystemDetails() {
@@ -187,15 +187,15 @@ class ReportBuilder {
   }
 
   const ResultsModel& model_;
-  const IFormView& view_;
+  const IAreaSelection& areas_;
   const int repeats_;
   Text text_;
 };
 
 }  // namespace
 
-Text BuildReportText(const ResultsModel& model, const IFormView& view, int repeats) {
-  return ReportBuilder(model, view, repeats).Build();
+Text BuildReportText(const ResultsModel& model, const IAreaSelection& areas, int repeats) {
+  return ReportBuilder(model, areas, repeats).Build();
 }
 
 }  // namespace korvane

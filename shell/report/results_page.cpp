@@ -7,6 +7,7 @@
 #include <optional>
 
 #include "disk_facts.h"
+#include "results_checksum.h"
 #include "text_forms.h"
 
 namespace korvane {
@@ -59,24 +60,24 @@ std::optional<Text> DetailText(const std::vector<Text>& texts, int index) {
 class PageWriter {
  public:
   PageWriter(IResultsFile& file, const std::wstring& path, const ResultsModel& model,
-             const IFormView& view, const std::wstring& analysisAddress, const Clock& now)
+             const IAreaSelection& areas, const std::wstring& analysisAddress, const Clock& now)
       : file_(file),
         path_(path),
         model_(model),
-        view_(view),
+        areas_(areas),
         address_(analysisAddress),
         now_(now) {}
 
   // True when every line was written and the file closed.
   bool Write() {
     HeadAndTables();
-    if (Selected(1)) SystemFields();
-    if (Selected(2)) CpuFields();
-    if (Selected(3)) VideoFields();
-    if (Selected(4)) OpenGLFields();
-    if (Selected(5)) Direct3DFields();
-    if (Selected(6)) MemoryFields();
-    if (Selected(7)) DiskFields();
+    if (Selected(Area::System)) SystemFields();
+    if (Selected(Area::Cpu)) CpuFields();
+    if (Selected(Area::Video)) VideoFields();
+    if (Selected(Area::OpenGL)) OpenGLFields();
+    if (Selected(Area::Direct3D)) Direct3DFields();
+    if (Selected(Area::Memory)) MemoryFields();
+    if (Selected(Area::Disk)) DiskFields();
     Step([&]() -> std::optional<Text> {
       return FieldLine(L"checksum", HexText(ResultsChecksum(model_)), false);
     });
@@ -87,7 +88,7 @@ class PageWriter {
   }
 
  private:
-  bool Selected(int box) const { return view_.Check(box) == CheckState::Checked; }
+  bool Selected(Area area) const { return areas_.Selected(area); }
 
   // After a failed write (a full disk, a lost drive) nothing more is written:
   // the page is incomplete and will not be put in place.
@@ -294,7 +295,7 @@ class PageWriter {
   IResultsFile& file_;
   const std::wstring& path_;
   const ResultsModel& model_;
-  const IFormView& view_;
+  const IAreaSelection& areas_;
   const std::wstring& address_;
   const Clock& now_;
   bool writeFailed_ = false;
@@ -352,8 +353,9 @@ std::vector<std::wstring> ResultsPagePlaces() {
 
 std::wstring TemporaryPagePath(const std::wstring& place) { return place + L".tmp"; }
 
-SavedPage SaveResultsPage(IResultsFile& file, const ResultsModel& model, const IFormView& view,
-                          const std::wstring& analysisAddress, const Clock& now) {
+SavedPage SaveResultsPage(IResultsFile& file, const ResultsModel& model,
+                          const IAreaSelection& areas, const std::wstring& analysisAddress,
+                          const Clock& now) {
   SavedPage saved;
   for (const std::wstring& place : ResultsPagePlaces()) {
     saved.tried.push_back(place);
@@ -364,7 +366,7 @@ SavedPage SaveResultsPage(IResultsFile& file, const ResultsModel& model, const I
       saved.errors.push_back(file.LastError());
       continue;
     }
-    if (WriteResultsPage(file, place, model, view, analysisAddress, now) &&
+    if (WriteResultsPage(file, place, model, areas, analysisAddress, now) &&
         file.Replace(temporary, place)) {
       saved.saved = true;
       saved.path = place;
@@ -399,11 +401,11 @@ std::wstring SavedFileMessage(const SavedPage& saved) {
 }
 
 bool WriteResultsPage(IResultsFile& file, const std::wstring& path, const ResultsModel& model,
-                      const IFormView& view, const std::wstring& analysisAddress,
+                      const IAreaSelection& areas, const std::wstring& analysisAddress,
                       const Clock& now) {
   // Only running out of memory can throw here; the page is then incomplete.
   try {
-    return PageWriter(file, path, model, view, analysisAddress, now).Write();
+    return PageWriter(file, path, model, areas, analysisAddress, now).Write();
   } catch (...) {
     file.Close();
     return false;

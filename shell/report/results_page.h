@@ -6,10 +6,10 @@
 #include <string>
 #include <vector>
 
+#include "model/area_selection.h"
+#include "model/results_model.h"
 #include "platform/results_file.h"
 #include "run/report_steps.h"
-#include "model/results_model.h"
-#include "run/view.h"
 
 namespace korvane {
 
@@ -31,8 +31,9 @@ std::wstring TemporaryPagePath(const std::wstring& place);
 // previous page. Where an open, a write, the close or the replacing fails,
 // the previous page stays as it was, the temporary file goes, and the next
 // place is tried.
-SavedPage SaveResultsPage(IResultsFile& file, const ResultsModel& model, const IFormView& view,
-                          const std::wstring& analysisAddress, const Clock& now = LocalNow);
+SavedPage SaveResultsPage(IResultsFile& file, const ResultsModel& model,
+                          const IAreaSelection& areas, const std::wstring& analysisAddress,
+                          const Clock& now = LocalNow);
 
 // The message shown above the report: the file the page was saved in, or
 // that it could not be saved and the places tried.
@@ -47,7 +48,7 @@ std::wstring NotSavedMessage(const std::vector<std::wstring>& tried);
 // `path` is the page's own location for its form; `analysisAddress` is the
 // form's action; `now` is read for the date line and the time stamp.
 bool WriteResultsPage(IResultsFile& file, const std::wstring& path, const ResultsModel& model,
-                      const IFormView& view, const std::wstring& analysisAddress,
+                      const IAreaSelection& areas, const std::wstring& analysisAddress,
                       const Clock& now = LocalNow);
 
 // The text with & < > " written as character references, for attribute

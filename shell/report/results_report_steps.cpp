@@ -1,4 +1,4 @@
-// Wires the report text and the results page to the window's model and view.
+// Wires the report text and the results page to the model and the Go's areas.
 #include "results_report_steps.h"
 
 #include <utility>
@@ -7,11 +7,11 @@
 
 namespace korvane {
 
-ResultsReportSteps::ResultsReportSteps(const ResultsModel& model, const IFormView& view,
+ResultsReportSteps::ResultsReportSteps(const ResultsModel& model, const IAreaSelection& areas,
                                        Settings settings, std::unique_ptr<IResultsFile> file,
                                        Clock now)
     : model_(model),
-      view_(view),
+      areas_(areas),
       settings_(std::move(settings)),
       file_(std::move(file)),
       now_(std::move(now)) {}
@@ -22,11 +22,11 @@ int ResultsReportSteps::Repeats() const {
 }
 
 std::wstring ResultsReportSteps::BuildReportText() {
-  return korvane::BuildReportText(model_, view_, Repeats());
+  return korvane::BuildReportText(model_, areas_, Repeats());
 }
 
 SavedPage ResultsReportSteps::SaveResultsPage() {
-  return korvane::SaveResultsPage(*file_, model_, view_, AnalysisPageAddress(settings_), now_);
+  return korvane::SaveResultsPage(*file_, model_, areas_, AnalysisPageAddress(settings_), now_);
 }
 
 std::wstring ResultsReportSteps::SavedFileMessage(const SavedPage& saved) {

@@ -1,23 +1,24 @@
 // The real program's reporting steps: the on-screen report, the results page
-// and the saved-file message, on the window's model.
+// and the saved-file message, on the window's model and the Go's areas.
 #pragma once
 
 #include <memory>
 
-#include "run/report_steps.h"
-#include "platform/results_file.h"
+#include "model/area_selection.h"
 #include "model/results_model.h"
-#include "results_page.h"
+#include "platform/results_file.h"
 #include "platform/settings.h"
-#include "run/view.h"
+#include "results_page.h"
+#include "run/report_steps.h"
 
 namespace korvane {
 
 class ResultsReportSteps final : public IReportSteps {
  public:
-  // The model and view are borrowed and must outlive this object. The file
-  // defaults to a real Win32 file, the clock to the local time.
-  ResultsReportSteps(const ResultsModel& model, const IFormView& view, Settings settings,
+  // The model and the areas the reports include are borrowed and must
+  // outlive this object. The file defaults to a real Win32 file, the clock
+  // to the local time.
+  ResultsReportSteps(const ResultsModel& model, const IAreaSelection& areas, Settings settings,
                      std::unique_ptr<IResultsFile> file = std::make_unique<Win32ResultsFile>(),
                      Clock now = LocalNow);
 
@@ -30,7 +31,7 @@ class ResultsReportSteps final : public IReportSteps {
 
  private:
   const ResultsModel& model_;
-  const IFormView& view_;
+  const IAreaSelection& areas_;
   Settings settings_;
   std::unique_ptr<IResultsFile> file_;
   Clock now_;

@@ -9,49 +9,15 @@
 #include <cstdlib>
 #include <functional>
 
-#include "run/command_line.h"
 #include "platform/utf8_text.h"
+#include "platform/version.h"
+#include "report/detail_unit.h"
+#include "run/command_line.h"
 #include "run/figure_gauge.h"
 #include "run/figure_verdict.h"
 
 namespace korvane {
 namespace {
-
-struct FigureDef {
-  const wchar_t* name;
-  int area;
-  RunVector ResultsModel::*vector;
-  const wchar_t* unit;
-};
-
-// The report's headline lines, in its order, with its unit texts.
-constexpr FigureDef kFigures[] = {
-    {L"dhrys", 2, &ResultsModel::dhrys, L"MIPS (Integer operations)"},
-    {L"whets", 2, &ResultsModel::whets, L"MFLOPS (Floating point operations)"},
-    {L"icpu", 2, &ResultsModel::icpu, L"(Integer application simulation)"},
-    {L"ifpu", 2, &ResultsModel::ifpu, L"(Floating point application simulation)"},
-    {L"immx", 2, &ResultsModel::immx, L"(MMX application simulation)"},
-    {L"vidMPS", 3, &ResultsModel::vidMPS, L"Video MPixels/s"},
-    {L"GLMPS", 4, &ResultsModel::GLMPS, L"OpenGL MPixels/s"},
-    {L"DDMPS", 5, &ResultsModel::DDMPS, L"Direct3D MPixels/s"},
-    {L"ADDNullScore", 5, &ResultsModel::ADDNullScore, L"Direct3D Null driver score"},
-    {L"ADDPrimaryScore", 5, &ResultsModel::ADDPrimaryScore, L"Direct3D Primary driver score"},
-    {L"ADDSecondaryScore", 5, &ResultsModel::ADDSecondaryScore, L"Direct3D Secondary driver score"},
-    {L"MemAccessSpeed", 6, &ResultsModel::MemAccessSpeed, L"RAM MB/s"},
-    {L"cachedSpeed", 7, &ResultsModel::cachedSpeed, L"cached disk MB/s"},
-    {L"uncachedSpeed", 7, &ResultsModel::uncachedSpeed, L"uncached disk MB/s"},
-};
-
-// Whether the report shows the figure, by its own conditions.
-bool Reported(const FigureDef& f, const ResultsModel& model) {
-  const std::wstring name = f.name;
-  if (f.area == 4) return model.bOpenGL != kFalse;
-  if (f.area != 5) return true;
-  if (model.bDirect3D == kFalse) return false;
-  if (name == L"DDMPS") return true;
-  if (model.DXVersion < 600) return false;
-  return name != L"ADDSecondaryScore" || model.bHasSecondary != kFalse;
-}
 
 std::string JsonString(const std::wstring& s) {
   std::string out = "\"";
@@ -109,9 +75,9 @@ Fact FlagFact(const wchar_t* name, Flag value) {
   return {name, value != kFalse ? "true" : "false", value != kFalse ? L"True" : L"False"};
 }
 
-std::vector<Fact> FactsOf(int area, const ResultsModel& m) {
+std::vector<Fact> FactsOf(Area area, const ResultsModel& m) {
   switch (area) {
-    case 1:
+    case Area::System:
       return {TextFact(L"BIOS", m.BIOS),
               TextFact(L"BUS", m.BUS),
               TextFact(L"OSVER", m.OSVER),
@@ -119,7 +85,7 @@ std::vector<Fact> FactsOf(int area, const ResultsModel& m) {
               TextFact(L"APM", m.APM),
               TextFact(L"BadApps", m.BadApps),
               TextFact(L"OtherApps", m.OtherApps)};
-    case 2:
+    case Area::Cpu:
       return {TextFact(L"IDCPU", m.IDCPU),
               TextFact(L"CPUID", m.CPUID),
               NumberFact(L"ClockSpeed", m.ClockSpeed),
@@ -131,32 +97,31 @@ std::vector<Fact> FactsOf(int area, const ResultsModel& m) {
               FlagFact(L"bHaveKNI", m.bHaveKNI),
               FlagFact(L"bHavePSNUM", m.bHavePSNUM),
               TextFact(L"PSN", m.PSN)};
-    case 3:
+    case Area::Video:
       return {NumberFact(L"vidbpp", m.vidbpp), NumberFact(L"vidw", m.vidw),
               NumberFact(L"vidh", m.vidh), TextFact(L"VideoBoard", m.VideoBoard),
               TextFact(L"AccOpt", m.AccOpt)};
-    case 4:
+    case Area::OpenGL:
       return {FlagFact(L"bOpenGL", m.bOpenGL)};
-    case 5:
+    case Area::Direct3D:
       return {FlagFact(L"bDirect3D", m.bDirect3D), NumberFact(L"DXVersion", m.DXVersion),
               FlagFact(L"bHasSecondary", m.bHasSecondary)};
-    case 6:
+    case Area::Memory:
       return {NumberFact(L"InstalledRAM", m.InstalledRAM),
               NumberFact(L"FreeRAM", m.FreeRAM),
               NumberFact(L"MemoryUsed", m.MemoryUsed),
               TextFact(L"PageFileDriver", m.PageFileDriver),
               NumberFact(L"TotalPageFile", m.TotalPageFile),
               NumberFact(L"FreePageFile", m.FreePageFile)};
-    case 7:
+    case Area::Disk:
       return {NumberFact(L"cachedTime", m.cachedTime),
               NumberFact(L"uncachedTime", m.uncachedTime),
               NumberFact(L"cachedBytes", m.cachedBytes),
               NumberFact(L"uncachedBytes", m.uncachedBytes),
               NumberFact(L"NBlocksCached", m.NBlocksCached),
               NumberFact(L"NBlocksUncached", m.NBlocksUncached)};
-    default:
-      return {};
   }
+  return {};
 }
 
 struct DetailLine {
@@ -178,40 +143,38 @@ void AddList(std::vector<DetailLine>& out, const wchar_t* name, const DetailList
   AddList(out, name, list.count, list.values, list.texts);
 }
 
-// The detail lines the report lists for the area, in its order.
-std::vector<DetailLine> DetailsOf(int area, const ResultsModel& m) {
+// The detail lines the report lists for the area, in its order, then the
+// means of the area's other run vectors.
+std::vector<DetailLine> DetailsOf(const AreaRow& row, const ResultsModel& m) {
   std::vector<DetailLine> lines;
-  switch (area) {
-    case 2:
+  if (!LibraryPresent(row, m)) return lines;
+  switch (row.area) {
+    case Area::System:
+      break;
+    case Area::Cpu:
       AddList(lines, L"cpuDetails", m.cpu);
       AddList(lines, L"icpuDetails", m.icpuDetail);
       break;
-    case 3:
+    case Area::Video:
       AddList(lines, L"vidDetails", m.vid);
       break;
-    case 4:
-      if (m.bOpenGL != kFalse) AddList(lines, L"GLDetails", m.gl);
+    case Area::OpenGL:
+      AddList(lines, L"GLDetails", m.gl);
       break;
-    case 5:
-      if (m.bDirect3D != kFalse) {
-        AddList(lines, L"DDDetails", m.dd);
-        AddList(lines, L"DD1Details", m.dd1);
-      }
+    case Area::Direct3D:
+      AddList(lines, L"DDDetails", m.dd);
+      AddList(lines, L"DD1Details", m.dd1);
       break;
-    case 6:
-      for (const auto& [name, vector] : {std::pair{L"MemReadSpeed", &ResultsModel::MemReadSpeed},
-                                         std::pair{L"MemWriteSpeed", &ResultsModel::MemWriteSpeed},
-                                         std::pair{L"MemCopySpeed", &ResultsModel::MemCopySpeed}}) {
-        const RunVector& v = m.*vector;
-        if (!v.empty()) lines.push_back({name, name, v[0]});
+    case Area::Memory:
+      for (const DetailVector& vector : row.detailVectors) {
+        const RunVector& v = m.*vector.field;
+        if (!v.empty()) lines.push_back({vector.name, vector.name, v[0]});
       }
       AddList(lines, L"MemDetails", m.mem);
       break;
-    case 7:
+    case Area::Disk:
       AddList(lines, L"cachedDetails", m.nDiskDetails, m.cachedDetails, m.DiskDescriptions);
       AddList(lines, L"uncachedDetails", m.nDiskDetails, m.uncachedDetails, m.DiskDescriptions);
-      break;
-    default:
       break;
   }
   return lines;
@@ -221,6 +184,10 @@ std::vector<DetailLine> DetailsOf(int area, const ResultsModel& m) {
 std::string LoadJson(double load) {
   if (!std::isfinite(load)) return "null";
   return NumberText(std::round(load * 100.0) / 100.0);
+}
+
+double AreaSeconds(const RunResults& results, Area area) {
+  return std::round(results.areaSeconds[BoxOf(area)] * 1000.0) / 1000.0;
 }
 
 std::string Join(const std::vector<std::string>& items, const char* separator) {
@@ -247,25 +214,6 @@ std::string NumberText(double value) {
   }
   // The runtime's C locale writes a point whatever the user's settings.
   return buffer;
-}
-
-std::vector<FigureField> FigureFields() {
-  std::vector<FigureField> fields;
-  for (const FigureDef& f : kFigures) fields.push_back(f.vector);
-  return fields;
-}
-
-std::vector<std::wstring> FigureNames() {
-  std::vector<std::wstring> names;
-  for (const FigureDef& f : kFigures) names.emplace_back(f.name);
-  return names;
-}
-
-std::wstring FigureUnit(const std::wstring& name) {
-  for (const FigureDef& f : kFigures) {
-    if (name == f.name) return f.unit;
-  }
-  return std::wstring();
 }
 
 int RunResults::ExitCode() const {
@@ -303,37 +251,37 @@ std::vector<std::wstring> RunResults::BusyNotices() const {
   return out;
 }
 
-RunResults CollectRunResults(const ResultsModel& model, const IFormView& view) {
+RunResults CollectRunResults(const ResultsModel& model, const RunRequest& request) {
   RunResults r;
   const size_t length = model.dhrys.size();
   r.repeats = length >= 2 ? static_cast<int>(length - 2) : 0;
-  r.repeatsAsked = static_cast<int>(view.SpinnerValue());
+  r.repeatsAsked = static_cast<int>(request.repeats);
   r.processors = model.busyCounters ? model.busyCounters->Processors() : model.NumberOfCpus;
-  for (int k = 1; k <= 7; ++k) {
-    if (view.Check(k) != CheckState::Checked) continue;
+  for (const AreaRow& row : Areas()) {
+    if (!request.Selected(row.area)) continue;
     AreaResult area;
-    area.area = k;
-    area.measured = k == 1 ? !model.OSVER.empty() : true;
-    if (k == 4 && model.bOpenGL == kFalse) area.failed.push_back(L"GLMPS");
-    if (k == 5 && model.bDirect3D == kFalse) area.failed.push_back(L"DDMPS");
-    for (const FigureDef& f : kFigures) {
-      if (f.area != k || !Reported(f, model)) continue;
-      const RunVector& v = model.*(f.vector);
-      FigureRow row{f.name, f.area, f.unit};
-      if (!v.empty()) row.mean = v[0];
+    area.area = row.area;
+    area.measured = row.area == Area::System ? !model.OSVER.empty() : true;
+    // Without its library the area measured nothing: its headline figure failed.
+    if (!LibraryPresent(row, model)) area.failed.push_back(row.figures.front().name);
+    for (const Figure& f : row.figures) {
+      if (!FigureShown(row, f, model)) continue;
+      const RunVector& v = model.*(f.field);
+      FigureRow figure{f.name, row.area, f.unit};
+      if (!v.empty()) figure.mean = v[0];
       const size_t spreadAt = static_cast<size_t>(r.repeats) + 1;
-      if (spreadAt < v.size()) row.spread = v[spreadAt];
+      if (spreadAt < v.size()) figure.spread = v[spreadAt];
       for (int run = 1; run <= r.repeats && static_cast<size_t>(run) < v.size(); ++run) {
-        row.runs.push_back(v[static_cast<size_t>(run)]);
+        figure.runs.push_back(v[static_cast<size_t>(run)]);
       }
-      row.otherLoads = LoadsOf(model, f.vector, r.repeats);
-      const FigureVerdict verdict = Judge(KindOf(f.vector), row.otherLoads, r.processors);
-      row.gauged = verdict.measured;
-      row.otherLoad = verdict.otherLoad;
-      row.busiestRun = verdict.highest;
-      row.quiet = verdict.quiet;
-      if (!(row.mean > 0)) area.failed.push_back(f.name);
-      r.figures.push_back(std::move(row));
+      figure.otherLoads = LoadsOf(model, f.field, r.repeats);
+      const FigureVerdict verdict = Judge(KindOf(f.field), figure.otherLoads, r.processors);
+      figure.gauged = verdict.measured;
+      figure.otherLoad = verdict.otherLoad;
+      figure.busiestRun = verdict.highest;
+      figure.quiet = verdict.quiet;
+      if (!(figure.mean > 0)) area.failed.push_back(f.name);
+      r.figures.push_back(std::move(figure));
     }
     if (!area.failed.empty()) area.measured = false;
     r.areas.push_back(std::move(area));
@@ -341,8 +289,7 @@ RunResults CollectRunResults(const ResultsModel& model, const IFormView& view) {
   return r;
 }
 
-std::string RunJson(const RunResults& results, const ResultsModel& model, const IFormView& view) {
-  (void)view;
+std::string RunJson(const RunResults& results, const ResultsModel& model) {
   std::vector<std::string> areas;
   for (const AreaResult& a : results.areas) {
     std::vector<std::string> figures, failed, facts, details;
@@ -362,14 +309,16 @@ std::string RunJson(const RunResults& results, const ResultsModel& model, const 
     for (const Fact& fact : FactsOf(a.area, model)) {
       facts.push_back("        " + JsonString(fact.name) + ": " + fact.json);
     }
-    for (const DetailLine& d : DetailsOf(a.area, model)) {
+    for (const DetailLine& d : DetailsOf(RowOf(a.area), model)) {
       details.push_back("        {\"list\": " + JsonString(d.list) + ", \"description\": " +
-                        JsonString(d.description) + ", \"value\": " + NumberText(d.value) + "}");
+                        JsonString(d.description) + ", \"value\": " + NumberText(d.value) +
+                        ", \"unit\": " + JsonString(DetailUnit(d.list, d.description)) + "}");
     }
-    areas.push_back("    {\"name\": " + JsonString(kAreaNames[a.area]) +
-                    ", \"measured\": " + (a.measured ? "true" : "false") + ", \"failed\": [" +
-                    Join(failed, ", ") + "],\n      \"figures\": [\n" + Join(figures, ",\n") +
-                    "\n      ],\n      \"facts\": {\n" + Join(facts, ",\n") +
+    areas.push_back("    {\"name\": " + JsonString(RowOf(a.area).name) +
+                    ", \"measured\": " + (a.measured ? "true" : "false") +
+                    ", \"secondsPerRepeat\": " + NumberText(AreaSeconds(results, a.area)) +
+                    ", \"failed\": [" + Join(failed, ", ") + "],\n      \"figures\": [\n" +
+                    Join(figures, ",\n") + "\n      ],\n      \"facts\": {\n" + Join(facts, ",\n") +
                     "\n      },\n      \"details\": [\n" + Join(details, ",\n") + "\n      ]}");
   }
   std::vector<std::string> notices;
@@ -391,8 +340,18 @@ std::string RunJson(const RunResults& results, const ResultsModel& model, const 
              ",\n  \"steady\": " + (results.steady ? "true" : "false") +
              ",\n  \"steadyReason\": " + JsonString(results.steadyReason);
   }
-  return "{\n  \"schema\": \"korvane-run-1\",\n  \"started\": " + JsonString(results.started) +
+  std::vector<std::string> components;
+  for (const auto& [name, v] : results.components) {
+    components.push_back("    {\"name\": " + JsonString(name) + ", \"file\": " +
+                         JsonString(v.file) + ", \"version\": " + JsonString(v.version) + "}");
+  }
+  return "{\n  \"schema\": \"korvane-run-1\",\n  \"program\": {\"name\": \"Korvane\", "
+         "\"version\": " +
+         JsonString(VersionText()) + "},\n  \"components\": [\n" + Join(components, ",\n") +
+         "\n  ],\n  \"started\": " + JsonString(results.started) +
          ",\n  \"finished\": " + JsonString(results.finished) +
+         ",\n  \"timeZone\": " + JsonString(results.timeZone) +
+         ",\n  \"timeZoneName\": " + JsonString(results.timeZoneName) +
          ",\n  \"repeats\": " + std::to_string(results.repeats) +
          ",\n  \"repeatsAsked\": " + std::to_string(results.repeatsAsked) +
          ",\n  \"stopped\": " + (results.stopped ? "true" : "false") + steady +
@@ -405,26 +364,39 @@ std::string RunJson(const RunResults& results, const ResultsModel& model, const 
          Join(notices, ",\n") + "\n  ]\n}\n";
 }
 
-std::string RunCsv(const RunResults& results, const ResultsModel& model, const IFormView& view) {
-  (void)view;
+std::string RunCsv(const RunResults& results, const ResultsModel& model) {
+  // Every row has every column, so the ones after the runs stay in place;
+  // the run's start and exit code on each row keep joined files apart.
   std::string out = "kind,area,name,unit,mean,spread";
   for (int run = 1; run <= results.repeats; ++run) out += ",run" + std::to_string(run);
-  out += "\r\n";
+  out += ",otherLoad,quiet,detailUnit,started,exitCode\r\n";
+  const std::string tail =
+      "," + CsvField(results.started) + "," + std::to_string(results.ExitCode()) + "\r\n";
+  const auto runs = [&](const std::vector<float>& values) {
+    std::string cells;
+    for (int run = 0; run < results.repeats; ++run) {
+      cells += ",";
+      if (static_cast<size_t>(run) < values.size()) cells += NumberText(values[run]);
+    }
+    return cells;
+  };
   for (const AreaResult& a : results.areas) {
-    const std::string area = ToCodePage(kAreaNames[a.area]);
+    const std::string area = ToCodePage(RowOf(a.area).name);
     for (const FigureRow& f : results.figures) {
       if (f.area != a.area) continue;
       out += "figure," + area + "," + CsvField(f.name) + "," + CsvField(f.unit) + "," +
-             NumberText(f.mean) + "," + NumberText(f.spread);
-      for (float v : f.runs) out += "," + NumberText(v);
-      out += "\r\n";
+             NumberText(f.mean) + "," + NumberText(f.spread) + runs(f.runs) + "," +
+             (f.gauged ? LoadJson(f.otherLoad) : "") + "," + (f.quiet ? "true" : "false") + "," +
+             tail;
     }
-    for (const DetailLine& d : DetailsOf(a.area, model)) {
+    for (const DetailLine& d : DetailsOf(RowOf(a.area), model)) {
       out += "detail," + area + "," + CsvField(d.list) + "," + CsvField(d.description) + "," +
-             NumberText(d.value) + ",\r\n";
+             NumberText(d.value) + "," + runs({}) + ",,," +
+             CsvField(DetailUnit(d.list, d.description)) + tail;
     }
     for (const Fact& fact : FactsOf(a.area, model)) {
-      out += "fact," + area + "," + CsvField(fact.name) + ",," + CsvField(fact.text) + ",\r\n";
+      out += "fact," + area + "," + CsvField(fact.name) + ",," + CsvField(fact.text) + "," +
+             runs({}) + ",,," + tail;
     }
   }
   return out;
@@ -438,7 +410,7 @@ std::wstring RunSummary(const RunResults& results, const std::wstring& reportTex
   out += reportText + L"\r\n";
   for (const AreaResult& a : results.areas) {
     if (a.measured) continue;
-    out += L"FAILED: " + std::wstring(kAreaNames[a.area]);
+    out += L"FAILED: " + std::wstring(RowOf(a.area).name);
     for (const std::wstring& name : a.failed) out += L" " + name;
     out += L"\r\n";
   }

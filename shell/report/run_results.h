@@ -3,19 +3,23 @@
 // the reports, so every figure equals the report's and the results page's.
 #pragma once
 
+#include <array>
 #include <string>
+#include <utility>
 #include <vector>
 
-#include "run/module_notices.h"
+#include "model/areas.h"
+#include "platform/component_version.h"
 #include "model/results_model.h"
-#include "run/view.h"
+#include "run/module_notices.h"
+#include "run/run_request.h"
 
 namespace korvane {
 
 // One headline figure as the report shows it.
 struct FigureRow {
   const wchar_t* name;  // the model's and the upload form's name
-  int area;             // 1 .. 7
+  Area area;
   const wchar_t* unit;  // as the report writes it after the value
   float mean = 0;
   float spread = 0;
@@ -30,7 +34,7 @@ struct FigureRow {
 };
 
 struct AreaResult {
-  int area = 0;                      // 1 .. 7
+  Area area = Area::System;
   bool measured = false;             // every figure it reports is above 0 (system: its facts came)
   std::vector<std::wstring> failed;  // the figures that stayed 0
 };
@@ -46,7 +50,7 @@ struct UploadOutcome {
 
 struct RunResults {
   int repeats = 0;       // R the reports used
-  int repeatsAsked = 0;  // the spinner's count
+  int repeatsAsked = 0;  // the request's count
   bool stopped = false;
   std::wstring resultsPage;                     // where it was saved, or empty
   std::vector<std::wstring> resultsPageErrors;  // not saved: "place: reason" for each place tried
@@ -61,6 +65,12 @@ struct RunResults {
   double steadyPercent = 0;
   bool steady = false;
   std::wstring steadyReason;
+  // For the lab's records: the time zone of `started` and `finished`, the
+  // components the run used, and each area's collector time per repeat
+  // (seconds, index 1 .. 7; 0: unknown).
+  std::wstring timeZone, timeZoneName;
+  std::vector<std::pair<std::wstring, ComponentVersion>> components;
+  std::array<double, 8> areaSeconds{};
   bool uploadAsked = false;  // /upload
   UploadOutcome upload;
   bool fileNotWritten = false;  // the results page, the JSON or the CSV could not be written
@@ -74,23 +84,17 @@ struct RunResults {
   std::vector<std::wstring> BusyNotices() const;
 };
 
-// The selected areas' figures, with R taken from the run vectors' length.
-RunResults CollectRunResults(const ResultsModel& model, const IFormView& view);
+// The figures of the areas the request selected, with R taken from the run
+// vectors' length.
+RunResults CollectRunResults(const ResultsModel& model, const RunRequest& request);
 
 // The JSON document (UTF-8): see the help topic "The command line" for its schema.
-std::string RunJson(const RunResults& results, const ResultsModel& model, const IFormView& view);
+std::string RunJson(const RunResults& results, const ResultsModel& model);
 // The CSV file (UTF-8, CR LF): kind,area,name,unit,mean,spread,run1..runR.
-std::string RunCsv(const RunResults& results, const ResultsModel& model, const IFormView& view);
+std::string RunCsv(const RunResults& results, const ResultsModel& model);
 // For the console: the on-screen report, then the failed areas, the notices
 // and where the results page went.
 std::wstring RunSummary(const RunResults& results, const std::wstring& reportText);
-
-// The run vector of every headline figure, in the report's order.
-std::vector<FigureField> FigureFields();
-
-// The names of every headline figure in the report's order, and their units.
-std::vector<std::wstring> FigureNames();
-std::wstring FigureUnit(const std::wstring& name);
 
 // Shortest text that reads back as the same float, with a point: 245.7.
 std::string NumberText(double value);

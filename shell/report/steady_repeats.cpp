@@ -4,8 +4,9 @@
 
 #include <cstdio>
 
+#include "model/areas.h"
+#include "model/run_statistics.h"
 #include "report/run_results.h"
-#include "report/text_forms.h"
 #include "run/figure_verdict.h"
 
 namespace korvane {
@@ -23,7 +24,7 @@ std::wstring Repeats(int runs) {
 
 }  // namespace
 
-SteadyVerdict JudgeSteady(const ResultsModel& model, const IFormView& view, int runs,
+SteadyVerdict JudgeSteady(const ResultsModel& model, const IAreaSelection& areas, int runs,
                           double percent) {
   SteadyVerdict verdict;
   if (runs < 2) {
@@ -33,13 +34,15 @@ SteadyVerdict JudgeSteady(const ResultsModel& model, const IFormView& view, int 
   // The figures as a Go of `runs` repeats would report them.
   ResultsModel after = model;
   const auto size = static_cast<size_t>(runs) + 2;
-  for (FigureField field : FigureFields()) {
-    RunVector& v = after.*field;
-    v.resize(size, 0.0f);
-    v[size - 1] = 0;
-    vecavg(v, static_cast<Integer>(runs));
+  for (const AreaRow& area : Areas()) {
+    for (const Figure& figure : area.figures) {
+      RunVector& v = after.*figure.field;
+      v.resize(size, 0.0f);
+      v[size - 1] = 0;
+      vecavg(v, static_cast<Integer>(runs));
+    }
   }
-  const RunResults results = CollectRunResults(after, view);
+  const RunResults results = CollectRunResults(after, RunRequest{&areas, runs});
   std::wstring problem;
   for (const FigureRow& f : results.figures) {
     const double spread = f.mean > 0 ? 100.0 * f.spread / f.mean : 0;

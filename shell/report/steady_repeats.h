@@ -5,9 +5,9 @@
 
 #include <string>
 
+#include "model/area_selection.h"
 #include "model/results_model.h"
 #include "run/go_click.h"
-#include "run/view.h"
 
 namespace korvane {
 
@@ -18,19 +18,20 @@ struct SteadyVerdict {
 
 // The repeats 1 .. runs of the selected areas' figures, as the report would
 // show them after that many repeats.
-SteadyVerdict JudgeSteady(const ResultsModel& model, const IFormView& view, int runs,
+SteadyVerdict JudgeSteady(const ResultsModel& model, const IAreaSelection& areas, int runs,
                           double percent);
 
 class SteadyRepeats final : public IUntilSteady {
  public:
-  SteadyRepeats(const IFormView& view, double percent) : view_(view), percent_(percent) {}
+  // The areas are borrowed: those of the Go's request.
+  SteadyRepeats(const IAreaSelection& areas, double percent) : areas_(areas), percent_(percent) {}
   bool Steady(const ResultsModel& model, int finishedRuns) override {
-    return JudgeSteady(model, view_, finishedRuns, percent_).steady;
+    return JudgeSteady(model, areas_, finishedRuns, percent_).steady;
   }
   double percent() const { return percent_; }
 
  private:
-  const IFormView& view_;
+  const IAreaSelection& areas_;
   double percent_;
 };
 

@@ -1,21 +1,17 @@
-// Text forms, display rounding, run-vector averaging and the results checksum.
-// Numbers, dates and locale flags go through oleaut32's own conversions for
-// the user's locale; the checksum works in explicit 16- and 32-bit ranges.
+// Text forms of numbers, dates and flags, and display rounding. Numbers,
+// dates and locale flags go through oleaut32's own conversions for the
+// user's locale.
 #include "text_forms.h"
 
 #include <oleauto.h>
 
 #include <cmath>
 #include <cstddef>
-#include <limits>
 
 #include "platform/bstr.h"
 
 namespace korvane {
 namespace {
-
-constexpr Long kLongMin = std::numeric_limits<Long>::min();
-constexpr Long kLongMax = std::numeric_limits<Long>::max();
 
 // The user's decimal separator, "." when it cannot be read.
 Text UserDecimalSeparator() {
@@ -54,60 +50,6 @@ float RoundByPattern(float x, const wchar_t* pattern) {
   float rounded = x;
   if (FAILED(VarR4FromStr(formatted.get(), LOCALE_USER_DEFAULT, 0, &rounded))) return x;
   return rounded;
-}
-
-// The code of one character in the ANSI code page: 0 .. 255 for single-byte
-// code pages, lead byte x 256 + trail byte (as a 16-bit value) for a
-// double-byte character. Characters the code page lacks give its default "?".
-Integer AnsiCode(wchar_t character) {
-  char bytes[4] = {};
-  const int n =
-      WideCharToMultiByte(CP_ACP, 0, &character, 1, bytes, sizeof bytes, nullptr, nullptr);
-  const auto lead = static_cast<unsigned char>(bytes[0]);
-  if (n == 2) {
-    const auto trail = static_cast<unsigned char>(bytes[1]);
-    return static_cast<Integer>(static_cast<uint16_t>(lead << 8 | trail));
-  }
-  return static_cast<Integer>(n == 1 ? lead : '?');
-}
-
-Integer Add16(Integer a, Integer b) {
-  const int sum = int{a} + int{b};
-  if (sum < std::numeric_limits<Integer>::min() || sum > std::numeric_limits<Integer>::max()) {
-    throw OverflowError("16-bit overflow");
-  }
-  return static_cast<Integer>(sum);
-}
-
-Long Add32(Long a, Long b) {
-  const int64_t sum = int64_t{a} + int64_t{b};
-  if (sum < kLongMin || sum > kLongMax) throw OverflowError("32-bit overflow");
-  return static_cast<Long>(sum);
-}
-
-// A Double that must become a Long: fails outside the 32-bit range (and for
-// NaN). The checksum's sums are whole numbers, so no rounding happens here.
-Long ToLong(double value) {
-  if (!(value >= static_cast<double>(kLongMin) && value <= static_cast<double>(kLongMax))) {
-    throw OverflowError("value out of 32-bit range");
-  }
-  return static_cast<Long>(std::llround(value));
-}
-
-// Int(mean): the integer part of element [0], toward minus infinity. A vector
-// without element [0] fails the step like any other error.
-double IntOfMean(const RunVector& v) {
-  if (v.empty()) throw std::out_of_range("run vector has no mean");
-  return std::floor(static_cast<double>(v[0]));
-}
-
-// Runs one step of the checksum; a step that raises leaves C as it was.
-template <class Step>
-void ChecksumStep(Long& c, Step step) {
-  try {
-    c = step(c);
-  } catch (const std::exception&) {
-  }
 }
 
 }  // namespace
@@ -174,67 +116,6 @@ float R2(float x) {
   if (x > 0.001f) return RoundByPattern(x, L"#.####");
   if (x > 0.0001f) return RoundByPattern(x, L"#.#####");
   return x;
-}
-
-void vecavg(RunVector& v, Integer n) {
-  const auto has = [&v](long index) {
-    return index >= 0 && static_cast<std::size_t>(index) < v.size();
-  };
-  // Mean: skipped for a count of 0 (division by zero) or a vector too short.
-  if (n != 0 && has(0) && (n < 1 || has(n))) {
-    double sum = 0;
-    for (Integer i = 1; i <= n; ++i) sum += v[static_cast<std::size_t>(i)];
-    v[0] = static_cast<float>(sum / n);
-  }
-  const long spreadIndex = long{n} + 1;
-  if (!has(spreadIndex)) return;
-  if (n < 2) {
-    v[static_cast<std::size_t>(spreadIndex)] = 0;
-    return;
-  }
-  double ss = 0;
-  for (Integer i = 1; i <= n; ++i) {
-    const double d = std::fabs(static_cast<double>(v[static_cast<std::size_t>(i)]) - v[0]);
-    ss += d * d;
-  }
-  const double spread = std::sqrt(ss / (n - 1));
-  // A spread beyond the Single range cannot be stored: the step is skipped.
-  if (spread > std::numeric_limits<float>::max()) return;
-  v[static_cast<std::size_t>(spreadIndex)] = static_cast<float>(spread);
-}
-
-Integer CheckSumString(const Text& text) {
-  if (text.size() > static_cast<std::size_t>(std::numeric_limits<Integer>::max())) {
-    throw OverflowError("text longer than 32767 characters");
-  }
-  Integer total = 0;
-  for (const wchar_t character : text) total = Add16(total, AnsiCode(character));
-  return total;
-}
-
-Long ResultsChecksum(const ResultsModel& m) {
-  Long c = 0;
-  ChecksumStep(c, [&](Long) {
-    Integer texts = CheckSumString(m.IDCPU);
-    texts = Add16(texts, CheckSumString(m.BIOS));
-    texts = Add16(texts, CheckSumString(m.VideoBoard));
-    texts = Add16(texts, CheckSumString(m.navapp));
-    return Long{texts};
-  });
-  ChecksumStep(c, [&](Long c0) {
-    return ToLong(c0 + IntOfMean(m.dhrys) + IntOfMean(m.whets) + IntOfMean(m.vidMPS) +
-                  IntOfMean(m.DDMPS) + IntOfMean(m.GLMPS));
-  });
-  ChecksumStep(c, [&](Long c0) {
-    const Long clocked = Add32(c0, m.ClockSpeed);
-    return ToLong(clocked + IntOfMean(m.MemAccessSpeed) + IntOfMean(m.cachedSpeed) +
-                  IntOfMean(m.uncachedSpeed));
-  });
-  ChecksumStep(c, [&](Long c0) {
-    const Long counted = Add32(Add32(c0, m.NumberOfCpus), CheckSumString(m.CPUID));
-    return ToLong(counted + IntOfMean(m.icpu) + IntOfMean(m.ifpu) + IntOfMean(m.immx));
-  });
-  return c ^ checksumMask;
 }
 
 }  // namespace korvane

@@ -8,9 +8,6 @@
 
 namespace korvane {
 
-const wchar_t* const kAreaNames[8] = {nullptr,   L"system",   L"cpu",    L"video",
-                                      L"opengl", L"direct3d", L"memory", L"disk"};
-
 namespace {
 
 std::wstring Lower(std::wstring s) {
@@ -25,19 +22,17 @@ CommandLine Bad(std::wstring why) {
   return c;
 }
 
-bool ParseAreas(const std::wstring& list, std::array<bool, 8>& areas) {
-  areas = {};
+bool ParseAreas(const std::wstring& list, AreaSet& areas) {
+  areas = AreaSet();
   size_t start = 0;
   bool any = false;
   while (start <= list.size()) {
     size_t comma = list.find(L',', start);
     if (comma == std::wstring::npos) comma = list.size();
-    const std::wstring name = Lower(list.substr(start, comma - start));
-    bool known = false;
-    for (int k = 1; k <= 7; ++k) {
-      if (name == kAreaNames[k]) areas[k] = known = any = true;
-    }
-    if (!known) return false;
+    const AreaRow* area = FindArea(Lower(list.substr(start, comma - start)));
+    if (!area) return false;
+    areas.Set(area->area, true);
+    any = true;
     start = comma + 1;
   }
   return any;
@@ -116,8 +111,7 @@ CommandLine ParseCommandLine(const std::vector<std::wstring>& args) {
     return Bad(L"/history takes no other argument");
   }
   if (!run && !history) return Bad(L"/tests, /repeat, /json, /csv and /upload need /run");
-  if (!tests) c.areas.fill(true);
-  c.areas[0] = false;
+  if (!tests) c.areas = AreaSet::All();
   c.mode = run ? CommandLine::Mode::Run : CommandLine::Mode::History;
   return c;
 }

@@ -2,18 +2,18 @@
 // Go unattended, /history writes and opens the history page, /? the usage.
 #pragma once
 
-#include <array>
 #include <string>
 #include <vector>
 
 #include "exit_codes.h"
+#include "model/area_selection.h"
 
 namespace korvane {
 
 struct CommandLine {
   enum class Mode { Window, Run, History, Usage, Bad };
   Mode mode = Mode::Window;
-  std::array<bool, 8> areas{};  // index 1 .. 7 as the area boxes; /run's default: all
+  AreaSet areas;  // /run's default: all
   int repeat = 3;
   // /repeat:auto[:P]: up to 9 repeats, ending once every figure's spread is at
   // most P % (default 2) and its runs were quiet.
@@ -28,9 +28,6 @@ struct CommandLine {
 
 // Switches start with / or - and are matched without regard to case.
 CommandLine ParseCommandLine(const std::vector<std::wstring>& args);
-
-// The area names of /tests, index 1 .. 7.
-extern const wchar_t* const kAreaNames[8];
 
 std::wstring UsageText();
 

@@ -21,44 +21,15 @@
 #include <cstdio>
 
 namespace korvane {
-namespace {
-
-struct KindRow {
-  FigureField field;
-  FigureKind kind;
-};
-
-constexpr KindRow kKinds[] = {
-    {&ResultsModel::dhrys, FigureKind::AllProcessors},
-    {&ResultsModel::whets, FigureKind::AllProcessors},
-    {&ResultsModel::icpu, FigureKind::SingleThread},
-    {&ResultsModel::ifpu, FigureKind::SingleThread},
-    {&ResultsModel::immx, FigureKind::SingleThread},
-    {&ResultsModel::MemAccessSpeed, FigureKind::Memory},
-    {&ResultsModel::MemReadSpeed, FigureKind::Memory},
-    {&ResultsModel::MemWriteSpeed, FigureKind::Memory},
-    {&ResultsModel::MemCopySpeed, FigureKind::Memory},
-    {&ResultsModel::cachedSpeed, FigureKind::Disk},
-    {&ResultsModel::uncachedSpeed, FigureKind::Disk},
-};
-
-// Status texts of areas 1 .. 7, the start of a busy notice.
-constexpr const wchar_t* kAreaTexts[8] = {L"",
-                                          L"System test",
-                                          L"CPU test",
-                                          L"Video test",
-                                          L"OpenGL test",
-                                          L"Direct3D test",
-                                          L"Memory test",
-                                          L"Disk test"};
-
-}  // namespace
+namespace {}  // namespace
 
 FigureKind KindOf(FigureField field) {
-  for (const KindRow& row : kKinds) {
-    if (row.field == field) return row.kind;
+  for (const AreaRow& area : Areas()) {
+    for (const Figure& figure : area.figures) {
+      if (figure.field == field) return figure.kind;
+    }
   }
-  return FigureKind::Display;  // the video, OpenGL and Direct3D figures
+  return FigureKind::Display;
 }
 
 double QuietBelow(FigureKind kind, int processors) {
@@ -102,10 +73,10 @@ std::string LoadText(double load) {
   return buffer;
 }
 
-std::wstring BusyNotice(int area, double otherLoad, int processors) {
+std::wstring BusyNotice(Area area, double otherLoad, int processors) {
   const std::string load = LoadText(otherLoad);
-  const wchar_t* what = area >= 1 && area <= 7 ? kAreaTexts[area] : L"Test";
-  return std::wstring(what) + L" measured while other programs kept " +
+  // The area's status text, "CPU test ", begins the notice.
+  return std::wstring(RowOf(area).status) + L"measured while other programs kept " +
          std::wstring(load.begin(), load.end()) + L" of " + std::to_wstring(processors) +
          L" processors busy: figures may read low";
 }

@@ -5,18 +5,12 @@
 #include <string>
 #include <vector>
 
+#include "model/areas.h"
 #include "model/results_model.h"
 
 namespace korvane {
 
-enum class FigureKind {
-  AllProcessors,  // a thread on every processor: what others take comes off the figure
-  SingleThread,   // one thread, timed on each processor in turn
-  Memory,         // one thread moving memory: shares the memory bus as well
-  Disk,           // the file system cache and the device
-  Display,        // drawing: the display server's own work counts as others'
-};
-
+// The kind the areas table gives the figure; Display for a field it has not.
 FigureKind KindOf(FigureField field);
 
 // The other load (processors) below which a figure of that kind counts as
@@ -35,7 +29,7 @@ FigureVerdict Judge(FigureKind kind, const std::vector<double>& loads, int proce
 
 // "CPU test measured while other programs kept 3.1 of 15 processors busy:
 // figures may read low" (the area's status prefix, one decimal).
-std::wstring BusyNotice(int area, double otherLoad, int processors);
+std::wstring BusyNotice(Area area, double otherLoad, int processors);
 
 // One decimal with a point, whatever the regional settings: 3.1.
 std::string LoadText(double load);

@@ -2,15 +2,13 @@
 // libraries, resets the detail counts and shows the intro text.
 #include "form_load.h"
 
+#include "model/areas.h"
 #include "platform/bstr.h"
 #include "platform/error_text.h"
 
 namespace korvane {
 
 namespace {
-
-constexpr int kOpenGLBox = 4;
-constexpr int kDirect3DBox = 5;
 
 FormLoadResult Failure(HRESULT hr, const std::wstring& source) {
   FormLoadResult result;
@@ -36,9 +34,10 @@ HRESULT Probe(ISystemInfo& sys, const wchar_t* library, Flag& present) {
   return S_OK;
 }
 
-void DisableArea(IFormView& view, int box) {
-  view.SetCheck(box, CheckState::Unchecked);
-  view.EnableCheck(box, false);
+// The area's library is missing: its box is unchecked and disabled.
+void DisableArea(IFormView& view, Area area) {
+  view.SetCheck(BoxOf(area), CheckState::Unchecked);
+  view.EnableCheck(BoxOf(area), false);
 }
 
 }  // namespace
@@ -86,14 +85,14 @@ FormLoadResult Form_Load(IFormView& view, ResultsModel& model, IEngineFactory& f
   ISystemInfo& sys = *model.sysInfo.Get();
   hr = Probe(sys, L"Opengl32.dll", model.bOpenGL);
   if (FAILED(hr)) return Failure(hr, L"Looking for Opengl32.dll");
-  if (model.bOpenGL == kFalse) DisableArea(view, kOpenGLBox);
+  if (model.bOpenGL == kFalse) DisableArea(view, Area::OpenGL);
 
   hr = Probe(sys, L"Ddraw.dll", model.bDirectDraw);
   if (FAILED(hr)) return Failure(hr, L"Looking for Ddraw.dll");
 
   hr = Probe(sys, L"d3dim.dll", model.bDirect3D);
   if (FAILED(hr)) return Failure(hr, L"Looking for d3dim.dll");
-  if (model.bDirect3D == kFalse) DisableArea(view, kDirect3DBox);
+  if (model.bDirect3D == kFalse) DisableArea(view, Area::Direct3D);
 
   if (FAILED(hr = CreateObject(factory, CLSID_CpuTest, model.cpuTest))) {
     return Failure(hr, L"Creating CpuTest");
@@ -127,9 +126,9 @@ FormLoadResult Form_Load(IFormView& view, ResultsModel& model, IEngineFactory& f
 void Check1_Click(IFormView& view, int index) {
   if (index != 0) return;
   const CheckState all = view.Check(0);
-  for (int box = 1; box <= 7; ++box) {
+  for (const AreaRow& row : Areas()) {
     // A disabled box belongs to a missing library and stays unchecked.
-    if (view.CheckEnabled(box)) view.SetCheck(box, all);
+    if (view.CheckEnabled(BoxOf(row.area))) view.SetCheck(BoxOf(row.area), all);
   }
 }
 

@@ -9,62 +9,14 @@
 
 #include "collectors.h"
 #include "guarded_call.h"
-#include "report/text_forms.h"
+#include "model/areas.h"
+#include "model/run_statistics.h"
 
 namespace korvane {
 
 namespace {
 
-constexpr int kAreaCount = 7;
 constexpr long kAreaPauseMs = 5000;
-
-// Status prefixes of areas 1 .. 7; the run number follows.
-constexpr const wchar_t* kStatusPrefix[kAreaCount + 1] = {
-    nullptr,         L"System test ",   L"CPU test ",    L"Video test ",
-    L"OpenGL test ", L"Direct3D test ", L"Memory test ", L"Disk test "};
-
-using VectorField = RunVector ResultsModel::*;
-
-// The order in which a Go re-creates the run vectors.
-constexpr VectorField kCreateOrder[] = {&ResultsModel::dhrys,
-                                        &ResultsModel::whets,
-                                        &ResultsModel::icpu,
-                                        &ResultsModel::ifpu,
-                                        &ResultsModel::immx,
-                                        &ResultsModel::GLMPS,
-                                        &ResultsModel::DDMPS,
-                                        &ResultsModel::vidMPS,
-                                        &ResultsModel::ADDNullScore,
-                                        &ResultsModel::ADDPrimaryScore,
-                                        &ResultsModel::ADDSecondaryScore,
-                                        &ResultsModel::MemAccessSpeed,
-                                        &ResultsModel::MemReadSpeed,
-                                        &ResultsModel::MemWriteSpeed,
-                                        &ResultsModel::MemCopySpeed,
-                                        &ResultsModel::cachedSpeed,
-                                        &ResultsModel::uncachedSpeed};
-
-// The order in which they are averaged after the last run.
-constexpr VectorField kAverageOrder[] = {&ResultsModel::dhrys,
-                                         &ResultsModel::whets,
-                                         &ResultsModel::icpu,
-                                         &ResultsModel::ifpu,
-                                         &ResultsModel::immx,
-                                         &ResultsModel::vidMPS,
-                                         &ResultsModel::GLMPS,
-                                         &ResultsModel::DDMPS,
-                                         &ResultsModel::ADDNullScore,
-                                         &ResultsModel::ADDPrimaryScore,
-                                         &ResultsModel::ADDSecondaryScore,
-                                         &ResultsModel::MemAccessSpeed,
-                                         &ResultsModel::MemReadSpeed,
-                                         &ResultsModel::MemWriteSpeed,
-                                         &ResultsModel::MemCopySpeed,
-                                         &ResultsModel::cachedSpeed,
-                                         &ResultsModel::uncachedSpeed};
-
-static_assert(sizeof(kCreateOrder) / sizeof(kCreateOrder[0]) == 17, "17 run vectors");
-static_assert(sizeof(kAverageOrder) / sizeof(kAverageOrder[0]) == 17, "17 run vectors");
 
 // Runs one statement of the handler; one that throws is skipped.
 template <class F>
@@ -82,30 +34,31 @@ Integer RepeatCount(long spinnerValue) {
   return static_cast<Integer>(spinnerValue);
 }
 
-void Collect(int area, Integer run, ResultsModel& model, IModuleCollectors& modules) {
-  switch (area) {
-    case 1:
-      if (run == 1) DoSystem(model);
+// The area's collector for this run, when the area's table row lets it run.
+void Collect(const AreaRow& row, Integer run, ResultsModel& model, IModuleCollectors& modules) {
+  if (row.firstRunOnly && run != 1) return;
+  if (!LibraryPresent(row, model)) return;
+  switch (row.area) {
+    case Area::System:
+      DoSystem(model);
       break;
-    case 2:
+    case Area::Cpu:
       DoCPU(model, run);
       break;
-    case 3:
+    case Area::Video:
       DoVideo(model, run);
       break;
-    case 4:
-      if (model.bOpenGL != kFalse) modules.DoGL(model, run);
+    case Area::OpenGL:
+      modules.DoGL(model, run);
       break;
-    case 5:
-      if (model.bDirect3D != kFalse) modules.DoD3D(model, run);
+    case Area::Direct3D:
+      modules.DoD3D(model, run);
       break;
-    case 6:
+    case Area::Memory:
       DoMemory(model, run);
       break;
-    case 7:
+    case Area::Disk:
       DoDisk(model, run);
-      break;
-    default:
       break;
   }
 }
@@ -114,11 +67,11 @@ void Collect(int area, Integer run, ResultsModel& model, IModuleCollectors& modu
 // every run vector to that many repeats, so the reports read it as a Go of
 // finishedRuns repeats.
 void CutToRepeats(ResultsModel& model, int finishedRuns) {
-  for (VectorField field : kCreateOrder) {
+  ForEachRunVector([&](FigureField field) {
     RunVector& vector = model.*field;
     const std::size_t size = static_cast<std::size_t>(finishedRuns) + 2;
     if (vector.size() > size) vector.resize(size);
-  }
+  });
 }
 
 void KeepFinishedRepeats(ResultsModel& model, const ResultsModel& afterLastRepeat,
@@ -127,27 +80,26 @@ void KeepFinishedRepeats(ResultsModel& model, const ResultsModel& afterLastRepea
   CutToRepeats(model, finishedRuns);
 }
 
-PlannedAreas PlanOf(const IFormView& view, const ResultsModel& model) {
+PlannedAreas PlanOf(const RunRequest& request, const ResultsModel& model) {
   PlannedAreas planned;
-  for (int area = 1; area <= kAreaCount; ++area) {
-    planned.selected[area] = view.Check(area) == CheckState::Checked;
+  for (const AreaRow& row : Areas()) {
+    planned.selected[BoxOf(row.area)] = request.Selected(row.area);
+    planned.collects[BoxOf(row.area)] = LibraryPresent(row, model);
   }
-  planned.openGL = model.bOpenGL != kFalse;
-  planned.direct3D = model.bDirect3D != kFalse;
   return planned;
 }
 
 }  // namespace
 
 GoOutcome Go_Click(IFormView& view, ResultsModel& model, IReportSteps& report,
-                   IModuleCollectors& modules, GoRecord* record) {
+                   IModuleCollectors& modules, const RunRequest& request, GoRecord* record) {
   GoRecord untimed;
   GoRecord& time = record ? *record : untimed;
   time.endedSteady = false;
   StepTimer stepTimer;
   view.SetBusy(true);
 
-  const Integer runs = RepeatCount(view.SpinnerValue());
+  const Integer runs = RepeatCount(request.repeats);
   // Top index of every run vector, where the spread goes; a 16-bit sum that
   // overflows fails and leaves it at 0.
   const Integer top = runs < INT16_MAX ? static_cast<Integer>(runs + 1) : 0;
@@ -159,37 +111,37 @@ GoOutcome Go_Click(IFormView& view, ResultsModel& model, IReportSteps& report,
   // finished repeat left it.
   ResultsModel lastWhole = model;
   int finishedRuns = 0;
-  ProgressPlan plan(time.expected, PlanOf(view, model), runs);
+  ProgressPlan plan(time.expected, PlanOf(request, model), runs);
   Guarded([&] { view.SetProgress(GoProgress{true, 0, plan.TotalSeconds()}); });
 
   model.otherLoad.clear();
-  for (VectorField field : kCreateOrder) {
+  ForEachRunVector([&](FigureField field) {
     // A negative bound cannot size a vector: that vector keeps what it held.
     if (top >= 0) Guarded([&] { (model.*field).assign(static_cast<std::size_t>(top) + 1, 0.0f); });
-  }
+  });
 
   bool stopped = false;
   for (int r = 1; r <= runs && !stopped; ++r) {
     const Integer run = static_cast<Integer>(r);
-    for (int area = 1; area <= kAreaCount; ++area) {
-      // The box is read at every visit, so a box toggled during the Go
-      // changes the visits after it.
-      if (view.Check(area) != CheckState::Checked) continue;
+    for (const AreaRow& row : Areas()) {
+      // The selection is asked at every visit, so a box toggled during the
+      // Go changes the visits after it.
+      if (!request.Selected(row.area)) continue;
       if (!view.Yield()) return GoOutcome::WindowClosed;
       if ((stopped = view.StopRequested())) break;
       // A pause that fails does not hold back the collector after it.
-      if (area > 1) {
+      if (row.area != Area::System) {
         Call(model.sysInfo, &ISystemInfo::Pause, kAreaPauseMs);
         Guarded([&] { view.SetProgress(plan.PauseDone()); });
         if ((stopped = view.StopRequested())) break;
       }
-      Guarded([&] { view.SetStatus(kStatusPrefix[area] + std::to_wstring(run)); });
+      Guarded([&] { view.SetStatus(row.status + std::to_wstring(run)); });
       if (!view.Yield()) return GoOutcome::WindowClosed;
       if ((stopped = view.StopRequested())) break;
       const double started = time.clock ? time.clock->Seconds() : 0;
-      Guarded([&] { Collect(area, run, model, modules); });
-      if (time.clock) stepTimer.Add(area, time.clock->Seconds() - started);
-      Guarded([&] { view.SetProgress(plan.AreaDone(area, run)); });
+      Guarded([&] { Collect(row, run, model, modules); });
+      if (time.clock) stepTimer.Add(BoxOf(row.area), time.clock->Seconds() - started);
+      Guarded([&] { view.SetProgress(plan.AreaDone(BoxOf(row.area), run)); });
     }
     if (stopped) break;
     finishedRuns = r;
@@ -223,13 +175,13 @@ GoOutcome Go_Click(IFormView& view, ResultsModel& model, IReportSteps& report,
   view.SetReport(std::wstring());
   if (!view.Yield()) return GoOutcome::WindowClosed;
 
-  for (VectorField field : kAverageOrder) {
+  ForEachRunVector([&](FigureField field) {
     RunVector& vector = model.*field;
     // Averaging needs the elements 0 .. R+1; a vector without them is skipped.
     if (reported >= 0 && vector.size() > static_cast<std::size_t>(reported) + 1) {
       Guarded([&] { vecavg(vector, reported); });
     }
-  }
+  });
 
   // From here the reports read every mean at [0] and every spread at [R+1].
   // The page is written before the message is made, so the message says

@@ -6,6 +6,7 @@
 #include "go_progress.h"
 #include "module_collectors.h"
 #include "report_steps.h"
+#include "run_request.h"
 #include "model/results_model.h"
 #include "view.h"
 
@@ -50,13 +51,16 @@ struct GoRecord {
   std::wstring reportText;   // out: the on-screen report, without the saved-file message
 };
 
-// Never throws: a failing statement is skipped and the run goes on. When a
-// yield answers false the driver returns at once without touching the view,
-// the model, the collectors or the report steps again. When the view asks for
+// Runs what the request asks, asking its areas at every visit and taking its
+// repeat count once; the view shows the Go. Never throws: a failing statement
+// is skipped and the run goes on. When a yield answers false the driver
+// returns at once without touching the view, the model, the collectors or
+// the report steps again. When the view asks for
 // a stop, the repeats that finished are reported as a Go of that many repeats
 // would report them; with none finished nothing is reported, the model is put
 // back as it was before the Go and the status reads "Tests stopped".
 GoOutcome Go_Click(IFormView& view, ResultsModel& model, IReportSteps& report,
-                   IModuleCollectors& modules, GoRecord* record = nullptr);
+                   IModuleCollectors& modules, const RunRequest& request,
+                   GoRecord* record = nullptr);
 
 }  // namespace korvane

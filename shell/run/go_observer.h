@@ -4,7 +4,7 @@
 
 #include "go_click.h"
 #include "model/results_model.h"
-#include "view.h"
+#include "run_request.h"
 
 namespace korvane {
 
@@ -15,9 +15,10 @@ class IGoObserver {
   virtual StepTimes ExpectedStepTimes() = 0;
   // The rule that may end the next Go before its last repeat; none by default.
   virtual IUntilSteady* UntilSteady() { return nullptr; }
-  // A Go ended other than by the window closing; the model is as reported.
+  // A Go ended other than by the window closing; the model is as reported,
+  // and the request is the one the Go ran.
   virtual void GoEnded(GoOutcome outcome, const GoRecord& record, const ResultsModel& model,
-                       const IFormView& view) = 0;
+                       const RunRequest& request) = 0;
 };
 
 }  // namespace korvane

@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "model/areas.h"
+
 namespace korvane {
 
 std::wstring TimeLeftText(double seconds) {
@@ -15,9 +17,7 @@ std::wstring TimeLeftText(double seconds) {
 
 StepTimes DefaultStepTimes() {
   StepTimes t;
-  // System, CPU, video, OpenGL, Direct3D, memory, disk: seconds of one
-  // collector call, seen on a four-core desktop under Wine.
-  t.area = {0, 2, 12, 4, 4, 12, 3, 6};
+  for (const AreaRow& row : Areas()) t.area[BoxOf(row.area)] = row.typicalSeconds;
   t.pause = 5.0;
   return t;
 }
@@ -25,19 +25,20 @@ StepTimes DefaultStepTimes() {
 ProgressPlan::ProgressPlan(const StepTimes& times, const PlannedAreas& areas, int runs)
     : times_(times), areas_(areas) {
   for (int r = 1; r <= runs; ++r) {
-    for (int k = 1; k <= 7; ++k) {
+    for (const AreaRow& row : Areas()) {
+      const int k = BoxOf(row.area);
       if (!areas.selected[k]) continue;
-      if (k > 1) total_ += times.pause;
+      if (row.area != Area::System) total_ += times.pause;
       total_ += CollectSeconds(k, r, areas);
     }
   }
 }
 
 double ProgressPlan::CollectSeconds(int area, int run, const PlannedAreas& areas) const {
-  if (area < 1 || area > 7) return 0;
-  if (area == 1 && run != 1) return 0;
-  if (area == 4 && !areas.openGL) return 0;
-  if (area == 5 && !areas.direct3D) return 0;
+  const std::optional<Area> known = AreaOfBox(area);
+  if (!known) return 0;
+  if (RowOf(*known).firstRunOnly && run != 1) return 0;
+  if (!areas.collects[area]) return 0;
   return std::max(times_.area[area], 0.0);
 }
 
@@ -62,14 +63,15 @@ GoProgress ProgressPlan::AreaDone(int area, int run) {
 }
 
 void StepTimer::Add(int area, double seconds) {
-  if (area < 1 || area > 7 || !(seconds >= 0)) return;
+  if (!AreaOfBox(area) || !(seconds >= 0)) return;
   sum_[area] += seconds;
   ++count_[area];
 }
 
 StepTimes StepTimer::Measured(const StepTimes& fallback) const {
   StepTimes t = fallback;
-  for (int k = 1; k <= 7; ++k) {
+  for (const AreaRow& row : Areas()) {
+    const int k = BoxOf(row.area);
     if (count_[k] > 0) t.area[k] = sum_[k] / count_[k];
   }
   return t;

@@ -14,7 +14,7 @@ struct GoProgress {
   double secondsLeft = 0;  // expected seconds still to go
 };
 
-// Expected seconds of each area's collector (index 1 .. 7) and of a pause.
+// Expected seconds of each area's collector (by box, 1 .. 7) and of a pause.
 struct StepTimes {
   std::array<double, 8> area{};
   double pause = 5.0;
@@ -26,11 +26,11 @@ std::wstring TimeLeftText(double seconds);
 // Defaults for a machine without an earlier Go, from a Go on a mid-range PC.
 StepTimes DefaultStepTimes();
 
-// Which areas one run visits with their collector, as the Go starts.
+// Which areas one run visits, and which of them with their collector (its
+// library is there), as the Go starts; by box 1 .. 7.
 struct PlannedAreas {
-  std::array<bool, 8> selected{};  // box k checked
-  bool openGL = false;             // bOpenGL
-  bool direct3D = false;           // bDirect3D
+  std::array<bool, 8> selected{};
+  std::array<bool, 8> collects{};
 };
 
 class ProgressPlan {

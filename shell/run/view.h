@@ -7,6 +7,7 @@
 #include <string>
 
 #include "go_progress.h"
+#include "model/area_selection.h"
 
 // winbase.h defines Yield() as an empty macro left over from 16-bit Windows;
 // it would swallow the view's Yield.
@@ -16,10 +17,10 @@ namespace korvane {
 
 enum class CheckState { Unchecked = 0, Checked = 1, Grayed = 2 };
 
-class IFormView {
+// The window's area selection is its boxes: an area is selected while its box
+// is checked (unchecked and grayed are not).
+class IFormView : public IAreaSelection {
  public:
-  virtual ~IFormView() = default;
-
   // Box index 0 .. 7 of the check box array Check1.
   virtual CheckState Check(int index) const = 0;
   virtual void SetCheck(int index, CheckState state) = 0;
@@ -48,6 +49,8 @@ class IFormView {
 
   // The Go's progress, shown beside the status text; Done() once at the end.
   virtual void SetProgress(const GoProgress& progress) { (void)progress; }
+
+  bool Selected(Area area) const final { return Check(BoxOf(area)) == CheckState::Checked; }
 };
 
 }  // namespace korvane

@@ -96,9 +96,7 @@ std::wstring Hex32(unsigned long value) {
 
 }  // namespace
 
-Form1::Form1(Form1Deps deps)
-    : deps_(std::move(deps)),
-      report_(std::make_unique<ResultsReportSteps>(model_, *this, deps_.settings)) {}
+Form1::Form1(Form1Deps deps) : deps_(std::move(deps)) {}
 
 Form1::~Form1() {
   if (hwnd_) DestroyWindow(hwnd_);
@@ -198,7 +196,8 @@ void Form1::AppendReport(const std::wstring& text) {
   SendMessageW(box, EM_REPLACESEL, FALSE, reinterpret_cast<LPARAM>(text.c_str()));
 }
 
-void Form1::PostGo() {
+void Form1::PostGo(const RunRequest& request) {
+  postedRequest_ = request;
   if (hwnd_) {
     PostMessageW(hwnd_, WM_COMMAND, MAKEWPARAM(kGoId, BN_CLICKED),
                  reinterpret_cast<LPARAM>(control(kGoId)));
@@ -470,6 +469,10 @@ void Form1::OnGo() {
   EnableStopCommand(true);
   g_escapeWindow = hwnd_;
   escapeHook_ = SetWindowsHookExW(WH_GETMESSAGE, EscapeHookProc, nullptr, GetCurrentThreadId());
+  // A posted request runs once; a press of Go runs what the controls show.
+  const RunRequest request = postedRequest_ ? *postedRequest_ : RequestFromControls(*this);
+  postedRequest_.reset();
+  ResultsReportSteps report(model_, *request.areas, deps_.settings);
   GoRecord record;
   if (deps_.observer) {
     record.expected = deps_.observer->ExpectedStepTimes();
@@ -479,7 +482,7 @@ void Form1::OnGo() {
   record.clock = &clock;
   // Every figure says how busy other programs kept the machine meanwhile.
   model_.busyCounters = &PlatformBusyCounters();
-  const GoOutcome outcome = Go_Click(*this, model_, *report_, deps_.modules, &record);
+  const GoOutcome outcome = Go_Click(*this, model_, report, deps_.modules, request, &record);
   if (escapeHook_) UnhookWindowsHookEx(escapeHook_);
   escapeHook_ = nullptr;
   g_escapeWindow = nullptr;
@@ -488,7 +491,7 @@ void Form1::OnGo() {
     EnableStopCommand(false);
     FocusGoAfterRun();
     if (deps_.observer && outcome != GoOutcome::WindowClosed) {
-      deps_.observer->GoEnded(outcome, record, model_, *this);
+      deps_.observer->GoEnded(outcome, record, model_, request);
     }
   }
   if (destroyed_) {

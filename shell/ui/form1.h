@@ -7,6 +7,7 @@
 
 #include <array>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "platform/engine_factory.h"
@@ -16,7 +17,7 @@
 #include "help_viewer.h"
 #include "message_loop.h"
 #include "run/module_collectors.h"
-#include "run/report_steps.h"
+#include "run/run_request.h"
 #include "model/results_model.h"
 #include "platform/settings.h"
 #include "run/taskbar_progress.h"
@@ -79,8 +80,9 @@ class Form1 final : public IFormView, private IMessageFilter {
   void SetSpinnerValue(long value);
   // Adds text at the end of the report box.
   void AppendReport(const std::wstring& text);
-  // Presses Go as a click does, once the message loop runs.
-  void PostGo();
+  // Presses Go as a click does, once the message loop runs, with this
+  // request in place of the controls' (its areas must outlive the Go).
+  void PostGo(const RunRequest& request);
   // Esc or the system menu's Stop during a Go: asks, and on yes the Go
   // stops once the call in progress has returned.
   void AskStop();
@@ -110,7 +112,7 @@ class Form1 final : public IFormView, private IMessageFilter {
 
   Form1Deps deps_;
   ResultsModel model_;
-  std::unique_ptr<IReportSteps> report_;
+  std::optional<RunRequest> postedRequest_;
   HINSTANCE instance_ = nullptr;
   HWND hwnd_ = nullptr;
   HWND toolTip_ = nullptr;

@@ -4,6 +4,10 @@
 #include "message_box.h"
 #include "platform/error_text.h"
 #include "report/history_keeper.h"
+#include "korvandd_shell.h"
+#include "korvangl_shell.h"
+#include "kv98.h"
+#include "platform/component_version.h"
 #include "platform/http_post.h"
 #include "report/run_results.h"
 #include "report/upload.h"
@@ -31,14 +35,17 @@ UnattendedRun::~UnattendedRun() { SetMessageBoxHandler(nullptr); }
 
 void UnattendedRun::Start(Form1& form) {
   form_ = &form;
-  for (int k = 1; k <= 7; ++k) {
-    const bool on = command_.areas[k] && form.CheckEnabled(k);
-    form.SetCheck(k, on ? CheckState::Checked : CheckState::Unchecked);
+  // The window shows what runs; the Go itself reads the request, not the boxes.
+  for (const AreaRow& row : Areas()) {
+    const int box = BoxOf(row.area);
+    const bool on = command_.areas.Selected(row.area) && form.CheckEnabled(box);
+    runs_.Set(row.area, on);
+    form.SetCheck(box, on ? CheckState::Checked : CheckState::Unchecked);
   }
   form.SetSpinnerValue(command_.repeat);
-  if (command_.repeatAuto) steady_ = std::make_unique<SteadyRepeats>(form, command_.steadyPercent);
+  if (command_.repeatAuto) steady_ = std::make_unique<SteadyRepeats>(runs_, command_.steadyPercent);
   form.Show();
-  form.PostGo();
+  form.PostGo(RunRequest{&runs_, command_.repeat});
 }
 
 void UnattendedRun::Failed(const std::wstring& why) {
@@ -80,20 +87,20 @@ void UnattendedRun::Upload(RunResults& results, const GoRecord& record) {
 }
 
 void UnattendedRun::GoEnded(GoOutcome outcome, const GoRecord& record, const ResultsModel& model,
-                            const IFormView& view) {
-  if (next_) next_->GoEnded(outcome, record, model, view);
+                            const RunRequest& request) {
+  if (next_) next_->GoEnded(outcome, record, model, request);
   if (!record.reported) {
     console_.Write(L"Korvane: tests stopped before a repeat finished; nothing written\r\n");
     exitCode_ = kExitStopped;
   } else {
-    RunResults results = CollectRunResults(model, view);
+    RunResults results = CollectRunResults(model, request);
     // An area asked for whose library is missing (its box disabled) did
-    // not run: it failed.
-    for (int k = 1; k <= 7; ++k) {
-      if (!command_.areas[k] || view.Check(k) == CheckState::Checked) continue;
+    // not run: its headline figure failed.
+    for (const AreaRow& row : Areas()) {
+      if (!command_.areas.Selected(row.area) || request.Selected(row.area)) continue;
       AreaResult missing;
-      missing.area = k;
-      missing.failed.push_back(k == 4 ? L"GLMPS" : k == 5 ? L"DDMPS" : L"(not run)");
+      missing.area = row.area;
+      missing.failed.push_back(row.library ? row.figures.front().name : L"(not run)");
       results.areas.push_back(missing);
     }
     results.stopped = outcome == GoOutcome::Stopped;
@@ -105,12 +112,23 @@ void UnattendedRun::GoEnded(GoOutcome outcome, const GoRecord& record, const Res
       if (results.stopped) {
         results.steadyReason = L"Stopped after " + std::to_wstring(results.repeats) + L" repeats";
       } else {
-        const SteadyVerdict v = JudgeSteady(model, view, results.repeats, command_.steadyPercent);
+        const SteadyVerdict v = JudgeSteady(model, runs_, results.repeats, command_.steadyPercent);
         results.steady = v.steady;
         results.steadyReason = v.why;
       }
     }
     results.finished = LocalTimeStamp();
+    results.timeZone = LocalTimeZoneOffset();
+    results.timeZoneName = LocalTimeZoneName();
+    results.components = {{L"KV98", RegisteredComponentVersion(CLSID_SystemInfo)},
+                          {L"KorvanDD", RegisteredComponentVersion(CLSID_kvDD)},
+                          {L"KorvanGL", RegisteredComponentVersion(CLSID_kvGL)}};
+    for (const AreaResult& a : results.areas) {
+      // An area whose box could not be checked did not run: its time stays 0.
+      if (request.Selected(a.area)) {
+        results.areaSeconds[BoxOf(a.area)] = record.measured.area[BoxOf(a.area)];
+      }
+    }
     if (record.saved.saved) {
       results.resultsPage = record.saved.path;
     } else {
@@ -131,12 +149,12 @@ void UnattendedRun::GoEnded(GoOutcome outcome, const GoRecord& record, const Res
       }
     }
     // The CSV first, so the JSON's exit code counts it too.
-    if (!command_.csv.empty() && !WriteFileWhole(command_.csv, RunCsv(results, model, view))) {
+    if (!command_.csv.empty() && !WriteFileWhole(command_.csv, RunCsv(results, model))) {
       results.fileNotWritten = true;
     }
     results.uploadAsked = command_.upload;
     const bool jsonWritten =
-        !command_.json.empty() && WriteFileWhole(command_.json, RunJson(results, model, view));
+        !command_.json.empty() && WriteFileWhole(command_.json, RunJson(results, model));
     if (!command_.json.empty() && !jsonWritten) results.fileNotWritten = true;
     exitCode_ = results.ExitCode();
     console_.Write(RunSummary(results, record.reportText));
@@ -145,7 +163,7 @@ void UnattendedRun::GoEnded(GoOutcome outcome, const GoRecord& record, const Res
     if (command_.upload) {
       Upload(results, record);
       results.uploadFailed = !results.upload.stored;
-      if (jsonWritten) WriteFileWhole(command_.json, RunJson(results, model, view));
+      if (jsonWritten) WriteFileWhole(command_.json, RunJson(results, model));
       exitCode_ = results.ExitCode();
     }
     // The report's log: what the modules would have shown, below the report.

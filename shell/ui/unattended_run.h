@@ -28,7 +28,9 @@ class UnattendedRun final : public IGoObserver {
   UnattendedRun(const UnattendedRun&) = delete;
   UnattendedRun& operator=(const UnattendedRun&) = delete;
 
-  // Sets the boxes and the repeat count, shows the window and presses Go.
+  // Shows the window with the boxes and the repeat count of the command
+  // line, and presses Go with the command line's request: the areas asked
+  // for whose library is there.
   void Start(Form1& form);
   // A start that failed (Form_Load): says why on the console.
   void Failed(const std::wstring& why);
@@ -37,7 +39,7 @@ class UnattendedRun final : public IGoObserver {
   StepTimes ExpectedStepTimes() override;
   IUntilSteady* UntilSteady() override { return steady_.get(); }
   void GoEnded(GoOutcome outcome, const GoRecord& record, const ResultsModel& model,
-               const IFormView& view) override;
+               const RunRequest& request) override;
 
  private:
   bool WriteFileWhole(const std::wstring& path, const std::string& bytes);
@@ -45,6 +47,7 @@ class UnattendedRun final : public IGoObserver {
   void Upload(RunResults& results, const GoRecord& record);
 
   CommandLine command_;
+  AreaSet runs_;  // the areas asked for that can run: the Go's selection
   std::wstring resultsServer_;
   ConsoleOutput& console_;
   HistoryKeeper* next_;

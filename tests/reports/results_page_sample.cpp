@@ -14,6 +14,7 @@
 #include "platform/results_file.h"
 #include "report/results_page.h"
 #include "platform/settings.h"
+#include "report/results_checksum.h"
 #include "report/text_forms.h"
 
 namespace {

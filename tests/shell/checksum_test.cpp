@@ -5,6 +5,8 @@
 #include <cmath>
 #include <string>
 
+#include "report/results_checksum.h"
+#include "model/run_statistics.h"
 #include "report/text_forms.h"
 
 namespace korvane {

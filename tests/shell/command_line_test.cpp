@@ -46,8 +46,8 @@ TEST(CommandLineTest, ModesAndValues) {
     EXPECT_EQ(parsed.mode, c.mode);
     if (c.mode != Mode::Run && c.mode != Mode::History) continue;
     std::wstring areas;
-    for (int k = 0; k <= 7; ++k) {
-      if (parsed.areas[k]) areas += static_cast<wchar_t>(L'0' + k);
+    for (const AreaRow& row : Areas()) {
+      if (parsed.areas.Selected(row.area)) areas += static_cast<wchar_t>(L'0' + BoxOf(row.area));
     }
     EXPECT_EQ(areas, c.areas);
     EXPECT_EQ(parsed.repeat, c.repeat);

@@ -219,8 +219,8 @@ struct GaugedGo {
     view.spinner = 2;
   }
   std::string Json() {
-    const RunResults results = CollectRunResults(model, view);
-    return RunJson(results, model, view);
+    const RunResults results = CollectRunResults(model, RequestFromControls(view));
+    return RunJson(results, model);
   }
   FakeCounters counters;
   ResultsModel model;
@@ -240,8 +240,8 @@ TEST(FigureGaugeTest, JsonSaysPerFigureAndOverallWhetherTheMachineWasQuiet) {
   KeepLoad(go.model, &ResultsModel::ifpu, 2, 3.1);
   KeepLoad(go.model, &ResultsModel::icpu, 1, 2.4);
   KeepLoad(go.model, &ResultsModel::MemAccessSpeed, 1, 0.6);
-  const RunResults results = CollectRunResults(go.model, go.view);
-  json = RunJson(results, go.model, go.view);
+  const RunResults results = CollectRunResults(go.model, RequestFromControls(go.view));
+  json = RunJson(results, go.model);
   for (const char* piece :
        {"\"otherLoad\": 1.58, \"otherLoadRuns\": [0.05, 3.1], \"quiet\": false}",
         "\"quiet\": false,",

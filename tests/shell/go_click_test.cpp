@@ -31,7 +31,7 @@ class GoClickTest : public ::testing::Test {
     model.bDirect3D = kTrue;
   }
 
-  GoOutcome Go() { return Go_Click(view, model, report, modules); }
+  GoOutcome Go() { return Go_Click(view, model, report, modules, RequestFromControls(view)); }
 
   // The log reduced to pauses before areas, status texts and the collectors
   // that ran, each collector known by its first engine call.
@@ -248,7 +248,8 @@ TEST_F(GoClickTest, AGoUntilSteadyEndsAsAGoOfTheRepeatsItNeeded) {
   SteadyAt rule(3);
   GoRecord record;
   record.untilSteady = &rule;
-  EXPECT_EQ(Go_Click(view, model, report, modules, &record), GoOutcome::Finished);
+  EXPECT_EQ(Go_Click(view, model, report, modules, RequestFromControls(view), &record),
+            GoOutcome::Finished);
   EXPECT_EQ(rule.asked, (std::vector<int>{2, 3}));  // none after the first repeat
   EXPECT_EQ(rule.lastSeen, (RunVector{0, 1, 2, 3, 0, 0, 0, 0, 0, 0, 0}));
   EXPECT_TRUE(record.endedSteady);
@@ -262,7 +263,7 @@ TEST_F(GoClickTest, AGoUntilSteadyEndsAsAGoOfTheRepeatsItNeeded) {
   SteadyAt never(100);
   record.untilSteady = &never;
   view.spinner = 4;
-  Go_Click(view, model, report, modules, &record);
+  Go_Click(view, model, report, modules, RequestFromControls(view), &record);
   EXPECT_EQ(never.asked, (std::vector<int>{2, 3}));
   EXPECT_FALSE(record.endedSteady);
   EXPECT_EQ(record.finishedRuns, 4);
@@ -322,6 +323,25 @@ TEST_F(GoClickTest, BoxToggledDuringTheGoChangesLaterVisits) {
 }
 
 // The window being destroyed while the Go is inside a yield: the Go stops
+
+// A request of its own (the command line's): its areas and repeat count
+// decide the Go, whatever the boxes and the spinner show meanwhile.
+TEST_F(GoClickTest, RequestOfItsOwnIsRunNotTheControls) {
+  view.SelectAreas({1, 3});
+  view.spinner = 9;
+  AreaSet areas;
+  areas.Set(Area::Cpu, true);
+  areas.Set(Area::Disk, true);
+  view.onYield = [this](int) {
+    view.checks[7] = CheckState::Unchecked;  // a box toggled meanwhile changes nothing
+    return true;
+  };
+  Go_Click(view, model, report, modules, RunRequest{&areas, 2});
+  EXPECT_EQ(Visits(),
+            (Log{L"pause", L"CPU test 1", L"DoCPU", L"pause", L"Disk test 1", L"DoDisk", L"pause",
+                 L"CPU test 2", L"DoCPU", L"pause", L"Disk test 2", L"DoDisk", L"Tests complete"}));
+  EXPECT_EQ(model.dhrys.size(), 4u);
+}
 // there and touches nothing afterwards, whichever yield it was.
 TEST_F(GoClickTest, WindowClosedInAYieldStopsTheGo) {
   // Yields of a one-run CPU Go: 1 after disabling Go, 2 before the pause,
@@ -345,7 +365,8 @@ TEST_F(GoClickTest, WindowClosedInAYieldStopsTheGo) {
       return false;
     };
 
-    EXPECT_EQ(Go_Click(closingView, closingModel, closingReport, closingModules),
+    EXPECT_EQ(Go_Click(closingView, closingModel, closingReport, closingModules,
+                       RequestFromControls(closingView)),
               GoOutcome::WindowClosed);
 
     ASSERT_FALSE(closingLog->entries().empty());
@@ -366,7 +387,9 @@ struct StopCase {
     engine.AnswerInTurn(L"CpuTest.IntegerTest", {1.0, 2.0, 3.0});
     engine.AnswerInTurn(L"MemoryTest.AccessTest", {10.0, 20.0, 30.0});
   }
-  GoOutcome Go() { return Go_Click(view, model, report, modules, &timing); }
+  GoOutcome Go() {
+    return Go_Click(view, model, report, modules, RequestFromControls(view), &timing);
+  }
 
   std::shared_ptr<CallLog> log = std::make_shared<CallLog>();
   FakeEngine engine;

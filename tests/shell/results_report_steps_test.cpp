@@ -6,6 +6,7 @@
 
 #include "fakes/report_fakes.h"
 #include "fakes/temp_folders.h"
+#include "report/results_checksum.h"
 #include "report/text_forms.h"
 
 namespace korvane {

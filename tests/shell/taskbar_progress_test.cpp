@@ -49,7 +49,7 @@ TEST(TaskbarProgressTest, FollowsAGoAndClearsAtItsEnd) {
   record.expected.area[2] = 10;
   record.expected.area[6] = 20;
   record.expected.pause = 5;
-  Go_Click(view, model, report, modules, &record);
+  Go_Click(view, model, report, modules, RequestFromControls(view), &record);
 
   FakeTaskbarButton button;
   TaskbarProgress taskbar(&button, kWindow);

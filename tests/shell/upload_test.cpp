@@ -63,13 +63,13 @@ TEST(UploadTest, FormBodyEncodesAsAFormDoes) {
 TEST(UploadTest, GaugeFieldsSayHowBusyTheBusiestFigureWas) {
   RunResults results;
   results.processors = 15;
-  FigureRow quiet{L"dhrys", 2, L""};
+  FigureRow quiet{L"dhrys", Area::Cpu, L""};
   quiet.gauged = quiet.quiet = true;
   quiet.otherLoad = 0.1;
-  FigureRow busy{L"ifpu", 2, L""};
+  FigureRow busy{L"ifpu", Area::Cpu, L""};
   busy.gauged = true;
   busy.otherLoad = 3.14;
-  FigureRow unknown{L"MemAccessSpeed", 6, L""};
+  FigureRow unknown{L"MemAccessSpeed", Area::Memory, L""};
   results.figures = {quiet, busy, unknown};
   const std::vector<FormField> fields = GaugeFields(results);
   ASSERT_EQ(fields.size(), 4u);

@@ -72,7 +72,7 @@ TEST_F(EngineFormLoadTest, OneGoOverSystemAndCpu) {
   NoModuleCollectors modules;
 
   const DWORD start = GetTickCount();
-  EXPECT_EQ(Go_Click(view, model, report, modules), GoOutcome::Finished);
+  EXPECT_EQ(Go_Click(view, model, report, modules, RequestFromControls(view)), GoOutcome::Finished);
 
   EXPECT_GE(GetTickCount() - start, 5000u);
   EXPECT_EQ(view.status, L"Tests complete");

@@ -111,6 +111,24 @@ std::vector<std::string> PartialScoresOut() {
   return v;
 }
 
+// Version 13: each CPU's and board's bins by month of receipt, for their
+// medians over time (kTrendScopeOffset, TrendKey), made anew from the
+// stored figures (which hold only the results that count).
+std::vector<std::string> MonthlyBins() {
+  std::vector<std::string> v = {"DELETE FROM figure_bins WHERE scope IN (3, 4)"};
+  const std::pair<int, const char*> groups[] = {{1, "cpu_name"}, {2, "video_board"}};
+  for (const auto& [scope, column] : groups) {
+    const std::string month = "substr(r.received_at, 1, 7)";
+    v.push_back("INSERT INTO figure_bins (scope, scope_key, figure, bin, count) SELECT " +
+                std::to_string(scope + kTrendScopeOffset) + ", f." + column + " || '@' || " +
+                month +
+                ", f.figure, f.bin, count(*) FROM figures f JOIN results r ON r.id = "
+                "f.result_id GROUP BY f." +
+                column + ", " + month + ", f.figure, f.bin");
+  }
+  return v;
+}
+
 // Schema versions in order; a database at version n runs the steps after n.
 std::vector<Migration> Migrations(const SqlDialect& d) {
   const std::string real = d.real;
@@ -150,6 +168,8 @@ std::vector<Migration> Migrations(const SqlDialect& d) {
       {{}, KeyLongNames},
       {BusyAndRepeatKey()},
       {PartialScoresOut()},
+      {MonthlyBins()},
+      {{"CREATE INDEX figures_result ON figures (result_id)"}},
   };
 }
 
@@ -161,6 +181,7 @@ constexpr int kDigestVersion = 5;
 constexpr int kAllMeasuresVersion = 7;
 constexpr int kVerifiableVersion = 9;
 constexpr int kBusyVersion = 11;
+constexpr int kResultIndexVersion = 13;
 
 // The version the database is at; 0 for a new one.
 int64_t VersionOf(SqlConnection& c) {
@@ -197,12 +218,21 @@ Columns Migrate(SqlConnection& c, int schemaVersion) {
     version = static_cast<int64_t>(v + 1);
   }
   if (rewritten && c.Dialect().afterRewrite != nullptr) c.Query(c.Dialect().afterRewrite, {});
+  // The watermark: every result up to it is committed and in the bins and
+  // names. A store that had none was counted by its writers, whole.
+  c.Query("CREATE TABLE IF NOT EXISTS store_state (name TEXT PRIMARY KEY, value BIGINT NOT NULL)",
+          {});
+  c.Query(
+      "INSERT INTO store_state (name, value) SELECT 'counted', coalesce(max(id), 0) FROM "
+      "results WHERE 1 = 1 ON CONFLICT (name) DO NOTHING",
+      {});
   Columns columns;
   columns.serialSent = version >= kSerialSentVersion;
   columns.digest = version >= kDigestVersion;
   columns.figures = version >= kAllMeasuresVersion ? kFigureCount : 8;
   columns.verifiable = version >= kVerifiableVersion;
   columns.busy = version >= kBusyVersion;
+  columns.resultIndex = version >= kResultIndexVersion;
   return columns;
 }
 

@@ -31,15 +31,26 @@ class SharedCounts {
   std::map<std::pair<int, std::string>, int64_t> names_;
 };
 
+// Whether the counts of results are added up after their commit, by a
+// CountFolder, rather than by each transaction: where writers run at once
+// (PostgreSQL), so that no two posts queue on one bin's or one name's row.
+bool CountsFolded(const SqlDialect& d, const Columns& columns);
+
+// At the end of a write transaction: where its own transaction counts its
+// results, the counts and the watermark (every result up to it counted).
+void EndCounts(SqlConnection& c, const Columns& columns, const SharedCounts& counts);
+
 // One result's rows, in a write transaction that passed the write gate;
 // what it adds to the shared counts goes to `counts`, written at the end of
 // the transaction. A submission already stored answers that one's id.
 int64_t InsertResult(SqlConnection& c, const Columns& columns, const Submission& s,
                      const std::string& receivedAt, SharedCounts& counts);
 
-// The measures from `first` on of one result; their bins go to `counts`.
+// The measures from `first` on of one result; their bins go to `counts`,
+// with its CPU's and board's bins of `month` ("YYYY-MM") when one is given.
 void InsertMeasures(SqlConnection& c, int64_t id, const std::string& cpu, const std::string& video,
-                    const Measures& measures, int first, SharedCounts& counts);
+                    const Measures& measures, int first, SharedCounts& counts,
+                    const std::string& month);
 
 // A submission with its time of receipt.
 struct NewResult {
