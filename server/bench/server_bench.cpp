@@ -144,8 +144,11 @@ int RunRate(const std::string& program, const std::string& db, int count, int cl
   const auto page = Golden(golden);
   ServerProcess server;
   server.Start(program, db);
+  // Figures of their own each run: the runs go on one growing store, and a
+  // page with another run's facts and figures is a repeat the server stores once.
+  const auto now = Clock::now().time_since_epoch().count();
   const auto bodies =
-      Bodies(page, "rate " + std::to_string(Clock::now().time_since_epoch().count()), count, 4);
+      Bodies(page, "rate " + std::to_string(now), count, static_cast<unsigned>(now % 1000003));
   LoadResult load;
   int reopened = 0;
   {

@@ -7,7 +7,9 @@
 # limits answer for it. Then posts and reads under load while one instance
 # is killed (SIGKILL) and then the standby (an immediate stop): every read
 # is answered, every acknowledged post is stored once, and the list pages
-# hand out every stored result once. Run through with_postgres.sh
+# hand out every stored result once. Last, with the standby back and the
+# primary stopped, reads are answered and posts refused 503 with
+# Retry-After. Run through with_postgres.sh
 # (KORVANE_TEST_DB, KORVANE_TEST_PGDATA).
 #   deploy_test.sh SERVER GOLDEN_BODY
 # Exits 77 (skipped) when nginx is not installed.
@@ -229,6 +231,25 @@ done
 psql -qtA "$KORVANE_TEST_DB" -c "SELECT id FROM results ORDER BY id" >"$dir/all"
 cmp -s "$dir/listed" "$dir/all" || fail "the list pages differ from the stored results: $(diff "$dir/listed" "$dir/all" | head)"
 echo "deploy: $(wc -l <"$dir/acked") posts acknowledged and stored once ($failed cut off as an instance died), $(echo "$reads" | wc -l) reads all answered, $(wc -l <"$dir/listed") results listed once"
+
+# The standby back, and the primary gone: reads are answered from the
+# standby, posts 503 with Retry-After, the health says the primary is down.
+"${as[@]}" "$bin/pg_ctl" -D "$standby" -l "$pgdir/standby.log" -w -t 60 \
+  -o "-k $standby/socket -c listen_addresses= -c hot_standby=on" start >/dev/null ||
+  fail "the standby did not start again"
+replayed() { [ "$(psql -qtA "$standbyDb" -c "SELECT count(*) FROM results")" = "$(wc -l <"$dir/all")" ]; }
+until_true replayed || fail "the standby did not catch up"
+"${as[@]}" "$bin/pg_ctl" -D "$KORVANE_TEST_PGDATA" -m immediate stop >/dev/null || fail "stopping the primary"
+for path in "/api/results?limit=50" "/search?cpu=fake" "$link"; do
+  code="$(curl -s -o /dev/null -w '%{http_code}' "$proxy$path")"
+  [ "$code" = 200 ] || fail "$path with the primary down answered $code"
+done
+curl -s -D "$dir/headers" -o /dev/null -H 'Content-Type: application/x-www-form-urlencoded' \
+  --data-binary "@$dir/body1" "$proxy/Offline.asp"
+grep -q '^HTTP/1.1 503' "$dir/headers" && grep -qi '^Retry-After: 5' "$dir/headers" ||
+  fail "a post with the primary down: $(cat "$dir/headers")"
+code="$(curl -s -o "$dir/health" -w '%{http_code}' "http://127.0.0.1:${ports[1]}/healthz")"
+[ "$code" = 503 ] && grep -q '"status": "down"' "$dir/health" || fail "health with the primary down: $code $(cat "$dir/health")"
 
 kill "$(cat "$dir/nginx.pid")"; rm -f "$dir/nginx.pid"
 kill -TERM "${pids[1]}"; wait "${pids[1]}"

@@ -29,6 +29,12 @@ TEST(Options, ValuesInRangeAreTakenAndOthersRefusedByName) {
        {"--checksum-mask", "123456789"},
        "--checksum-mask wants up to 8 hex digits"},
       {"threads", {"--threads", "1025"}, "--threads wants 1 to 1024"},
+      {"post budget off", {"--post-rate", "0"}, ""},
+      {"no burst", {"--post-burst", "0"}, "--post-burst wants a whole number from 1 to 100000"},
+      {"repeat window off", {"--repeat-window", "0"}, ""},
+      {"groups of none",
+       {"--min-group", "0"},
+       "--min-group wants a whole number from 1 to 1000000"},
       {"no database connections",
        {"--db-connections", "0"},
        "--db-connections wants a whole number from 1 to 1000"},
@@ -58,6 +64,14 @@ TEST(Options, SettingsLandWhereTheServerReadsThem) {
                                         "10.0.0.2",
                                         "--threads",
                                         "3",
+                                        "--post-rate",
+                                        "60",
+                                        "--post-burst",
+                                        "4",
+                                        "--repeat-window",
+                                        "3600",
+                                        "--min-group",
+                                        "7",
                                         "--db-connections",
                                         "20",
                                         "--db-wait",
@@ -79,6 +93,10 @@ TEST(Options, SettingsLandWhereTheServerReadsThem) {
   EXPECT_EQ(p.options.store.replicas,
             (std::vector<std::string>{"postgresql://a/k", "postgres://b/k"}));
   EXPECT_EQ(p.options.http.maxLineBytes, HttpLimits{}.maxLineBytes);
+  EXPECT_EQ(p.options.postRate, 60);
+  EXPECT_EQ(p.options.postBurst, 4);
+  EXPECT_EQ(p.options.repeatWindowSeconds, 3600);
+  EXPECT_EQ(p.options.minGroup, 7);
 }
 
 TEST(Options, UsageNamesEveryFlagWithItsDefault) {

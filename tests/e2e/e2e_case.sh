@@ -230,7 +230,8 @@ case "$case_name" in
     ;;
   stop_in_repeat_2)
     # Esc as repeat 2 of 3 begins, answered Yes: the Go ends after the call
-    # in progress, and its report and page are those of a repeat-1 Go.
+    # in progress, and its report and page are those of a repeat-1 Go; the
+    # status says it stopped and how many repeats it kept.
     drive wait-splash-gone boxes 2,6 repeat 1 go wait-done report "$o\\report-1.txt" \
       close wait-exit || fail "driver (repeat 1)"
     mask_dates "$(page_of)" >"$out/page-1.html"
@@ -240,7 +241,7 @@ case "$case_name" in
     cmp "$out/report-1.txt" "$out/report-stopped.txt" || fail "report differs from a repeat-1 Go's"
     mask_dates "$(page_of)" >"$out/page-stopped.html"
     cmp "$out/page-1.html" "$out/page-stopped.html" || fail "page differs from a repeat-1 Go's"
-    printf '%s\n' "CPU test 1" "Memory test 1" "CPU test 2" "Tests complete" >"$out/status-expected.txt"
+    printf '%s\n' "CPU test 1" "Memory test 1" "CPU test 2" "Tests stopped after 1 of 3 repeats" >"$out/status-expected.txt"
     expect_statuses "$out/status.txt" "$out/status-expected.txt"
     ;;
   stop_in_repeat_1)
@@ -263,6 +264,21 @@ case "$case_name" in
     awk 'NR > 1 && $1 < prev && $1 != 0 { bad = 1 } { prev = $1; n++; if ($1 == 1000) full = NR }
          END { exit !(n >= 8 && !bad && full == n - 1 && prev == 0) }' "$out/progress.txt" ||
       { cat "$out/progress.txt" >&2; fail "progress not rising to its end and cleared"; }
+    ;;
+  history_menu)
+    # The history page is written after each Go, and the system menu's
+    # History… writes it afresh and opens it: here no program takes pages
+    # (winebrowser is left out), which the window says.
+    export WINEDLLOVERRIDES="winebrowser.exe=d"
+    hpage="$(find "$userdir" -mindepth 1 -maxdepth 1 -type d -iname desktop | head -n1)/Korvane History.html"
+    rm -f "$hpage"
+    drive wait-splash-gone boxes 6 repeat 1 go wait-done close wait-exit || fail "driver (Go)"
+    [ -f "$hpage" ] || fail "no history page after the Go"
+    grep -q '<h3>RAM MB/s</h3>' "$hpage" || fail "the page has no RAM chart"
+    rm -f "$hpage"
+    drive wait-splash-gone expect-box "No program opened the history page C:\\users\\$user\\desktop\\Korvane History.html." \
+      history close wait-exit || fail "driver (History…)"
+    [ -f "$hpage" ] || fail "History… wrote no page"
     ;;
   *) fail "unknown case $case_name" ;;
 esac

@@ -26,7 +26,8 @@
 //   wait-running          wait until Go is disabled (a Go has started)
 //   wait-status TEXT      wait until the status line has shown TEXT
 //   wait-go-enabled       wait until Go can be clicked again
-//   wait-done [SECONDS]   wait for "Tests complete" with Go enabled again
+//   wait-done [SECONDS]   wait for "Tests complete" (or "Tests stopped after ...")
+//                         with Go enabled again
 //   status-log FILE       write every status text seen to FILE, one a line
 //   progress-log FILE     write every position of the progress bar to FILE, one a line
 //   stop-at-status TEXT escape|sysmenu
@@ -40,6 +41,8 @@
 //                         capture korvane's test window (class KorvaneDD)
 //                         titled TITLE with a drawn frame in it, waiting up
 //                         to SECONDS; fails when it went without one
+//   history               choose the system menu's History…, then wait until
+//                         every expected box has come
 //   close                 close the main window
 //   wait-main-gone        wait until the main window has gone
 //   wait-exit [SECONDS]   wait for korvane to end
@@ -155,7 +158,9 @@ std::wstring StateText(DriverSession& s) {
 bool GoIdle(DriverSession& s) {
   HWND go = s.MainControl(ui::kGoId);
   const auto status = ReadText(s.MainControl(ui::kLabel2Id), 100);
-  return go && IsWindowEnabled(go) && status && *status == L"Tests complete";
+  // A Go that stopped after a finished repeat has reported too.
+  return go && IsWindowEnabled(go) && status &&
+         (*status == L"Tests complete" || status->rfind(L"Tests stopped after ", 0) == 0);
 }
 
 }  // namespace
@@ -367,6 +372,9 @@ int wmain(int argc, wchar_t** argv) {
           !s.captureDrawn()) {
         s.Fail("the test window " + ToUtf8(title) + " went without a drawn frame");
       }
+    } else if (cmd == L"history") {
+      if (HWND m = s.MainWindow()) PostMessageW(m, WM_SYSCOMMAND, ui::kSysHistoryCommand, 0);
+      s.WaitFor([&] { return s.boxesAnswered(); }, 30000, "the boxes of History");
     } else if (cmd == L"close") {
       if (HWND m = s.MainWindow()) PostMessageW(m, WM_CLOSE, 0, 0);
     } else if (cmd == L"wait-exit") {
