@@ -66,6 +66,13 @@ namespace {
 
 // Every stored result's marker, counted.
 std::map<std::string, int> StoredMarkers(Store& store) {
+  // Lists read up to the watermark: on PostgreSQL the results the killed
+  // server committed but did not fold are folded by this store first.
+  const auto deadline = Clock::now() + std::chrono::seconds(60);
+  while (store.Health().uncounted > 0) {
+    if (Clock::now() > deadline) Die("results stayed uncounted for 60 s");
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
   std::map<std::string, int> markers;
   int64_t after = 0;
   for (;;) {
