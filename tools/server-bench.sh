@@ -19,7 +19,7 @@
 # SQLite file to keep the browsing store in (filled up to --browse the first
 # time, reused after; a million results take some 15 minutes and 6.5 GB).
 # scale: several instances on one store (server_bench scale; --scale-parts picks
-# some of lists,beside,bins,two,budget,crash, on SQLite only bins), --scale-count
+# some of lists,beside,bins,two,budget,lag,crash, on SQLite only bins), --scale-count
 # posts a run (5000), every instance started with --instance-flags (e.g.
 # "--db-connections 20").
 #   tools/server-bench.sh [--count N] [--clients N] [--sizes 1000,10000,100000] [--browse N] [--like N]
@@ -30,7 +30,7 @@ ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 BUILD="${KORVANE_BUILD:-$ROOT/build}/server-host"
 count=10000; clients=32; sizes=1000,10000,100000; browse=1000000; like=150000; stores=both
 rateClients=64; slow=400; modes=load,page,browse,rate
-scaleParts=lists,beside,bins,two,budget,crash; scaleCount=5000; instanceFlags=""
+scaleParts=lists,beside,bins,two,budget,lag,crash; scaleCount=5000; instanceFlags=""
 while [ $# -gt 0 ]; do
   case "$1" in
     --count) count="$2"; shift 2 ;;

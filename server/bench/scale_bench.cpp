@@ -7,6 +7,8 @@
 //   two     posts through two instances at once: rate, median, 99th percentile
 //   budget  four instances, each with --clients clients, half posting and half
 //           reading: every answer that is not a success, by status
+//   lag     how long after a post's answer it is listed: 20 posts one at a
+//           time, alone and while --clients post through another instance
 //   crash   PostgreSQL restarted in crash mode under an instance whose
 //           connections were all open; 2 s after it is ready, 100 reads
 #include "scale_bench.h"
@@ -248,6 +250,55 @@ void Budget(const ScaleSettings& s, const std::vector<FormField>& golden) {
       Statuses(reads.failed).c_str(), before.c_str(), LoadAverage().c_str());
 }
 
+// Milliseconds from each of `n` posts' answer until /api/results lists it.
+std::vector<double> ListedAfter(ServerProcess& server, const std::vector<FormField>& golden,
+                                const std::string& phase, int n) {
+  httplib::Client client(server.host, server.port);
+  client.set_keep_alive(true);
+  client.set_read_timeout(60, 0);
+  std::vector<double> ms;
+  const auto bodies = Bodies(golden, phase, n, 80);
+  for (const auto& [marker, body] : bodies) {
+    const auto res = client.Post("/Offline.asp", body, "application/x-www-form-urlencoded");
+    if (!res || res->status != 303) Die("a post for the lag failed");
+    const auto answered = Clock::now();
+    const int64_t id = std::stoll(res->get_header_value("Location").substr(9));
+    const std::string path = "/api/results?limit=1&after=" + std::to_string(id - 1);
+    const std::string listed = "\"id\":" + std::to_string(id) + ",";
+    for (;;) {
+      const auto page = client.Get(path.c_str());
+      if (page && page->status == 200 && page->body.find(listed) != std::string::npos) break;
+      if (Clock::now() - answered > std::chrono::seconds(60)) Die("a post was not listed in 60 s");
+    }
+    ms.push_back(std::chrono::duration<double, std::milli>(Clock::now() - answered).count());
+  }
+  return ms;
+}
+
+void Lag(const ScaleSettings& s, const std::vector<FormField>& golden) {
+  Instances pair(s, 2);
+  const std::string before = LoadAverage();
+  const auto quiet = ListedAfter(pair[0], golden, "lag alone", 20);
+  std::printf(
+      "scale: listed after its answer, posts one at a time: median %.1f ms, max %.1f ms (%s .. "
+      "%s)\n",
+      Percentile(quiet, 0.5), *std::max_element(quiet.begin(), quiet.end()), before.c_str(),
+      LoadAverage().c_str());
+  std::atomic<bool> stop{false};
+  LoadResult load;
+  std::thread posting(
+      [&] { load = Load(pair[1], Bodies(golden, "lag load", s.count, 81), s.clients, &stop); });
+  const std::string during = LoadAverage();
+  const auto loaded = ListedAfter(pair[0], golden, "lag beside", 20);
+  stop = true;
+  posting.join();
+  std::printf(
+      "scale: listed after its answer, beside %d clients posting (%.0f/s): median %.1f ms, max "
+      "%.1f ms (%s .. %s)\n",
+      s.clients, load.Rate(), Percentile(loaded, 0.5),
+      *std::max_element(loaded.begin(), loaded.end()), during.c_str(), LoadAverage().c_str());
+}
+
 void Crash(const ScaleSettings& s) {
   if (s.restart.empty()) {
     std::printf("scale: crash: no restart command given, left out\n");
@@ -300,6 +351,7 @@ int RunScale(const ScaleSettings& s) {
   if (wants("bins")) Bins(s, golden);
   if (wants("two")) Two(s, golden);
   if (wants("budget")) Budget(s, golden);
+  if (wants("lag")) Lag(s, golden);
   if (wants("crash")) Crash(s);
   return 0;
 }

@@ -7,7 +7,9 @@
 # limits answer for it. Then posts and reads under load while one instance
 # is killed (SIGKILL) and then the standby (an immediate stop): every read
 # is answered, every acknowledged post is stored once, and the list pages
-# hand out every stored result once. Run through with_postgres.sh
+# hand out every stored result once. Last, with the standby back and the
+# primary stopped, reads are answered and posts refused 503 with
+# Retry-After. Run through with_postgres.sh
 # (KORVANE_TEST_DB, KORVANE_TEST_PGDATA).
 #   deploy_test.sh SERVER GOLDEN_BODY
 # Exits 77 (skipped) when nginx is not installed.
@@ -61,7 +63,7 @@ ports=()
 for n in 1 2; do
   "$server" --listen 127.0.0.1:0 --db "$KORVANE_TEST_DB" --read-db "$standbyDb" \
     --db-connections 8 --db-wait 10 --trusted-proxy 127.0.0.1 --post-rate 0 --repeat-window 0 \
-    --access-log "$dir/instance$n.log" >"$dir/instance$n.out" 2>&1 &
+    --public-url https://results.example --access-log "$dir/instance$n.log" >"$dir/instance$n.out" 2>&1 &
   pids+=($!)
   url=""
   for _ in $(seq 200); do
@@ -129,6 +131,12 @@ for port in "${ports[@]}" "$listen"; do
   [ "$code" = 200 ] || fail "$link on port $port answered $code"
   grep -q "Fake CPU 500" "$dir/page" || fail "$link on port $port lacks the result"
 done
+
+# Permalinks name the public address with the scheme nginx says the client
+# used, whatever Host the client sent.
+curl -s -H 'Host: evil.example' -o "$dir/json" "$proxy/api${link}"
+grep -q "\"permalink\":\"http://results.example${link}\"" "$dir/json" ||
+  fail "the permalink through nginx: $(cat "$dir/json")"
 
 # Straight to an instance, not from the proxy: its X-Forwarded-For is not believed.
 curl -s --interface 127.0.0.7 -o /dev/null -H 'X-Forwarded-For: 203.0.113.66' \
@@ -229,6 +237,27 @@ done
 psql -qtA "$KORVANE_TEST_DB" -c "SELECT id FROM results ORDER BY id" >"$dir/all"
 cmp -s "$dir/listed" "$dir/all" || fail "the list pages differ from the stored results: $(diff "$dir/listed" "$dir/all" | head)"
 echo "deploy: $(wc -l <"$dir/acked") posts acknowledged and stored once ($failed cut off as an instance died), $(echo "$reads" | wc -l) reads all answered, $(wc -l <"$dir/listed") results listed once"
+
+# The standby back, and the primary gone: reads are answered from the
+# standby, posts 503 with Retry-After, the health says the primary is down.
+"${as[@]}" "$bin/pg_ctl" -D "$standby" -l "$pgdir/standby.log" -w -t 60 \
+  -o "-k $standby/socket -c listen_addresses= -c hot_standby=on" start >/dev/null ||
+  fail "the standby did not start again"
+replayed() { [ "$(psql -qtA "$standbyDb" -c "SELECT count(*) FROM results")" = "$(wc -l <"$dir/all")" ]; }
+until_true replayed || fail "the standby did not catch up"
+standby_up() { curl -s "http://127.0.0.1:${ports[1]}/healthz" | grep -q '"name": "replica 1", "up": true'; }
+until_true standby_up || fail "instance 2 does not see the standby again"
+"${as[@]}" "$bin/pg_ctl" -D "$KORVANE_TEST_PGDATA" -m immediate stop >/dev/null || fail "stopping the primary"
+for path in "/api/results?limit=50" "/search?cpu=fake" "$link"; do
+  code="$(curl -s -o /dev/null -w '%{http_code}' "$proxy$path")"
+  [ "$code" = 200 ] || fail "$path with the primary down answered $code"
+done
+curl -s -D "$dir/headers" -o /dev/null -H 'Content-Type: application/x-www-form-urlencoded' \
+  --data-binary "@$dir/body1" "$proxy/Offline.asp"
+grep -q '^HTTP/1.1 503' "$dir/headers" && grep -qi '^Retry-After: 5' "$dir/headers" ||
+  fail "a post with the primary down: $(cat "$dir/headers")"
+code="$(curl -s -o "$dir/health" -w '%{http_code}' "http://127.0.0.1:${ports[1]}/healthz")"
+[ "$code" = 503 ] && grep -q '"status": "down"' "$dir/health" || fail "health with the primary down: $code $(cat "$dir/health")"
 
 kill "$(cat "$dir/nginx.pid")"; rm -f "$dir/nginx.pid"
 kill -TERM "${pids[1]}"; wait "${pids[1]}"

@@ -8,6 +8,7 @@
 
 #include "platform/busy_counters.h"
 #include "run/go_click.h"
+#include "history_command.h"
 #include "message_box.h"
 #include "resource.h"
 #include "report/results_report_steps.h"
@@ -127,6 +128,7 @@ bool Form1::Create(HINSTANCE instance) {
   if (HMENU menu = GetSystemMenu(hwnd_, FALSE)) {
     AppendMenuW(menu, MF_SEPARATOR, 0, nullptr);
     AppendMenuW(menu, MF_STRING | MF_GRAYED, kSysStopCommand, L"Stop\tEsc");
+    AppendMenuW(menu, MF_STRING, kSysHistoryCommand, L"History\u2026");
   }
   taskbarProgress_ = std::make_unique<TaskbarProgress>(deps_.taskbar, hwnd_);
   return true;
@@ -201,6 +203,17 @@ void Form1::PostGo(const RunRequest& request) {
   if (hwnd_) {
     PostMessageW(hwnd_, WM_COMMAND, MAKEWPARAM(kGoId, BN_CLICKED),
                  reinterpret_cast<LPARAM>(control(kGoId)));
+  }
+}
+
+void Form1::ShowHistoryPage() {
+  const HistoryShown shown = WriteAndOpenHistoryPage();
+  if (!shown.written) {
+    ShowMessage(L"The history page could not be written: " + shown.page + L": " + shown.error,
+                kForm1Caption, MB_OK | MB_ICONEXCLAMATION);
+  } else if (!shown.opened) {
+    ShowMessage(L"No program opened the history page " + shown.page + L".", kForm1Caption,
+                MB_OK | MB_ICONINFORMATION);
   }
 }
 
@@ -341,7 +354,12 @@ HWND Form1::CheckBox(int index) const {
 
 CheckState Form1::Check(int index) const {
   HWND box = CheckBox(index);
-  if (!box) return CheckState::Unchecked;
+  if (!box) {
+    // Once the window has gone, the boxes read as they stood when it closed,
+    // for what a Go that had reported still keeps (its history record).
+    const bool known = destroyed_ && index >= 0 && index < kCheck1Count;
+    return known ? closedChecks_[static_cast<size_t>(index)] : CheckState::Unchecked;
+  }
   switch (SendMessageW(box, BM_GETCHECK, 0, 0)) {
     case BST_CHECKED:
       return CheckState::Checked;
@@ -490,9 +508,16 @@ void Form1::OnGo() {
   if (!destroyed_) {
     EnableStopCommand(false);
     FocusGoAfterRun();
-    if (deps_.observer && outcome != GoOutcome::WindowClosed) {
-      deps_.observer->GoEnded(outcome, record, model_, request);
-    }
+  }
+  // A Go that reported is kept (history, result files) even when the window
+  // was closed in the Go's last yield, after its report and page were made.
+  GoOutcome ended = outcome;
+  if (outcome == GoOutcome::WindowClosed && record.reported) {
+    ended = record.finishedRuns < request.repeats && !record.endedSteady ? GoOutcome::Stopped
+                                                                         : GoOutcome::Finished;
+  }
+  if (deps_.observer && ended != GoOutcome::WindowClosed) {
+    deps_.observer->GoEnded(ended, record, model_, request);
   }
   if (destroyed_) {
     model_ = ResultsModel();
@@ -518,6 +543,8 @@ void Form1::OnHelp(const HELPINFO& info) {
 }
 
 void Form1::OnDestroy() {
+  // The boxes still exist here; they go after their parent.
+  for (int i = 0; i < kCheck1Count; ++i) closedChecks_[static_cast<size_t>(i)] = Check(i);
   destroyed_ = true;
   deps_.loop.RemoveFilter(this);
   // A Go still on the stack holds the engine objects; they go when it returns.
@@ -567,6 +594,10 @@ LRESULT Form1::HandleMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
     case WM_SYSCOMMAND:
       if ((wParam & 0xFFF0) == kSysStopCommand) {
         AskStop();
+        return 0;
+      }
+      if ((wParam & 0xFFF0) == kSysHistoryCommand) {
+        ShowHistoryPage();
         return 0;
       }
       if ((wParam & 0xFFF0) == SC_CONTEXTHELP) {

@@ -86,6 +86,8 @@ class Form1 final : public IFormView, private IMessageFilter {
   // Esc or the system menu's Stop during a Go: asks, and on yes the Go
   // stops once the call in progress has returned.
   void AskStop();
+  // The system menu's History…: writes the history page afresh and opens it.
+  void ShowHistoryPage();
 
  private:
   template <class Window>
@@ -123,6 +125,7 @@ class Form1 final : public IFormView, private IMessageFilter {
   bool running_ = false;
   bool goRequested_ = false;  // Go clicked again in a run's last yield
   bool destroyed_ = false;
+  std::array<CheckState, kCheck1Count> closedChecks_{};  // the boxes as the window closed
   bool contextHelpMode_ = false;
   bool stopRequested_ = false;
   bool askingStop_ = false;

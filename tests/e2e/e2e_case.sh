@@ -235,6 +235,8 @@ case "$case_name" in
     drive wait-splash-gone boxes 2,6 repeat 1 go wait-done report "$o\\report-1.txt" \
       close wait-exit || fail "driver (repeat 1)"
     mask_dates "$(page_of)" >"$out/page-1.html"
+    history="$userdir/AppData/Local/Korvane/History.txt"
+    records=$(grep -c '^KVH1 ' "$history")
     drive wait-splash-gone boxes 2,6 repeat 3 status-log "$o\\status.txt" \
       stop-at-status "CPU test 2" escape expect-box-yes "Stop after the current test?" go wait-done \
       report "$o\\report-stopped.txt" close wait-exit || fail "driver (stopped)"
@@ -243,6 +245,11 @@ case "$case_name" in
     cmp "$out/page-1.html" "$out/page-stopped.html" || fail "page differs from a repeat-1 Go's"
     printf '%s\n' "CPU test 1" "Memory test 1" "CPU test 2" "Tests stopped after 1 of 3 repeats" >"$out/status-expected.txt"
     expect_statuses "$out/status.txt" "$out/status-expected.txt"
+    # Its history record is kept with its figures, though the window closed
+    # as soon as the Go was done.
+    [ "$(grep -c '^KVH1 ' "$history")" = $((records + 1)) ] || fail "no history record of the stopped Go"
+    tail -n1 "$history" | grep -q 'stopped=1.*f\.dhrys=.*f\.MemAccessSpeed=' ||
+      fail "the stopped Go's record lacks its figures: $(tail -n1 "$history" | cut -c1-120)"
     ;;
   stop_in_repeat_1)
     # Stopped in repeat 1 (from the system menu): nothing is written, the
@@ -264,6 +271,21 @@ case "$case_name" in
     awk 'NR > 1 && $1 < prev && $1 != 0 { bad = 1 } { prev = $1; n++; if ($1 == 1000) full = NR }
          END { exit !(n >= 8 && !bad && full == n - 1 && prev == 0) }' "$out/progress.txt" ||
       { cat "$out/progress.txt" >&2; fail "progress not rising to its end and cleared"; }
+    ;;
+  history_menu)
+    # The history page is written after each Go, and the system menu's
+    # History… writes it afresh and opens it: here no program takes pages
+    # (winebrowser is left out), which the window says.
+    export WINEDLLOVERRIDES="winebrowser.exe=d"
+    hpage="$(find "$userdir" -mindepth 1 -maxdepth 1 -type d -iname desktop | head -n1)/Korvane History.html"
+    rm -f "$hpage"
+    drive wait-splash-gone boxes 6 repeat 1 go wait-done close wait-exit || fail "driver (Go)"
+    [ -f "$hpage" ] || fail "no history page after the Go"
+    grep -q '<h3>RAM MB/s</h3>' "$hpage" || fail "the page has no RAM chart"
+    rm -f "$hpage"
+    drive wait-splash-gone expect-box "No program opened the history page C:\\users\\$user\\desktop\\Korvane History.html." \
+      history close wait-exit || fail "driver (History…)"
+    [ -f "$hpage" ] || fail "History… wrote no page"
     ;;
   *) fail "unknown case $case_name" ;;
 esac

@@ -41,6 +41,8 @@
 //                         capture korvane's test window (class KorvaneDD)
 //                         titled TITLE with a drawn frame in it, waiting up
 //                         to SECONDS; fails when it went without one
+//   history               choose the system menu's History…, then wait until
+//                         every expected box has come
 //   close                 close the main window
 //   wait-main-gone        wait until the main window has gone
 //   wait-exit [SECONDS]   wait for korvane to end
@@ -370,6 +372,9 @@ int wmain(int argc, wchar_t** argv) {
           !s.captureDrawn()) {
         s.Fail("the test window " + ToUtf8(title) + " went without a drawn frame");
       }
+    } else if (cmd == L"history") {
+      if (HWND m = s.MainWindow()) PostMessageW(m, WM_SYSCOMMAND, ui::kSysHistoryCommand, 0);
+      s.WaitFor([&] { return s.boxesAnswered(); }, 30000, "the boxes of History");
     } else if (cmd == L"close") {
       if (HWND m = s.MainWindow()) PostMessageW(m, WM_CLOSE, 0, 0);
     } else if (cmd == L"wait-exit") {
