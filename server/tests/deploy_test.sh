@@ -63,7 +63,7 @@ ports=()
 for n in 1 2; do
   "$server" --listen 127.0.0.1:0 --db "$KORVANE_TEST_DB" --read-db "$standbyDb" \
     --db-connections 8 --db-wait 10 --trusted-proxy 127.0.0.1 --post-rate 0 --repeat-window 0 \
-    --access-log "$dir/instance$n.log" >"$dir/instance$n.out" 2>&1 &
+    --public-url https://results.example --access-log "$dir/instance$n.log" >"$dir/instance$n.out" 2>&1 &
   pids+=($!)
   url=""
   for _ in $(seq 200); do
@@ -131,6 +131,12 @@ for port in "${ports[@]}" "$listen"; do
   [ "$code" = 200 ] || fail "$link on port $port answered $code"
   grep -q "Fake CPU 500" "$dir/page" || fail "$link on port $port lacks the result"
 done
+
+# Permalinks name the public address with the scheme nginx says the client
+# used, whatever Host the client sent.
+curl -s -H 'Host: evil.example' -o "$dir/json" "$proxy/api${link}"
+grep -q "\"permalink\":\"http://results.example${link}\"" "$dir/json" ||
+  fail "the permalink through nginx: $(cat "$dir/json")"
 
 # Straight to an instance, not from the proxy: its X-Forwarded-For is not believed.
 curl -s --interface 127.0.0.7 -o /dev/null -H 'X-Forwarded-For: 203.0.113.66' \

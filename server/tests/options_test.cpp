@@ -41,6 +41,18 @@ TEST(Options, ValuesInRangeAreTakenAndOthersRefusedByName) {
       {"a replica that is not PostgreSQL",
        {"--read-db", "standby.db"},
        "--read-db wants a postgresql:// connection string"},
+      {"public address", {"--public-url", "https://results.example:8443/"}, ""},
+      {"public address with a path",
+       {"--public-url", "https://results.example/korvane"},
+       "--public-url wants http://HOST[:PORT] or https://HOST[:PORT], not "
+       "\"https://results.example/korvane\""},
+      {"public address of another scheme",
+       {"--public-url", "ftp://results.example"},
+       "--public-url wants http://HOST[:PORT] or https://HOST[:PORT], not "
+       "\"ftp://results.example\""},
+      {"proxy by name",
+       {"--trusted-proxy", "proxy.example"},
+       "--trusted-proxy wants an IP address, not \"proxy.example\""},
       {"no value", {"--db"}, "--db needs a value"},
       {"unknown", {"--colour", "red"}, "unknown option --colour"},
   };
@@ -97,6 +109,11 @@ TEST(Options, SettingsLandWhereTheServerReadsThem) {
   EXPECT_EQ(p.options.postBurst, 4);
   EXPECT_EQ(p.options.repeatWindowSeconds, 3600);
   EXPECT_EQ(p.options.minGroup, 7);
+  EXPECT_EQ(ParseOptions({"--public-url", "https://results.example/"}).options.publicUrl,
+            "https://results.example");
+  // Without --public-url, links name the address served.
+  EXPECT_EQ(PublicUrlOf("192.0.2.5", 80), "http://192.0.2.5");
+  EXPECT_EQ(PublicUrlOf("::1", 8098), "http://[::1]:8098");
 }
 
 TEST(Options, UsageNamesEveryFlagWithItsDefault) {
