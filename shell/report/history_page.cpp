@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "html_text.h"
 #include "model/areas.h"
 #include "platform/utf8_text.h"
 #include "results_page.h"
@@ -14,28 +15,7 @@
 namespace korvane {
 namespace {
 
-std::string Html(const std::wstring& s) {
-  std::string out;
-  for (char c : ToCodePage(s)) {
-    switch (c) {
-      case '<':
-        out += "&lt;";
-        break;
-      case '>':
-        out += "&gt;";
-        break;
-      case '&':
-        out += "&amp;";
-        break;
-      case '"':
-        out += "&quot;";
-        break;
-      default:
-        out += c;
-    }
-  }
-  return out;
-}
+std::string Html(const std::wstring& s) { return ToCodePage(HtmlEscape(s)); }
 
 // As the report rounds: whole numbers from 10 on, one decimal below.
 std::string Shown(double v) {
