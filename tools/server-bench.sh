@@ -8,17 +8,22 @@
 # from --rate-clients clients (64) on kept-alive connections and with a
 # connection per request, each alone and beside --slow slow connections
 # held open (400). PostgreSQL runs in a temporary cluster of its own
-# (server/tests/with_postgres.sh). --modes picks some of load,page,browse,rate.
+# (server/tests/with_postgres.sh). --modes picks some of load,page,browse,rate
+# and like (not run unless named): the browsing store of --like results
+# (150,000) and the server with its own defaults, its rankings checked with
+# a partial Go, small groups and one address posting 40 pages at once.
+# Every other run turns the server's post budget off (--post-rate 0), since
+# it posts thousands of pages from one address.
 # The browsing pages are timed on one connection and on --rate-clients at
 # once, with the server's CPU time per request. KORVANE_BROWSE_DB names a
 # SQLite file to keep the browsing store in (filled up to --browse the first
 # time, reused after; a million results take some 15 minutes and 6.5 GB).
-#   tools/server-bench.sh [--count N] [--clients N] [--sizes 1000,10000,100000] [--browse N]
+#   tools/server-bench.sh [--count N] [--clients N] [--sizes 1000,10000,100000] [--browse N] [--like N]
 #                         [--rate-clients N] [--slow N] [--modes LIST] [--store sqlite|postgres|both]
 set -eu
 ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 BUILD="${KORVANE_BUILD:-$ROOT/build}/server-host"
-count=10000; clients=32; sizes=1000,10000,100000; browse=1000000; stores=both
+count=10000; clients=32; sizes=1000,10000,100000; browse=1000000; like=150000; stores=both
 rateClients=64; slow=400; modes=load,page,browse,rate
 while [ $# -gt 0 ]; do
   case "$1" in
@@ -26,6 +31,7 @@ while [ $# -gt 0 ]; do
     --clients) clients="$2"; shift 2 ;;
     --sizes) sizes="$2"; shift 2 ;;
     --browse) browse="$2"; shift 2 ;;
+    --like) like="$2"; shift 2 ;;
     --store) stores="$2"; shift 2 ;;
     --rate-clients) rateClients="$2"; shift 2 ;;
     --slow) slow="$2"; shift 2 ;;
@@ -50,6 +56,7 @@ rates() {
   done
 }
 echo "(machine: $(nproc) cores, load average $(cut -d' ' -f1-3 /proc/loadavg) at the start)"
+echo "(the server runs without its post budget, --post-rate 0, in every run but like)"
 rc=0
 if [ "$stores" != postgres ]; then
   echo "== SQLite (WAL, synchronous=FULL) on $(df --output=source "$work" | tail -n1)"
@@ -62,6 +69,9 @@ if [ "$stores" != postgres ]; then
       --clients "$rateClients" || rc=1
   fi
   if wants rate; then rates "$work/rate.db" || rc=1; fi
+  if wants like; then
+    "$bench" like --server "$server" --db "${KORVANE_LIKE_DB:-$work/like.db}" --size "$like" || rc=1
+  fi
 fi
 if [ "$stores" != sqlite ]; then
   echo "== PostgreSQL (a temporary cluster on a unix socket)"

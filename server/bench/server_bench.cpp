@@ -19,8 +19,15 @@
 //     it first), on one connection and then on N at once: median, 99th
 //     percentile, slowest, requests a second and the server's CPU time per
 //     request.
+//   server_bench like --server PATH --db DB [--size 150000]
+//     the browsing store of that size and the server with its own defaults
+//     (post budget, repeat window, smallest ranked group): a partial Go with
+//     absurd memory and disk figures, a CPU of four results and five without
+//     a CPU name posted, then the rankings checked; 40 valid pages from one
+//     address and one from another. Prints each check; fails when one does.
 // DB is a SQLite path or a postgresql:// connection string; the server's own
-// program is started and stopped here.
+// program is started and stopped here. Every benchmark but `like` runs the
+// server without its post budget (--post-rate 0).
 #include <arpa/inet.h>
 #include <httplib.h>
 #include <netinet/in.h>
@@ -59,13 +66,15 @@ namespace {
   std::exit(1);
 }
 
-// The server as a child process; its first line names the address.
+// The server as a child process; its first line names the address. The
+// benchmarks post thousands of pages from one address, so the server runs
+// without its post budget (--post-rate 0) unless `defaults` asks for its own.
 struct ServerProcess {
   pid_t pid = -1;
   std::string host;
   int port = 0;
 
-  void Start(const std::string& program, const std::string& db) {
+  void Start(const std::string& program, const std::string& db, bool defaults = false) {
     int out[2];
     if (pipe(out) != 0) Die("pipe");
     pid = fork();
@@ -74,7 +83,8 @@ struct ServerProcess {
       close(out[0]);
       close(out[1]);
       execl(program.c_str(), program.c_str(), "--listen", "127.0.0.1:0", "--db", db.c_str(),
-            "--access-log", "/dev/null", "--threads", "32", static_cast<char*>(nullptr));
+            "--access-log", "/dev/null", "--threads", "32", "--post-rate", defaults ? "30" : "0",
+            static_cast<char*>(nullptr));
       _exit(127);
     }
     close(out[1]);
@@ -545,8 +555,10 @@ Submission BrowseMachine(const Submission& golden, const std::string& marker,
 
 // The browsing pages' times on a store of `size` results: the front page,
 // a CPU's page, a search and a comparison, each with varying parameters.
-int RunBrowse(const std::string& program, const std::string& db, int size, int requests,
-              int clients, const std::string& golden) {
+// Fills the browsing store up to `size` results (50 CPU names, 20 boards, 4
+// OSes, a day of receipts every 10,000) and answers how many it holds.
+int64_t FillBrowseStore(const std::string& db, int size, const std::string& golden,
+                        double& seconds) {
   // The golden page read once; a million pages read through ReadSubmission
   // would take most of the fill.
   auto read = ReadSubmission(Golden(golden), kDefaultChecksumMask);
@@ -576,11 +588,17 @@ int RunBrowse(const std::string& program, const std::string& db, int size, int r
     store->AddMany(batch, received);
     have += static_cast<int64_t>(batch.size());
   }
-  const double fill = std::chrono::duration<double>(Clock::now() - fillStart).count();
+  seconds = std::chrono::duration<double>(Clock::now() - fillStart).count();
   have = store->Count();
   if (have < size)
     Die("the store holds " + std::to_string(have) + " results, not " + std::to_string(size));
-  store.reset();
+  return have;
+}
+
+int RunBrowse(const std::string& program, const std::string& db, int size, int requests,
+              int clients, const std::string& golden) {
+  double fill = 0;
+  const int64_t have = FillBrowseStore(db, size, golden, fill);
   ServerProcess server;
   server.Start(program, db);
   // Each connection draws from its own generator; the distributions are made
@@ -639,10 +657,192 @@ int RunBrowse(const std::string& program, const std::string& db, int size, int r
   return 0;
 }
 
+// A post from `source`, a loopback address of its own (the server sees
+// each as another client): its status and Retry-After.
+struct PostAnswer {
+  int status = 0;
+  std::string retryAfter;
+};
+PostAnswer PostFrom(const std::string& source, int port, const std::vector<FormField>& fields) {
+  const std::string body = EncodeForm(fields);
+  const int fd = socket(AF_INET, SOCK_STREAM, 0);
+  sockaddr_in from{}, to{};
+  from.sin_family = to.sin_family = AF_INET;
+  inet_pton(AF_INET, source.c_str(), &from.sin_addr);
+  inet_pton(AF_INET, "127.0.0.1", &to.sin_addr);
+  to.sin_port = htons(static_cast<uint16_t>(port));
+  if (fd < 0 || bind(fd, reinterpret_cast<sockaddr*>(&from), sizeof from) != 0 ||
+      connect(fd, reinterpret_cast<sockaddr*>(&to), sizeof to) != 0) {
+    Die("cannot connect from " + source);
+  }
+  const std::string request =
+      "POST /Offline.asp HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Type: "
+      "application/x-www-form-urlencoded\r\nConnection: close\r\nContent-Length: " +
+      std::to_string(body.size()) + "\r\n\r\n" + body;
+  for (std::size_t sent = 0; sent < request.size();) {
+    const ssize_t n = send(fd, request.data() + sent, request.size() - sent, 0);
+    if (n <= 0) Die("post from " + source + " cut off");
+    sent += static_cast<std::size_t>(n);
+  }
+  std::string answer;
+  char buffer[4096];
+  for (ssize_t n; (n = recv(fd, buffer, sizeof buffer, 0)) > 0;) {
+    answer.append(buffer, static_cast<std::size_t>(n));
+  }
+  close(fd);
+  PostAnswer a;
+  if (answer.rfind("HTTP/1.1 ", 0) == 0) a.status = std::atoi(answer.c_str() + 9);
+  const std::size_t retry = answer.find("\r\nRetry-After: ");
+  if (retry != std::string::npos) {
+    a.retryAfter = answer.substr(retry + 15, answer.find("\r\n", retry + 15) - retry - 15);
+  }
+  return a;
+}
+
+// The counts a ranking page shows: each top list row's last cell, each
+// front page leader's "(N)".
+std::vector<int64_t> RankedCounts(const std::string& page) {
+  std::vector<int64_t> counts;
+  for (const std::string mark : {"<td class=num>", "<span class=note>("}) {
+    const std::string end = mark.back() == '(' ? ")</span></li>" : "</td></tr>";
+    for (std::size_t at = 0; (at = page.find(end, at)) != std::string::npos; at += end.size()) {
+      const std::size_t start = page.rfind(mark, at);
+      if (start == std::string::npos) continue;
+      std::string digits;
+      for (char c : page.substr(start + mark.size(), at - start - mark.size())) {
+        if (c >= '0' && c <= '9') digits += c;
+      }
+      if (!digits.empty() && digits.size() < 12) counts.push_back(std::stoll(digits));
+    }
+  }
+  return counts;
+}
+
+// Rankings like with like on the browsing store with the server's own
+// settings: a partial Go with absurd memory and disk figures on no overall
+// ranking, no group under the minimum leading, and one address that posts
+// 40 valid pages at once held to its budget while another still posts.
+int RunLike(const std::string& program, const std::string& db, int size,
+            const std::string& golden) {
+  double fill = 0;
+  const int64_t have = FillBrowseStore(db, size, golden, fill);
+  ServerProcess server;
+  server.Start(program, db, true);
+  httplib::Client client(server.host, server.port);
+  client.set_read_timeout(60, 0);
+  int failed = 0;
+  const auto check = [&](bool ok, const std::string& what) {
+    std::printf("like: %s %s\n", ok ? "ok    " : "FAILED", what.c_str());
+    if (!ok) ++failed;
+  };
+  const auto get = [&](const std::string& path) {
+    const auto res = client.Get(path.c_str());
+    return res && res->status == 200 ? res->body : std::string();
+  };
+  const std::vector<int> every = {1, 2, 3, 4, 5, 6, 7};
+  std::printf("like: %lld stored results (store filled in %.1f s), the server with its defaults\n",
+              static_cast<long long>(have), fill);
+  // Four results of a CPU far faster than any, five without a CPU name, and
+  // five partial Gos of one CPU: CPU, memory and disk only, memory and disk
+  // absurdly fast. Each group from an address of its own.
+  std::vector<int64_t> partial;
+  int stored = 0;
+  for (int i = 0; i < 5; ++i) {
+    const std::string n = std::to_string(i);
+    if (i < 4) {
+      stored +=
+          PostFrom("127.0.0.4", server.port,
+                   FirstGoOf(every, {{"IDCPU", "Bench Rare CPU"}, {"dhrys", "9000" + n + ".5"}}))
+              .status == 303;
+    }
+    stored += PostFrom("127.0.0.5", server.port,
+                       FirstGoOf(every, {{"IDCPU", ""}, {"dhrys", "8000" + n + ".5"}}))
+                  .status == 303;
+    const auto answer =
+        client.Post("/Offline.asp",
+                    EncodeForm(FirstGoOf({1, 2, 6, 7}, {{"IDCPU", "Bench Partial CPU"},
+                                                        {"dhrys", "30" + n + ".5"},
+                                                        {"MemAccessSpeed", "9E+07"},
+                                                        {"cachedSpeed", "9E+07"},
+                                                        {"uncachedSpeed", "9000000"}})),
+                    "application/x-www-form-urlencoded");
+    if (answer && answer->status == 303) {
+      ++stored;
+      partial.push_back(std::stoll(answer->get_header_value("Location").substr(9)));
+    }
+  }
+  check(stored == 14, std::to_string(stored) + " of 14 small-group and partial results stored");
+  const std::string partialJson =
+      partial.empty() ? std::string() : get("/api/results/" + std::to_string(partial[0]));
+  check(partialJson.find("\"score_full\":false") != std::string::npos,
+        "the partial Go's JSON says score_full false");
+  for (const std::string path : {"/top/cpu", "/top/cpu?measure=dhrys", "/top/board", "/"}) {
+    const std::string page = get(path);
+    const std::string leaders =
+        path == "/" ? page.substr(0, page.find("<h3>Latest results</h3>")) : page;
+    const auto counts = RankedCounts(leaders);
+    const int64_t fewest = counts.empty() ? 0 : *std::min_element(counts.begin(), counts.end());
+    check(!counts.empty() && fewest >= 5, path + ": " + std::to_string(counts.size()) +
+                                              " ranked groups, the smallest of " +
+                                              std::to_string(fewest) + " results");
+    check(leaders.find("Bench Rare CPU") == std::string::npos &&
+              leaders.find("(none)") == std::string::npos,
+          path + ": neither the CPU of 4 results nor the empty name");
+  }
+  const std::string front = get("/");
+  const std::size_t scoreRow = front.find("<tr><th scope=row>Korvane score");
+  check(
+      scoreRow != std::string::npos &&
+          front.substr(scoreRow, front.find("</tr>", scoreRow) - scoreRow).find("Bench Partial") ==
+              std::string::npos,
+      "/: the partial Gos' CPU not among the score's leaders");
+  check(get("/top/cpu").find("Bench Partial CPU") == std::string::npos,
+        "/top/cpu: the partial Gos' CPU not ranked by score");
+  check(get("/top/cpu?measure=MemAccessSpeed").find("Bench Partial CPU") != std::string::npos,
+        "/top/cpu?measure=MemAccessSpeed: the partial Gos' CPU ranked by its memory figure");
+  const std::string sorted = get("/api/search?sort=score&limit=50");
+  bool listed = false;
+  for (const int64_t id : partial) {
+    listed = listed || sorted.find("{\"id\":" + std::to_string(id) + ",") != std::string::npos;
+  }
+  check(!sorted.empty() && !listed, "/api/search?sort=score: no partial Go on the first page");
+
+  // 40 distinct valid pages from one address as fast as they go, then one
+  // from another.
+  const auto goldenFields = Golden(golden);
+  std::mt19937 random(17);
+  std::vector<std::vector<FormField>> pages;
+  for (int i = 0; i < 41; ++i)
+    pages.push_back(MachinePage(goldenFields, "like " + std::to_string(i), random));
+  int accepted = 0, refused = 0;
+  std::string retryAfter;
+  const auto start = Clock::now();
+  for (int i = 0; i < 40; ++i) {
+    const PostAnswer a = PostFrom("127.0.0.2", server.port, pages[static_cast<std::size_t>(i)]);
+    accepted += a.status == 303;
+    if (a.status == 429) {
+      ++refused;
+      retryAfter = a.retryAfter;
+    }
+  }
+  const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
+  std::printf(
+      "like: 40 pages from 127.0.0.2 in %.2f s: %d stored (303), %d refused (429, "
+      "Retry-After %s s)\n",
+      seconds, accepted, refused, retryAfter.c_str());
+  check(accepted >= 10 && refused > 0 && accepted + refused == 40 && !retryAfter.empty(),
+        "one address held to its burst of 10 and its rate");
+  const PostAnswer other = PostFrom("127.0.0.3", server.port, pages[40]);
+  check(other.status == 303, "another address still posts: " + std::to_string(other.status));
+  server.Stop(SIGTERM);
+  return failed == 0 ? 0 : 1;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc < 2) Die("usage: server_bench load|page|rate|browse --server PATH --db DB [options]");
+  if (argc < 2)
+    Die("usage: server_bench load|page|rate|browse|like --server PATH --db DB [options]");
   const std::string mode = argv[1];
   std::string program, db, golden = GoldenPage("page_default.html");
   int count = 10000, clients = 32, size = 1000000, requests = 200, slow = 0;
@@ -684,5 +884,6 @@ int main(int argc, char** argv) {
   if (mode == "page") return RunPage(program, db, sizes, golden);
   if (mode == "rate") return RunRate(program, db, count, clients, perRequest, slow, golden);
   if (mode == "browse") return RunBrowse(program, db, size, requests, clients, golden);
+  if (mode == "like") return RunLike(program, db, size, golden);
   Die("unknown mode " + mode);
 }

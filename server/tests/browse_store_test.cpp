@@ -178,5 +178,88 @@ TEST_F(Browse, ASubstringMatchingTooManyNamesIsRefused) {
   EXPECT_EQ(ResolveQuery(*store_, r).problem, "");
 }
 
+TEST_F(Browse, ListsAreCountedWholeWhateverTheirPage) {
+  struct Case {
+    const char* name;
+    ListRequest request;
+    int64_t cap;
+    Store::ListCount want;
+  };
+  const auto with = [](auto set) {
+    ListRequest r;
+    set(r);
+    return r;
+  };
+  const Case cases[] = {
+      {"everything", ListRequest{}, 1000, {8, false}},
+      {"one kind of name, from the names' counts",
+       with([](ListRequest& r) { r.cpu = "intel"; }),
+       1000,
+       {4, false}},
+      {"two kinds, counted",
+       with([](ListRequest& r) {
+         r.os = "windows 9";
+         r.board = "voodoo";
+       }),
+       1000,
+       {2, false}},
+      {"days",
+       with([](ListRequest& r) {
+         r.from = "2026-12-03";
+         r.to = "2026-12-04";
+       }),
+       1000,
+       {3, false}},
+      {"days past the cap", with([](ListRequest& r) { r.from = "2026-12-01"; }), 2, {2, true}},
+      {"a sort and a page change nothing",
+       with([](ListRequest& r) {
+         r.cpu = "intel";
+         r.os = "98";
+         r.sort = 0;
+         r.after = ResultQuery::Cursor{1, 400};
+       }),
+       1000,
+       {2, false}},
+      {"no such name", with([](ListRequest& r) { r.cpu = "Alpha"; }), 1000, {0, false}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const ResolvedQuery q = ResolveQuery(*store_, c.request);
+    const Store::ListCount n = store_->CountMatching(q.query, c.cap);
+    EXPECT_EQ(n.count, c.want.count);
+    EXPECT_EQ(n.moreThan, c.want.moreThan);
+  }
+}
+
+TEST_F(Browse, EachGroupKeepsItsMonthsAndAnOlderStoreGetsThemToo) {
+  // Two more of the Athlon in the next month: 500 in December, 600 and 700 in January.
+  for (double v : {600.0, 700.0}) {
+    store_->Add(SampleSubmission("AMD Athlon", "Riva TNT2", v), "2027-01-15T10:00:00Z");
+  }
+  const auto check = [](Store& store) {
+    const Trends cpu = store.TrendsOf(Scope::kSameCpu, "AMD Athlon");
+    ASSERT_EQ(cpu[0].size(), 2u);
+    EXPECT_EQ(cpu[0][0].month, "2026-12");
+    EXPECT_EQ(cpu[0][0].count, 1);
+    EXPECT_NEAR(cpu[0][0].median, 500, 500 * 0.005);
+    EXPECT_EQ(cpu[0][1].month, "2027-01");
+    EXPECT_EQ(cpu[0][1].count, 2);
+    EXPECT_NEAR(cpu[0][1].median, 650, 650 * 0.005);
+    // The board's months hold every board's result of them: four in December.
+    const Trends board = store.TrendsOf(Scope::kSameVideo, "Riva TNT2");
+    ASSERT_EQ(board[0].size(), 2u);
+    EXPECT_EQ(board[0][0].count, 4);
+    // A name that begins like another is not its month.
+    EXPECT_TRUE(store.TrendsOf(Scope::kSameCpu, "AMD").at(0).empty());
+  };
+  check(*store_);
+  // The same store as an older server left it: the months are made from its figures.
+  db_.Raw()->Query("DELETE FROM figure_bins WHERE scope IN (3, 4)", {});
+  db_.Raw()->Query("UPDATE schema_version SET version = 12", {});
+  store_.reset();
+  store_ = db_.Open();
+  check(*store_);
+}
+
 }  // namespace
 }  // namespace korvane_server

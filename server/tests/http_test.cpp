@@ -6,6 +6,7 @@
 #include <signal.h>
 
 #include <algorithm>
+#include <regex>
 #include <thread>
 
 #include "web/routes.h"
@@ -93,8 +94,8 @@ TEST_F(Http, PostedPageIsStoredAndSentToItsOwnAddress) {
   EXPECT_EQ(page->status, 200);
   EXPECT_EQ(page->get_header_value("Content-Type"), "text/html; charset=utf-8");
   EXPECT_NE(page->body.find("Results Analysis"), std::string::npos);
-  EXPECT_NE(page->body.find("<td class=num>245.5 MIPS</td>"), std::string::npos);
-  EXPECT_NE(page->body.find("<td>the only result</td>"), std::string::npos);  // alone in the store
+  EXPECT_NE(page->body.find("class=\"num mine\">245.5 MIPS</td>"), std::string::npos);
+  EXPECT_NE(page->body.find("\">the only result</td>"), std::string::npos);  // alone in the store
   EXPECT_NE(page->body.find("href=\"" + link + "\""), std::string::npos);
   EXPECT_NE(page->body.find("Fake Video Board"), std::string::npos);
   EXPECT_NE(page->body.find("<h3>Disk details</h3>"), std::string::npos);
@@ -211,14 +212,14 @@ TEST_F(Http, ANarrowerSecondGoIsStoredMarkedAndCountedInNoStanding) {
   const auto page = client_->Get(link.c_str());
   ASSERT_EQ(page->status, 200);
   EXPECT_NE(page->body.find("id=not-verifiable"), std::string::npos);
-  EXPECT_NE(page->body.find("<td class=num>812.5 MB/s</td>"), std::string::npos);
+  EXPECT_NE(page->body.find("class=\"num mine\">812.5 MB/s</td>"), std::string::npos);
   const auto json = client_->Get(("/api" + link).c_str());
   EXPECT_NE(json->body.find("\"verifiable\":false"), std::string::npos);
   // The verified result stands alone among the results counted.
   const auto other = client_->Get(first->get_header_value("Location").c_str());
   EXPECT_EQ(other->body.find("id=not-verifiable"), std::string::npos);
   EXPECT_EQ(other->body.find("of 2 results"), std::string::npos);
-  EXPECT_NE(other->body.find("<td>the only result</td>"), std::string::npos);
+  EXPECT_NE(other->body.find("\">the only result</td>"), std::string::npos);
 }
 
 TEST_F(Http, APageWithA3000ByteCpuNameIsStoredAndServed) {
@@ -240,7 +241,7 @@ TEST_F(Http, APageWithA3000ByteCpuNameIsStoredAndServed) {
   ASSERT_TRUE(page);
   EXPECT_EQ(page->status, 200);
   EXPECT_NE(page->body.find(cpu), std::string::npos);
-  EXPECT_NE(page->body.find("<td>the only result</td>"), std::string::npos);
+  EXPECT_NE(page->body.find("\">the only result</td>"), std::string::npos);
   // Its CPU's page, by the page's own link, short enough for any request line.
   const std::string marker = "id=same-cpu href=\"";
   const std::size_t at = page->body.find(marker);
@@ -401,13 +402,159 @@ TEST_F(Http, SearchFindsByPartOfANameAndTheCsvKeepsHostileNamesWhole) {
   for (const Bad& bad :
        {Bad{"/search?sort=fastest", "no figure"}, Bad{"/search?from=2026-02-30", "YYYY-MM-DD"},
         Bad{"/search?sort=dhrys&after=5", "not one this server wrote"},
-        Bad{"/api/search?limit=501", "limit"}}) {
+        Bad{"/api/search?limit=501", "limit"},
+        Bad{"/search?from=2026-12-05&to=2026-12-01", "ends (2026-12-01) before it begins"},
+        Bad{"/search?after=3&before=5", "not both"}}) {
     SCOPED_TRACE(bad.path);
     const auto res = client_->Get(bad.path);
     ASSERT_TRUE(res);
     EXPECT_EQ(res->status, 400);
     EXPECT_NE(res->body.find(bad.problem), std::string::npos) << res->body;
   }
+}
+
+// The ids a list page links to as results, in order.
+std::vector<int64_t> ListedIds(const std::string& page) {
+  std::vector<int64_t> ids;
+  const std::string from = page.substr(page.find("<table class=list>"));
+  static const std::regex link("<td><a href=\"/results/([0-9]+)\">");
+  for (auto it = std::sregex_iterator(from.begin(), from.end(), link); it != std::sregex_iterator();
+       ++it) {
+    ids.push_back(std::stoll((*it)[1]));
+  }
+  return ids;
+}
+
+// The address of a page's link with the given rel, unescaped; "" when absent.
+std::string LinkOf(const std::string& page, const std::string& rel) {
+  const std::regex link("<a rel=" + rel + " href=\"([^\"]+)\">");
+  std::smatch m;
+  if (!std::regex_search(page, m, link)) return std::string();
+  std::string href = m[1];
+  for (std::size_t at; (at = href.find("&amp;")) != std::string::npos;) href.replace(at, 5, "&");
+  return href;
+}
+
+TEST_F(Http, ListsCountTheirResultsAndPageBothWaysOnExactCursors) {
+  // Five results of one CPU, dhrys 100.1 .. 100.5, and one of another.
+  std::vector<int64_t> ids;
+  for (int i = 0; i < 5; ++i) {
+    Submission s = SampleSubmission("Slot CPU", "Board", 100.1 + 0.1 * i);
+    s.facts.cpus = 2;
+    ids.push_back(store_->Add(s, "2026-12-0" + std::to_string(i + 1) + "T10:00:00Z"));
+  }
+  store_->Add(SampleSubmission("Other", "Board", 50), "2026-12-09T10:00:00Z");
+  struct Case {
+    const char* path;
+    std::vector<int> order;  // indexes into ids, the whole list
+    const char* count;
+  };
+  const Case cases[] = {
+      {"/search?cpu=slot&sort=dhrys&limit=2", {4, 3, 2, 1, 0}, "5 results"},
+      {"/search?cpu=slot&sort=dhrys&order=asc&limit=2", {0, 1, 2, 3, 4}, "5 results"},
+      {"/search?cpu=slot&limit=2", {4, 3, 2, 1, 0}, "5 results"},
+      // Two kinds of filter: counted, not summed from the names.
+      {"/search?cpu=slot&board=board&from=2026-12-02&limit=2", {4, 3, 2, 1}, "4 results"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.path);
+    std::vector<int64_t> want;
+    for (int i : c.order) want.push_back(ids[static_cast<std::size_t>(i)]);
+    // Forward to the end, page by page, then back to the start.
+    std::vector<std::string> pages = {c.path};
+    std::vector<std::vector<int64_t>> seen;
+    for (int n = 0; n < 5 && !pages.back().empty(); ++n) {
+      const auto res = client_->Get(pages.back().c_str());
+      ASSERT_TRUE(res);
+      ASSERT_EQ(res->status, 200);
+      EXPECT_NE(res->body.find("<strong>" + std::string(c.count) + "</strong>"), std::string::npos);
+      EXPECT_EQ(LinkOf(res->body, "prev").empty(), n == 0);
+      seen.push_back(ListedIds(res->body));
+      pages.push_back(LinkOf(res->body, "next"));
+      // A cursor is the value's shortest exact text.
+      EXPECT_EQ(pages.back().find("00000"), std::string::npos) << pages.back();
+    }
+    std::vector<int64_t> all;
+    for (const auto& page : seen) all.insert(all.end(), page.begin(), page.end());
+    EXPECT_EQ(all, want);
+    pages.pop_back();
+    std::string back = LinkOf(client_->Get(pages.back().c_str())->body, "prev");
+    for (std::size_t n = seen.size() - 1; n > 0; --n) {
+      const auto res = client_->Get(back.c_str());
+      ASSERT_TRUE(res);
+      EXPECT_EQ(ListedIds(res->body), seen[n - 1]) << back;
+      back = LinkOf(res->body, "prev");
+    }
+    EXPECT_EQ(back, "");  // the first page has none before it
+  }
+  const auto none = client_->Get("/search?cpu=nothing%20like%20it&os=98");
+  ASSERT_TRUE(none);
+  EXPECT_NE(none->body.find("<strong>0 results</strong>"), std::string::npos);
+  EXPECT_NE(none->body.find("No result matches CPU name containing \xE2\x80\x9Cnothing like "
+                            "it\xE2\x80\x9D, OS containing \xE2\x80\x9C"
+                            "98\xE2\x80\x9D"),
+            std::string::npos);
+  EXPECT_NE(none->body.find("<title>Search: CPU name containing"), std::string::npos);
+  EXPECT_NE(none->body.find("<select id=f-order name=order>"), std::string::npos);
+
+  // The CPU as a result's page shows it finds that CPU.
+  const auto shown = client_->Get("/search?cpu=%282%29%20Slot%20CPU%20%40%20500%20MHz");
+  ASSERT_TRUE(shown);
+  EXPECT_EQ(ListedIds(shown->body).size(), 5u);
+  const auto result = client_->Get(("/results/" + std::to_string(ids[0])).c_str());
+  ASSERT_TRUE(result);
+  EXPECT_NE(result->body.find("<td>(2) <a href=\"/cpu?name=Slot%20CPU\">Slot CPU</a> @ 500 MHz"),
+            std::string::npos);
+}
+
+TEST_F(Http, PagesGoGzippedWhenAcceptedAndARevalidatedPageIsNotSentAgain) {
+  const auto posted = Post(GoldenBody());
+  ASSERT_TRUE(posted);
+  const std::string link = posted->get_header_value("Location");
+  EXPECT_EQ(posted->get_header_value("Cache-Control"), "no-store");
+  client_->set_decompress(false);  // the bytes as sent
+
+  const auto plain = client_->Get(link.c_str(), {{"Accept-Encoding", "identity"}});
+  ASSERT_TRUE(plain);
+  EXPECT_EQ(plain->get_header_value("Content-Encoding"), "");
+  EXPECT_EQ(plain->get_header_value("Vary"), "Accept-Encoding");
+  EXPECT_EQ(plain->get_header_value("Cache-Control"), "public, max-age=60");
+  const std::string tag = plain->get_header_value("ETag");
+  EXPECT_EQ(tag.rfind("W/\"", 0), 0u);
+  EXPECT_NE(plain->body.find("</html>"), std::string::npos);
+
+  const auto packed = client_->Get(link.c_str(), {{"Accept-Encoding", "gzip, deflate"}});
+  ASSERT_TRUE(packed);
+  EXPECT_EQ(packed->get_header_value("Content-Encoding"), "gzip");
+  EXPECT_EQ(packed->get_header_value("ETag"), tag);  // one page, either coding
+  EXPECT_LT(packed->body.size(), plain->body.size() / 3);
+  EXPECT_EQ(packed->body.substr(0, 2), "\x1f\x8b");
+
+  // Asked again with its tag: 304 and no body; once a result joins, the
+  // standings change and so does the page.
+  const auto same = client_->Get(link.c_str(), {{"If-None-Match", tag}});
+  ASSERT_TRUE(same);
+  EXPECT_EQ(same->status, 304);
+  EXPECT_EQ(same->body, "");
+  EXPECT_EQ(same->get_header_value("ETag"), tag);
+  Post(GoldenBody("another Go"));
+  const auto changed = client_->Get(link.c_str(), {{"If-None-Match", tag}});
+  ASSERT_TRUE(changed);
+  EXPECT_EQ(changed->status, 200);
+  EXPECT_NE(changed->get_header_value("ETag"), tag);
+
+  // Group pages are tagged too; a missing result is kept nowhere.
+  const auto cpu = client_->Get("/cpu?name=Fake%20CPU%20500");
+  ASSERT_TRUE(cpu);
+  EXPECT_FALSE(cpu->get_header_value("ETag").empty());
+  const auto again = client_->Get("/cpu?name=Fake%20CPU%20500",
+                                  {{"If-None-Match", cpu->get_header_value("ETag")}});
+  ASSERT_TRUE(again);
+  EXPECT_EQ(again->status, 304);
+  const auto missing = client_->Get("/results/999");
+  ASSERT_TRUE(missing);
+  EXPECT_EQ(missing->get_header_value("Cache-Control"), "no-store");
+  EXPECT_EQ(client_->Get("/")->get_header_value("Cache-Control"), "public, max-age=10");
 }
 
 TEST_F(Http, GroupPagesRankingsAndComparisons) {
@@ -440,7 +587,10 @@ TEST_F(Http, GroupPagesRankingsAndComparisons) {
   ASSERT_TRUE(side);
   EXPECT_EQ(side->status, 200);
   EXPECT_NE(side->body.find(">Result " + std::to_string(b) + "</a>"), std::string::npos);
-  EXPECT_NE(side->body.find("300 MIPS <span class=diff>+200.0%</span>"), std::string::npos);
+  EXPECT_NE(
+      side->body.find(
+          "300 MIPS <span class=\"diff better\">&#9650; +200.0%<span class=vh> better</span>"),
+      std::string::npos);
   // The chart of all results marks both, numbered.
   const std::size_t chart = side->body.find("<figcaption>CPU Integer");
   ASSERT_NE(chart, std::string::npos);
@@ -455,7 +605,7 @@ TEST_F(Http, GroupPagesRankingsAndComparisons) {
   const auto median = client_->Get(("/compare?ids=" + std::to_string(c) + "&with=cpu").c_str());
   ASSERT_TRUE(median);
   EXPECT_NE(median->body.find("Median of <a href=\"/cpu?name=CPU%20B\">"), std::string::npos);
-  EXPECT_NE(median->body.find("200 MIPS <span class=diff>+0.0%</span>"), std::string::npos);
+  EXPECT_NE(median->body.find("200 MIPS <span class=\"diff same\">= 0%"), std::string::npos);
 
   for (const auto& [path, status] : std::vector<std::pair<std::string, int>>{
            {"/compare?ids=" + std::to_string(a), 400},

@@ -30,32 +30,29 @@ TEST(ComparisonPage, EscapesEveryTextOfTheSubmission) {
   const std::string page = ComparisonPage(r, standings);
   EXPECT_EQ(page.find("<b id=x>"), std::string::npos);
   EXPECT_EQ(page.find("\"Fast\""), std::string::npos);
-  // Six facts, one detail description and the links to the CPU's and the board's pages.
+  // Six facts, one detail description, the links to the CPU's and the
+  // board's pages and the title.
   const std::string escaped = "&lt;b id=x&gt;&quot;Fast&quot; &amp; &#39;cheap&#39;&lt;/b&gt;";
   std::size_t count = 0;
   for (std::size_t at = page.find(escaped); at != std::string::npos;
        at = page.find(escaped, at + 1)) {
     ++count;
   }
-  EXPECT_EQ(count, 9u);
+  EXPECT_EQ(count, 10u);
   EXPECT_NE(page.find("href=\"/results/7\""), std::string::npos);
-  EXPECT_NE(page.find("<td class=num>245.5 MIPS</td>"), std::string::npos);
-  EXPECT_NE(page.find("<td class=num>200 MIPS</td><td>faster than 33% of 3 results</td>"),
+  EXPECT_NE(page.find("<td data-label=\"This machine\" class=\"num mine\">245.5 MIPS</td>"),
             std::string::npos);
+  EXPECT_NE(page.find("<td data-label=\"All results: median\" class=num>200 MIPS</td><td "
+                      "data-label=\"All results: standing\">faster than 33% of 3 results</td>"),
+            std::string::npos);
+  // The title names the result, its CPU and its day.
+  EXPECT_NE(page.find("<title>Result 7: " + escaped + ", score "), std::string::npos);
   // Links to the groups' pages carry the names percent-encoded.
   EXPECT_NE(
       page.find("href=\"/cpu?name=%3Cb%20id%3Dx%3E%22Fast%22%20%26%20%27cheap%27%3C%2Fb%3E\""),
       std::string::npos);
   EXPECT_NE(page.find("<h3>Memory details</h3>"), std::string::npos);
   EXPECT_EQ(page.find("<h3>Disk details</h3>"), std::string::npos);  // no disk fields posted
-}
-
-std::size_t Occurrences(const std::string& text, const std::string& part) {
-  std::size_t count = 0;
-  for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) {
-    ++count;
-  }
-  return count;
 }
 
 TEST(RobustAxis, SpansTheFirstToThe99thPercentileAndCountsTheRest) {
@@ -81,29 +78,6 @@ TEST(RobustAxis, SpansTheFirstToThe99thPercentileAndCountsTheRest) {
     EXPECT_EQ(axis.below, c.want.below);
     EXPECT_EQ(axis.above, c.want.above);
   }
-}
-
-TEST(DistributionSvg, OneExtremeValueDoesNotFlattenTheChart) {
-  // 999 results around 100 (bins 460 .. 469) and one forged 1E+30.
-  Bins bins;
-  for (int b = 460; b < 470; ++b) bins.emplace_back(b, b == 465 ? 900 : 11);
-  bins.emplace_back(FigureBin(1e30), 1);
-  const std::string svg = DistributionSvg(bins, {100.0, 1e30}, "MIPS");
-  // Ten bars, on 30 bins centred on them: the tallest at full height, each with its title.
-  EXPECT_EQ(Occurrences(svg, "<rect"), 10u);
-  EXPECT_EQ(Occurrences(svg, "<title>"), 10u + 1 + 2);  // bars, the edge count, two marks
-  EXPECT_NE(svg.find("height=\"92.0\""), std::string::npos);
-  EXPECT_NE(svg.find(">1,000 results<"), std::string::npos);
-  EXPECT_NE(svg.find("1&#8594;<title>1 result above "), std::string::npos);
-  EXPECT_NE(svg.find("MIPS (logarithmic scale)"), std::string::npos);
-  EXPECT_EQ(Occurrences(svg, "<line class=\"this\""), 2u);
-  // The extreme mark is drawn at the right edge, numbered as the second result.
-  EXPECT_NE(svg.find("x1=\"326.0\""), std::string::npos);
-  EXPECT_NE(svg.find("<title>result 2: 1e+30 MIPS</title>"), std::string::npos);
-}
-
-TEST(DistributionSvg, NoResultsSaysSo) {
-  EXPECT_NE(DistributionSvg({}, {5}, "MB/s").find("no results"), std::string::npos);
 }
 
 TEST(Csv, QuotesOnlyWhatMustBeQuoted) {

@@ -10,6 +10,8 @@
 #include <functional>
 
 #include "platform/utf8_text.h"
+#include "platform/version.h"
+#include "report/detail_unit.h"
 #include "run/command_line.h"
 #include "run/figure_gauge.h"
 #include "run/figure_verdict.h"
@@ -184,6 +186,10 @@ std::string LoadJson(double load) {
   return NumberText(std::round(load * 100.0) / 100.0);
 }
 
+double AreaSeconds(const RunResults& results, Area area) {
+  return std::round(results.areaSeconds[BoxOf(area)] * 1000.0) / 1000.0;
+}
+
 std::string Join(const std::vector<std::string>& items, const char* separator) {
   std::string out;
   for (size_t i = 0; i < items.size(); ++i) {
@@ -305,12 +311,14 @@ std::string RunJson(const RunResults& results, const ResultsModel& model) {
     }
     for (const DetailLine& d : DetailsOf(RowOf(a.area), model)) {
       details.push_back("        {\"list\": " + JsonString(d.list) + ", \"description\": " +
-                        JsonString(d.description) + ", \"value\": " + NumberText(d.value) + "}");
+                        JsonString(d.description) + ", \"value\": " + NumberText(d.value) +
+                        ", \"unit\": " + JsonString(DetailUnit(d.list, d.description)) + "}");
     }
     areas.push_back("    {\"name\": " + JsonString(RowOf(a.area).name) +
-                    ", \"measured\": " + (a.measured ? "true" : "false") + ", \"failed\": [" +
-                    Join(failed, ", ") + "],\n      \"figures\": [\n" + Join(figures, ",\n") +
-                    "\n      ],\n      \"facts\": {\n" + Join(facts, ",\n") +
+                    ", \"measured\": " + (a.measured ? "true" : "false") +
+                    ", \"secondsPerRepeat\": " + NumberText(AreaSeconds(results, a.area)) +
+                    ", \"failed\": [" + Join(failed, ", ") + "],\n      \"figures\": [\n" +
+                    Join(figures, ",\n") + "\n      ],\n      \"facts\": {\n" + Join(facts, ",\n") +
                     "\n      },\n      \"details\": [\n" + Join(details, ",\n") + "\n      ]}");
   }
   std::vector<std::string> notices;
@@ -332,8 +340,18 @@ std::string RunJson(const RunResults& results, const ResultsModel& model) {
              ",\n  \"steady\": " + (results.steady ? "true" : "false") +
              ",\n  \"steadyReason\": " + JsonString(results.steadyReason);
   }
-  return "{\n  \"schema\": \"korvane-run-1\",\n  \"started\": " + JsonString(results.started) +
+  std::vector<std::string> components;
+  for (const auto& [name, v] : results.components) {
+    components.push_back("    {\"name\": " + JsonString(name) + ", \"file\": " +
+                         JsonString(v.file) + ", \"version\": " + JsonString(v.version) + "}");
+  }
+  return "{\n  \"schema\": \"korvane-run-1\",\n  \"program\": {\"name\": \"Korvane\", "
+         "\"version\": " +
+         JsonString(VersionText()) + "},\n  \"components\": [\n" + Join(components, ",\n") +
+         "\n  ],\n  \"started\": " + JsonString(results.started) +
          ",\n  \"finished\": " + JsonString(results.finished) +
+         ",\n  \"timeZone\": " + JsonString(results.timeZone) +
+         ",\n  \"timeZoneName\": " + JsonString(results.timeZoneName) +
          ",\n  \"repeats\": " + std::to_string(results.repeats) +
          ",\n  \"repeatsAsked\": " + std::to_string(results.repeatsAsked) +
          ",\n  \"stopped\": " + (results.stopped ? "true" : "false") + steady +
@@ -347,24 +365,38 @@ std::string RunJson(const RunResults& results, const ResultsModel& model) {
 }
 
 std::string RunCsv(const RunResults& results, const ResultsModel& model) {
+  // Every row has every column, so the ones after the runs stay in place;
+  // the run's start and exit code on each row keep joined files apart.
   std::string out = "kind,area,name,unit,mean,spread";
   for (int run = 1; run <= results.repeats; ++run) out += ",run" + std::to_string(run);
-  out += "\r\n";
+  out += ",otherLoad,quiet,detailUnit,started,exitCode\r\n";
+  const std::string tail =
+      "," + CsvField(results.started) + "," + std::to_string(results.ExitCode()) + "\r\n";
+  const auto runs = [&](const std::vector<float>& values) {
+    std::string cells;
+    for (int run = 0; run < results.repeats; ++run) {
+      cells += ",";
+      if (static_cast<size_t>(run) < values.size()) cells += NumberText(values[run]);
+    }
+    return cells;
+  };
   for (const AreaResult& a : results.areas) {
     const std::string area = ToCodePage(RowOf(a.area).name);
     for (const FigureRow& f : results.figures) {
       if (f.area != a.area) continue;
       out += "figure," + area + "," + CsvField(f.name) + "," + CsvField(f.unit) + "," +
-             NumberText(f.mean) + "," + NumberText(f.spread);
-      for (float v : f.runs) out += "," + NumberText(v);
-      out += "\r\n";
+             NumberText(f.mean) + "," + NumberText(f.spread) + runs(f.runs) + "," +
+             (f.gauged ? LoadJson(f.otherLoad) : "") + "," + (f.quiet ? "true" : "false") + "," +
+             tail;
     }
     for (const DetailLine& d : DetailsOf(RowOf(a.area), model)) {
       out += "detail," + area + "," + CsvField(d.list) + "," + CsvField(d.description) + "," +
-             NumberText(d.value) + ",\r\n";
+             NumberText(d.value) + "," + runs({}) + ",,," +
+             CsvField(DetailUnit(d.list, d.description)) + tail;
     }
     for (const Fact& fact : FactsOf(a.area, model)) {
-      out += "fact," + area + "," + CsvField(fact.name) + ",," + CsvField(fact.text) + ",\r\n";
+      out += "fact," + area + "," + CsvField(fact.name) + ",," + CsvField(fact.text) + "," +
+             runs({}) + ",,," + tail;
     }
   }
   return out;

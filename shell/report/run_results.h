@@ -3,10 +3,13 @@
 // the reports, so every figure equals the report's and the results page's.
 #pragma once
 
+#include <array>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "model/areas.h"
+#include "platform/component_version.h"
 #include "model/results_model.h"
 #include "run/module_notices.h"
 #include "run/run_request.h"
@@ -62,6 +65,12 @@ struct RunResults {
   double steadyPercent = 0;
   bool steady = false;
   std::wstring steadyReason;
+  // For the lab's records: the time zone of `started` and `finished`, the
+  // components the run used, and each area's collector time per repeat
+  // (seconds, index 1 .. 7; 0: unknown).
+  std::wstring timeZone, timeZoneName;
+  std::vector<std::pair<std::wstring, ComponentVersion>> components;
+  std::array<double, 8> areaSeconds{};
   bool uploadAsked = false;  // /upload
   UploadOutcome upload;
   bool fileNotWritten = false;  // the results page, the JSON or the CSV could not be written

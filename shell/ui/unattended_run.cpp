@@ -4,6 +4,10 @@
 #include "message_box.h"
 #include "platform/error_text.h"
 #include "report/history_keeper.h"
+#include "korvandd_shell.h"
+#include "korvangl_shell.h"
+#include "kv98.h"
+#include "platform/component_version.h"
 #include "platform/http_post.h"
 #include "report/run_results.h"
 #include "report/upload.h"
@@ -114,6 +118,17 @@ void UnattendedRun::GoEnded(GoOutcome outcome, const GoRecord& record, const Res
       }
     }
     results.finished = LocalTimeStamp();
+    results.timeZone = LocalTimeZoneOffset();
+    results.timeZoneName = LocalTimeZoneName();
+    results.components = {{L"KV98", RegisteredComponentVersion(CLSID_SystemInfo)},
+                          {L"KorvanDD", RegisteredComponentVersion(CLSID_kvDD)},
+                          {L"KorvanGL", RegisteredComponentVersion(CLSID_kvGL)}};
+    for (const AreaResult& a : results.areas) {
+      // An area whose box could not be checked did not run: its time stays 0.
+      if (request.Selected(a.area)) {
+        results.areaSeconds[BoxOf(a.area)] = record.measured.area[BoxOf(a.area)];
+      }
+    }
     if (record.saved.saved) {
       results.resultsPage = record.saved.path;
     } else {

@@ -39,7 +39,14 @@ const report = fs.readFileSync(stdout, 'utf8');
 const check = (ok, what) => { if (!ok) { console.error('mismatch: ' + what); process.exit(1); } };
 check(d.schema === 'korvane-run-1' && d.exitCode === 0 && d.repeats === 2 && !d.stopped, 'header');
 check(d.areas.map(a => a.name).join() === 'cpu,memory', 'areas');
-check(rows[0].join() === 'kind,area,name,unit,mean,spread,run1,run2', 'csv header');
+check(rows[0].join() ===
+      'kind,area,name,unit,mean,spread,run1,run2,otherLoad,quiet,detailUnit,started,exitCode',
+      'csv header');
+check(rows.slice(1).every(r => r.length >= 13 && r[r.length - 2] === d.started && r[r.length - 1] === '0'),
+      'every row: the run start and exit code');
+check(d.program.version.length > 0 && d.components.find(c => c.name === 'KV98').version !== '' &&
+      /^[+-]\d\d:\d\d$/.test(d.timeZone) && d.areas.every(a => a.secondsPerRepeat > 0) &&
+      d.areas.every(a => a.details.every(x => typeof x.unit === 'string')), 'lab records');
 let figures = 0, allQuiet = true;
 for (const area of d.areas) {
   check(area.measured && area.failed.length === 0, area.name + ' measured');

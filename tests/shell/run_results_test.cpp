@@ -7,6 +7,7 @@
 
 #include "fakes/fake_form_view.h"
 #include "run/module_notices.h"
+#include "platform/component_version.h"
 #include "report/run_results.h"
 
 namespace korvane {
@@ -98,6 +99,11 @@ TEST(RunResultsTest, JsonAndCsvCarryMeanSpreadRunsDetailsAndFacts) {
   view.spinner = 2;
   RunResults results = CollectRunResults(model, RequestFromControls(view));
   results.notices = {Notice{L"KVDD", L"Window creation failed\n\tnow"}};
+  results.started = L"2026-12-19T00:41:57";
+  results.timeZone = L"+01:00";
+  results.components = {{L"KV98", ComponentVersion{L"C:\\k\\KV98.dll", L"1.0.42.0"}}};
+  results.areaSeconds[2] = 12.34567;
+  model.icpuDetail = DetailList{1, {3.5f}, {L"Integer (coding and sort) time (ms)"}};
   const std::string json = RunJson(results, model);
   const std::string csv = RunCsv(results, model);
 
@@ -106,14 +112,26 @@ TEST(RunResultsTest, JsonAndCsvCarryMeanSpreadRunsDetailsAndFacts) {
         "{\"name\": \"dhrys\", \"unit\": \"MIPS (Integer operations)\", \"mean\": 245.7, "
         "\"spread\": 3.5, \"runs\": [243.2, 248.2],",
         "\"IDCPU\": \"Pentium \\\"III\\\"\\\\500\"", "\"bHaveMMX\": true",
-        "{\"list\": \"cpuDetails\", \"description\": \"Loop, unrolled\", \"value\": 12.5}",
+        "{\"list\": \"cpuDetails\", \"description\": \"Loop, unrolled\", \"value\": 12.5, "
+        "\"unit\": \"\"}",
+        "\"description\": \"Integer (coding and sort) time (ms)\", \"value\": 3.5, \"unit\": "
+        "\"ms\"}",
+        "\"program\": {\"name\": \"Korvane\", \"version\": \"1.0.42\"}",
+        "{\"name\": \"KV98\", \"file\": \"C:\\\\k\\\\KV98.dll\", \"version\": \"1.0.42.0\"}",
+        "\"timeZone\": \"+01:00\",", "\"secondsPerRepeat\": 12.346,",
         "{\"caption\": \"KVDD\", \"text\": \"Window creation failed\\n\\tnow\"}"}) {
     EXPECT_NE(json.find(piece), std::string::npos) << piece;
   }
-  for (const char* piece : {"kind,area,name,unit,mean,spread,run1,run2\r\n",
-                            "figure,cpu,dhrys,MIPS (Integer operations),245.7,3.5,243.2,248.2\r\n",
-                            "detail,cpu,cpuDetails,\"Loop, unrolled\",12.5,\r\n",
-                            "fact,cpu,IDCPU,,\"Pentium \"\"III\"\"\\500\",\r\n"}) {
+  // Every row as wide as the header; the run's start and exit code on each.
+  for (const char* piece :
+       {"kind,area,name,unit,mean,spread,run1,run2,otherLoad,quiet,detailUnit,started,exitCode\r\n",
+        "figure,cpu,dhrys,MIPS (Integer operations),245.7,3.5,243.2,248.2,,false,,"
+        "2026-12-19T00:41:57,0\r\n",
+        "detail,cpu,cpuDetails,\"Loop, unrolled\",12.5,,,,,,,2026-12-19T00:41:57,0\r\n",
+        "detail,cpu,icpuDetails,Integer (coding and sort) time "
+        "(ms),3.5,,,,,,ms,2026-12-19T00:41:57,"
+        "0\r\n",
+        "fact,cpu,IDCPU,,\"Pentium \"\"III\"\"\\500\",,,,,,,2026-12-19T00:41:57,0\r\n"}) {
     EXPECT_NE(csv.find(piece), std::string::npos) << piece;
   }
 }

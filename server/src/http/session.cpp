@@ -6,6 +6,7 @@
 #include <map>
 #include <mutex>
 
+#include "http/gzip.h"
 #include "http/wire.h"
 
 namespace korvane_server {
@@ -189,6 +190,7 @@ void Session::Handle() {
       res = Response();
       res.status = 500;
     }
+    CompressForClient(*req, res);
     net::post(self->stream_.get_executor(),
               [self, req, keepAlive, http10, res = std::move(res)]() mutable {
                 self->Answer(*req, std::move(res), keepAlive, http10);

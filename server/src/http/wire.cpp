@@ -43,7 +43,8 @@ void SetConnection(Message& msg, bool keepAlive, bool http10) {
 WholeAnswer WholeAnswerOf(Response res, bool head, bool keepAlive, bool http10) {
   WholeAnswer msg;
   SetHead(msg, res);
-  msg.content_length(res.body.size());
+  // A 304 has no body and gives no length: it would be the kept page's.
+  if (res.status != 304) msg.content_length(res.body.size());
   SetConnection(msg, keepAlive, http10);
   if (!head) msg.body() = std::move(res.body);
   return msg;

@@ -2,6 +2,8 @@
 #include "store/bin_reads.h"
 
 #include <array>
+#include <cmath>
+#include <map>
 #include <utility>
 #include <vector>
 
@@ -173,6 +175,39 @@ Rankings RankGroups(SqlConnection& c, Scope scope, int limit, int minCount) {
     RankByMedian(ranked, limit);
   }
   return rankings;
+}
+
+// The keys "key@" up to "key@" with its last byte one higher; a longer name
+// that begins with "key@" falls in that range too and is told by its length.
+Trends TrendsIn(SqlConnection& c, Scope scope, const std::string& name) {
+  const std::string key = NameKey(name);
+  const std::string low = key + "@", high = key + "A";  // "A" follows "@"
+  std::array<std::map<std::string, BinCounts>, kMeasureCount> bins;
+  for (const auto& row :
+       c.Query("SELECT scope_key, figure, bin, count FROM figure_bins WHERE scope = $1 AND "
+               "scope_key >= $2 AND scope_key < $3 ORDER BY scope_key, figure, bin",
+               {static_cast<int64_t>(static_cast<int>(scope) + kTrendScopeOffset), low, high})) {
+    const std::string k = AsText(row[0]);
+    const auto m = AsInt(row[1]);
+    if (k.size() != low.size() + 7 || m < 0 || m >= kMeasureCount) continue;
+    bins[static_cast<std::size_t>(m)][k.substr(low.size())].emplace_back(
+        static_cast<int>(AsInt(row[2])), AsInt(row[3]));
+  }
+  Trends trends;
+  for (std::size_t m = 0; m < kMeasureCount; ++m) {
+    for (const auto& [month, b] : bins[m]) {
+      const int64_t count = TotalCount(b);
+      if (count == 0) continue;
+      // The middle of the bin holding each middle value: within half a
+      // bin, 0.5 %, of the exact median.
+      const auto [upper, lower] = MedianRanks(count);
+      const auto middle = [&](int64_t rank) {
+        return FigureBinLow(BinAtRank(b, rank)) * std::sqrt(1.01);
+      };
+      trends[m].push_back({month, count, (middle(upper) + middle(lower)) / 2});
+    }
+  }
+  return trends;
 }
 
 }  // namespace korvane_server

@@ -22,5 +22,7 @@ Standings StandingsIn(SqlConnection& c, const Submission& s);
 GroupDistributions DistributionsOf(SqlConnection& c, Scope scope, const std::string& key,
                                    bool medians);
 Rankings RankGroups(SqlConnection& c, Scope scope, int limit, int minCount);
+// A CPU's or board's months in one read of their bins.
+Trends TrendsIn(SqlConnection& c, Scope scope, const std::string& name);
 
 }  // namespace korvane_server

@@ -52,10 +52,14 @@ std::optional<Plan> PlanOf(const ResultQuery& q) {
   return plan;
 }
 
+// The page before a cursor is read backwards from it (and turned round by
+// RunFind's caller).
+bool ReadsAscending(const ResultQuery& q) { return q.ascending != q.reverse; }
+
 // The measure sorted by and where the page begins: after the cursor's
 // (bin, value, id) in the order, or its id newest first.
 std::string KeysetCondition(const ResultQuery& q, bool byMeasure, std::vector<SqlValue>& p) {
-  const char* beyond = q.ascending ? " > " : " < ";
+  const char* beyond = ReadsAscending(q) ? " > " : " < ";
   if (byMeasure) {
     p.push_back(int64_t{q.sort});
     if (!q.after) return std::string();
@@ -128,7 +132,7 @@ FindStatement FindStatementOf(const ResultQuery& q, const Columns& columns,
   where += FilterConditions(q, *plan, columns, p) + also;
   p.push_back(int64_t{std::max(1, q.limit)});
   const std::string limit = " LIMIT $" + std::to_string(p.size());
-  const char* dir = q.ascending ? "ASC" : "DESC";
+  const char* dir = ReadsAscending(q) ? "ASC" : "DESC";
   const std::string order =
       std::string(" ORDER BY f.bin ") + dir + ", f.value " + dir + ", f.result_id " + dir;
   const std::string fromFigures =
@@ -143,6 +147,49 @@ FindStatement FindStatementOf(const ResultQuery& q, const Columns& columns,
     s.sql = "SELECT " + ResultColumns(columns, "r.") + ", 0 FROM results r WHERE 1 = 1" + where +
             " ORDER BY r.id " + dir + limit;
   }
+  return s;
+}
+
+CountStatement CountStatementOf(const ResultQuery& q, const Columns& columns, int64_t cap) {
+  CountStatement s;
+  const std::pair<const std::optional<NameFilter>*, const char*> filters[] = {
+      {&q.cpu, "cpu_name"}, {&q.video, "video_board"}, {&q.os, "os"}};
+  int kinds = 0;
+  const NameFilter* driving = nullptr;
+  for (const auto& [f, column] : filters) {
+    if (!*f) continue;
+    if ((*f)->names.empty()) {
+      s.known = CountStatement::Known{0};
+      return s;
+    }
+    ++kinds;
+    if (!driving || (*f)->matched < driving->matched) driving = &**f;
+  }
+  // The names count busy machines' results too, which lists leave out.
+  const bool busyApart = columns.busy && !q.withBusy;
+  if (q.from.empty() && q.to.empty() && !busyApart) {
+    if (kinds == 1) s.known = CountStatement::Known{driving->matched};
+    if (kinds <= 1) return s;
+  }
+  std::string where;
+  for (const auto& [f, column] : filters) {
+    if (!*f) continue;
+    const std::string c =
+        &**f == driving ? std::string("r.") + column : std::string("(r.") + column + " || '')";
+    where += " AND " + c + " IN " + InList((*f)->names, s.params);
+  }
+  if (!q.from.empty()) {
+    s.params.push_back(q.from);
+    where += " AND (r.received_at || '') >= $" + std::to_string(s.params.size());
+  }
+  if (!q.to.empty()) {
+    s.params.push_back(q.to);
+    where += " AND (r.received_at || '') < $" + std::to_string(s.params.size());
+  }
+  if (busyApart) where += " AND r.busy = 0";
+  s.params.push_back(cap + 1);
+  s.sql = "SELECT count(*) FROM (SELECT 1 FROM results r WHERE 1 = 1" + where + " LIMIT $" +
+          std::to_string(s.params.size()) + ") AS c";
   return s;
 }
 

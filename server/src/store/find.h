@@ -1,6 +1,7 @@
 // A list's query written as one statement.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -27,6 +28,20 @@ FindStatement FindStatementOf(const ResultQuery& q, const Columns& columns,
 // order of the ids (the list's direction), after q.after when that lies in
 // this part.
 FindStatement MissingStatementOf(const ResultQuery& q, const Columns& columns);
+
+// How many results a list holds: known from the names' counts when one kind
+// of name filters alone and the store keeps no busy machines' results apart
+// (`known`), nothing to read for the whole store (`sql` empty), else one
+// count of at most `cap` + 1 rows through the fewest-holding filter's index.
+struct CountStatement {
+  struct Known {
+    int64_t count = 0;
+  };
+  std::optional<Known> known;
+  std::string sql;
+  std::vector<SqlValue> params;
+};
+CountStatement CountStatementOf(const ResultQuery& q, const Columns& columns, int64_t cap);
 
 // Runs it: each row a result and, last, the sorted measure's value.
 std::vector<FoundResult> RunFind(SqlConnection& c, const Columns& columns,

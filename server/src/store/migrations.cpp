@@ -154,7 +154,7 @@ void FillNewFigures(SqlConnection& c) {
         p.push_back(r.id);
         c.Query("UPDATE results SET " + set + " WHERE id = $" + std::to_string(p.size()), p);
         InsertMeasures(c, r.id, r.submission.facts.cpuName, r.submission.facts.videoBoard,
-                       MeasuresOf(r.submission), first, counts);
+                       MeasuresOf(r.submission), first, counts, std::string());
       }
     }
     counts.Write(c);

@@ -111,6 +111,24 @@ std::vector<std::string> PartialScoresOut() {
   return v;
 }
 
+// Version 13: each CPU's and board's bins by month of receipt, for their
+// medians over time (kTrendScopeOffset, TrendKey), made anew from the
+// stored figures (which hold only the results that count).
+std::vector<std::string> MonthlyBins() {
+  std::vector<std::string> v = {"DELETE FROM figure_bins WHERE scope IN (3, 4)"};
+  const std::pair<int, const char*> groups[] = {{1, "cpu_name"}, {2, "video_board"}};
+  for (const auto& [scope, column] : groups) {
+    const std::string month = "substr(r.received_at, 1, 7)";
+    v.push_back("INSERT INTO figure_bins (scope, scope_key, figure, bin, count) SELECT " +
+                std::to_string(scope + kTrendScopeOffset) + ", f." + column + " || '@' || " +
+                month +
+                ", f.figure, f.bin, count(*) FROM figures f JOIN results r ON r.id = "
+                "f.result_id GROUP BY f." +
+                column + ", " + month + ", f.figure, f.bin");
+  }
+  return v;
+}
+
 // Schema versions in order; a database at version n runs the steps after n.
 std::vector<Migration> Migrations(const SqlDialect& d) {
   const std::string real = d.real;
@@ -150,6 +168,7 @@ std::vector<Migration> Migrations(const SqlDialect& d) {
       {{}, KeyLongNames},
       {BusyAndRepeatKey()},
       {PartialScoresOut()},
+      {MonthlyBins()},
   };
 }
 

@@ -76,23 +76,50 @@ std::vector<NameCount> SqlStore::Names(NameKind kind) {
 std::vector<FoundResult> SqlStore::Find(const ResultQuery& q) {
   const bool byMeasure = q.sort >= 0 && q.sort < kMeasureCount;
   const bool inMissing = byMeasure && q.after && q.after->missing;
+  const auto run = [&](const FindStatement& statement, bool missing) {
+    std::vector<FoundResult> rows;
+    if (statement.sql.empty()) return rows;
+    rows = pool_.With([&](SqlConnection& c) { return RunFind(c, columns_, statement); });
+    for (FoundResult& r : rows) r.missing = missing;
+    return rows;
+  };
   std::vector<FoundResult> found;
-  if (!inMissing) {
-    const FindStatement statement = FindStatementOf(q, columns_);
-    if (statement.sql.empty()) return {};
-    found = pool_.With([&](SqlConnection& c) { return RunFind(c, columns_, statement); });
+  if (q.reverse) {
+    // The page before a cursor, read backwards from it, nearest first: from
+    // among the results without the measure back into the end of those with
+    // it, then turned round into the list's order.
+    if (inMissing) found = run(MissingStatementOf(q, columns_), true);
+    if (static_cast<int>(found.size()) < q.limit) {
+      ResultQuery before = q;
+      before.limit = q.limit - static_cast<int>(found.size());
+      if (inMissing) before.after.reset();  // from the end of those with it
+      for (FoundResult& r : run(FindStatementOf(before, columns_), false)) {
+        found.push_back(std::move(r));
+      }
+    }
+    std::reverse(found.begin(), found.end());
+    return found;
   }
+  if (!inMissing) found = run(FindStatementOf(q, columns_), false);
   if (!byMeasure || static_cast<int>(found.size()) >= q.limit) return found;
   ResultQuery rest = q;
   rest.limit = q.limit - static_cast<int>(found.size());
-  const FindStatement missing = MissingStatementOf(rest, columns_);
-  if (missing.sql.empty()) return found;
-  for (FoundResult& r :
-       pool_.With([&](SqlConnection& c) { return RunFind(c, columns_, missing); })) {
-    r.missing = true;
+  for (FoundResult& r : run(MissingStatementOf(rest, columns_), true))
     found.push_back(std::move(r));
-  }
   return found;
+}
+
+Store::ListCount SqlStore::CountMatching(const ResultQuery& q, int64_t cap) {
+  const CountStatement s = CountStatementOf(q, columns_, cap);
+  if (s.known) return {s.known->count, false};
+  if (s.sql.empty()) return {Count(), false};
+  const int64_t n =
+      pool_.With([&](SqlConnection& c) { return AsInt(c.Query(s.sql, s.params)[0][0]); });
+  return n > cap ? ListCount{cap, true} : ListCount{n, false};
+}
+
+Trends SqlStore::TrendsOf(Scope scope, const std::string& name) {
+  return pool_.With([&](SqlConnection& c) { return TrendsIn(c, scope, name); });
 }
 
 GroupDistributions SqlStore::GroupOf(Scope scope, const std::string& key, bool medians) {

@@ -33,6 +33,8 @@ class SqlStore final : public Store {
   std::vector<FoundResult> Find(const ResultQuery& q) override;
   GroupDistributions GroupOf(Scope scope, const std::string& key, bool medians) override;
   Rankings TopGroups(Scope scope, int limit, int minCount) override;
+  ListCount CountMatching(const ResultQuery& q, int64_t cap) override;
+  Trends TrendsOf(Scope scope, const std::string& name) override;
   std::string CheckIntegrity() override;
 
  private:

@@ -193,6 +193,14 @@ class SqliteConnection final : public SqlConnection {
 }  // namespace
 
 std::unique_ptr<SqlConnection> OpenSqlite(const std::string& path) {
+  // SQLite counts every allocation in process-wide statistics under one
+  // mutex, which every allocation of every connection then takes: 64
+  // searches at once spent most of their time waiting on it (13 ms of CPU a
+  // search, against 1.1 ms alone). Nothing reads the statistics, so they are
+  // off. This must come before SQLite initialises; after, it is refused and
+  // changes nothing.
+  static const int memoryStatistics = sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0);
+  (void)memoryStatistics;
   return std::make_unique<SqliteConnection>(path);
 }
 

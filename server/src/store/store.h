@@ -39,6 +39,17 @@ class Store {
   // The distributions of one group (kAll with an empty key: every result);
   // without `medians` only counts and bins (a median reads inside a bin).
   virtual GroupDistributions GroupOf(Scope scope, const std::string& key, bool medians = true) = 0;
+  // How many results the list of `query` holds (its sort and page aside):
+  // exact where the names' counts tell it, else counted up to `cap`, past
+  // which it is "more than cap".
+  struct ListCount {
+    int64_t count = 0;
+    bool moreThan = false;  // the list holds more than `count`
+  };
+  virtual ListCount CountMatching(const ResultQuery& query, int64_t cap) = 0;
+  // A CPU's (kSameCpu) or a video board's (kSameVideo) median of each
+  // measure by month, oldest first.
+  virtual Trends TrendsOf(Scope scope, const std::string& name) = 0;
   // For each measure, at most `limit` CPU names or video boards (kSameCpu,
   // kSameVideo) by median, highest first: those with a name and at least
   // `minCount` results of the measure.
@@ -48,7 +59,7 @@ class Store {
 };
 
 // The schema version this server writes.
-constexpr int kSchemaVersion = 12;
+constexpr int kSchemaVersion = 13;
 
 // "postgresql://..." (or "postgres://...") opens PostgreSQL; anything else is
 // the path of a SQLite file. Creates or migrates the schema up to

@@ -80,6 +80,9 @@ struct ResultQuery {
     bool missing = false;
   };
   std::optional<Cursor> after;
+  // The rows before `after` in the list's order instead, still answered in
+  // that order: the page before a page.
+  bool reverse = false;
   int limit = 50;
   // Results of a busy machine too (see Submission::busy).
   bool withBusy = false;
@@ -90,6 +93,24 @@ struct FoundResult {
   bool missing = false;  // without a value of the sorted measure: after those with one
   ResultQuery::Cursor Cursor() const { return {result.id, sortValue, missing}; }
 };
+
+// A group's bins by month of receipt are figure_bins rows of the group's
+// scope plus kTrendScopeOffset (3 a CPU's, 4 a board's), keyed by TrendKey.
+constexpr int kTrendScopeOffset = 2;
+// The name's key, "@" and the month, "YYYY-MM": the month is always its
+// last 7 characters, so no name can pose as another's month.
+inline std::string TrendKey(const std::string& key, const std::string& month) {
+  return key + "@" + month;
+}
+
+// A group's median of a measure in one month of receipt, from its bins: the
+// middle of the median's bin, so within 0.5 % of the exact median.
+struct TrendPoint {
+  std::string month;  // "YYYY-MM"
+  int64_t count = 0;
+  double median = 0;
+};
+using Trends = std::array<std::vector<TrendPoint>, kMeasureCount>;  // each by month
 
 // One group ranked by its median of a measure.
 struct GroupMedian {

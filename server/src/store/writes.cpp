@@ -130,12 +130,13 @@ int64_t InsertResult(SqlConnection& c, const Columns& columns, const Submission&
     // An older schema: its eight figures only, as its server stored them.
     Measures eight{};
     for (std::size_t i = 0; i < 8; ++i) eight[i] = s.figures[i];
-    InsertMeasures(c, id, cpu, video, eight, 0, counts);
+    InsertMeasures(c, id, cpu, video, eight, 0, counts, std::string());
     return id;
   }
   // A result that cannot be verified, or of a busy machine, is kept and
   // shown, but no median, percentile, chart or ranking counts it.
-  if (s.verifiable && !s.busy) InsertMeasures(c, id, cpu, video, MeasuresOf(s), 0, counts);
+  if (s.verifiable && !s.busy)
+    InsertMeasures(c, id, cpu, video, MeasuresOf(s), 0, counts, receivedAt.substr(0, 7));
   counts.AddName(NameKind::kCpu, cpu);
   counts.AddName(NameKind::kVideo, video);
   counts.AddName(NameKind::kOs, NameKey(f.os));
@@ -143,7 +144,8 @@ int64_t InsertResult(SqlConnection& c, const Columns& columns, const Submission&
 }
 
 void InsertMeasures(SqlConnection& c, int64_t id, const std::string& cpu, const std::string& video,
-                    const Measures& measures, int first, SharedCounts& counts) {
+                    const Measures& measures, int first, SharedCounts& counts,
+                    const std::string& month) {
   std::vector<std::vector<SqlValue>> rows;
   for (int i = first; i < kMeasureCount; ++i) {
     const auto& value = measures[static_cast<std::size_t>(i)];
@@ -154,6 +156,10 @@ void InsertMeasures(SqlConnection& c, int64_t id, const std::string& cpu, const 
     counts.AddBin(0, std::string(), i, bin);
     counts.AddBin(1, cpu, i, bin);
     counts.AddBin(2, video, i, bin);
+    if (!month.empty()) {
+      counts.AddBin(1 + kTrendScopeOffset, TrendKey(cpu, month), i, bin);
+      counts.AddBin(2 + kTrendScopeOffset, TrendKey(video, month), i, bin);
+    }
   }
   InsertRows(c,
              "INSERT INTO figures (result_id, figure, value, bin, cpu_name, video_board) VALUES ",

@@ -37,9 +37,11 @@ class SharedCounts {
 int64_t InsertResult(SqlConnection& c, const Columns& columns, const Submission& s,
                      const std::string& receivedAt, SharedCounts& counts);
 
-// The measures from `first` on of one result; their bins go to `counts`.
+// The measures from `first` on of one result; their bins go to `counts`,
+// with its CPU's and board's bins of `month` ("YYYY-MM") when one is given.
 void InsertMeasures(SqlConnection& c, int64_t id, const std::string& cpu, const std::string& video,
-                    const Measures& measures, int first, SharedCounts& counts);
+                    const Measures& measures, int first, SharedCounts& counts,
+                    const std::string& month);
 
 // A submission with its time of receipt.
 struct NewResult {

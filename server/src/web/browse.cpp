@@ -1,6 +1,7 @@
 // List requests: parsing, links and their resolution against the names.
 #include "web/browse.h"
 
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <ctime>
@@ -90,6 +91,31 @@ std::optional<NameFilter> Resolve(Store& store, NameKind kind, const std::string
 
 }  // namespace
 
+std::string CursorText(double value) {
+  char buffer[64];
+  const auto end = std::to_chars(buffer, buffer + sizeof buffer, value).ptr;
+  return std::string(buffer, end);
+}
+
+std::string CpuNameOf(const std::string& typed) {
+  // "(" digits ") " name " @ " digits " MHz", either part alone too.
+  std::string name = typed;
+  if (name.size() > 3 && name[0] == '(') {
+    std::size_t i = 1;
+    while (i < name.size() && name[i] >= '0' && name[i] <= '9') ++i;
+    if (i > 1 && name.compare(i, 2, ") ") == 0) name.erase(0, i + 2);
+  }
+  const std::size_t at = name.rfind(" @ ");
+  if (at != std::string::npos && name.size() > at + 7 &&
+      name.compare(name.size() - 4, 4, " MHz") == 0) {
+    bool digits = true;
+    for (std::size_t i = at + 3; i + 4 < name.size(); ++i)
+      digits = digits && name[i] >= '0' && name[i] <= '9';
+    if (digits) name.erase(at);
+  }
+  return name;
+}
+
 bool ContainsFolded(const std::string& text, const std::string& part) {
   return Folded(text).find(Folded(part)) != std::string::npos;
 }
@@ -101,6 +127,7 @@ ListParse ParseListRequest(const QueryParams& params) {
     if (const std::string* v = Param(params, name)) out = *v;
   };
   text("cpu", r.cpu);
+  r.cpu = CpuNameOf(r.cpu);
   text("board", r.board);
   text("os", r.os);
   text("from", r.from);
@@ -111,6 +138,11 @@ ListParse ParseListRequest(const QueryParams& params) {
     if (!day->empty() && !DayStart(*day, 0)) {
       parse.problem = "A date is written as YYYY-MM-DD, for example 2026-12-18.";
     }
+  }
+  // Both written alike, so the texts compare as the days do.
+  if (parse.problem.empty() && !r.from.empty() && !r.to.empty() && r.from > r.to) {
+    parse.problem = "The range of dates ends (" + r.to + ") before it begins (" + r.from +
+                    "): no result can lie in it. Swap the two dates.";
   }
   if (const std::string* v = Param(params, "sort"); v && !v->empty() && *v != "new") {
     const auto m = MeasureByKey(*v);
@@ -124,7 +156,12 @@ ListParse ParseListRequest(const QueryParams& params) {
     if (*v != "asc" && *v != "desc") parse.problem = "The order is asc or desc.";
     r.ascending = *v == "asc";
   }
-  if (const std::string* v = Param(params, "after"); v && !v->empty()) {
+  const std::string* after = Param(params, "after");
+  const std::string* before = Param(params, "before");
+  if (after && before && !after->empty() && !before->empty()) {
+    parse.problem = "A page continues after a result or before one, not both.";
+  } else if (const std::string* v = after && !after->empty() ? after : before; v && !v->empty()) {
+    r.before = v == before;
     const auto id = WholeNumber(*v);
     std::optional<double> at;
     bool missing = false;
@@ -172,12 +209,10 @@ QueryParams ListParams(const ListRequest& r, bool withSort) {
   return p;
 }
 
-QueryParams CursorParams(const ListRequest& request, const FoundResult& last) {
-  QueryParams p = {{"after", std::to_string(last.result.id)}};
+QueryParams CursorParams(const ListRequest& request, const FoundResult& row, bool before) {
+  QueryParams p = {{before ? "before" : "after", std::to_string(row.result.id)}};
   if (request.sort < 0) return p;
-  char buffer[40];
-  std::snprintf(buffer, sizeof buffer, "%.17g", last.sortValue);
-  p.emplace("at", last.missing ? std::string("none") : std::string(buffer));
+  p.emplace("at", row.missing ? std::string("none") : CursorText(row.sortValue));
   return p;
 }
 
@@ -200,6 +235,7 @@ ResolvedQuery ResolveQuery(Store& store, const ListRequest& r) {
   q.sort = r.sort;
   q.ascending = r.ascending;
   q.after = r.after;
+  q.reverse = r.before;
   q.limit = r.limit;
   q.withBusy = r.busy;
   return resolved;

@@ -23,6 +23,7 @@ struct ListRequest {
   int sort = -1;  // a measure, or -1 for newest first
   bool ascending = false;
   std::optional<ResultQuery::Cursor> after;
+  bool before = false;  // `after` names the row after the page: the page before it
   int limit = 50;
   bool busy = false;  // busy=1: results of busy machines listed too
 };
@@ -39,10 +40,19 @@ ListParse ParseListRequest(const QueryParams& params);
 // The query parameters that say the same again, without paging; the base
 // of every link of a list (sort links, next page, exports).
 QueryParams ListParams(const ListRequest& request, bool withSort = true);
-// after= and at= of the page that follows `last`: its id and its value of
-// the sorted measure, "none" in the part of the list without one.
-QueryParams CursorParams(const ListRequest& request, const FoundResult& last);
+// after= (or with `before`, before=) and at= of the page that follows `row`
+// (or comes before it): its id and its value of the sorted measure as its
+// shortest exact text, "none" in the part of the list without one.
+QueryParams CursorParams(const ListRequest& request, const FoundResult& row, bool before = false);
 std::string QueryString(const QueryParams& params);
+
+// A sort value as the shortest text that reads back as the same double, so
+// a cursor in a link is exact ("1212.9", not "1212.9000000000001").
+std::string CursorText(double value);
+
+// A CPU as a result's page shows it, "(4) GenuineIntel Family 6 @ 2600 MHz",
+// as the name a search matches ("GenuineIntel Family 6"); other texts as they are.
+std::string CpuNameOf(const std::string& typed);
 
 // True when `text` contains `part`, letters compared without case (ASCII
 // and the Latin-1 letters of UTF-8).

@@ -3,6 +3,7 @@
 #include "web/browse_pages.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <cstdio>
 
@@ -10,6 +11,7 @@
 #include "web/page_parts.h"
 #include "store/score.h"
 #include "web/svg_chart.h"
+#include "web/trend_chart.h"
 
 namespace korvane_server {
 namespace {
@@ -21,8 +23,10 @@ constexpr std::size_t kLeaders = 3;  // groups a front page cell lists
 
 std::string Leaders(Scope scope, int m, const Rankings& rankings) {
   const auto& list = rankings[static_cast<std::size_t>(m)];
-  if (list.empty()) return "<td>no results</td>";
-  std::string cell = "<td><ol class=top>";
+  const std::string td = std::string("<td data-label=\"") +
+                         (scope == Scope::kSameCpu ? "Top CPUs" : "Top video boards") + "\">";
+  if (list.empty()) return td + "no results</td>";
+  std::string cell = td + "<ol class=top>";
   for (std::size_t i = 0; i < list.size() && i < kLeaders; ++i) {
     const GroupMedian& g = list[i];
     cell += "<li>" + GroupLink(scope, g.key) + " " +
@@ -39,12 +43,69 @@ std::string RankedGroupsNote(int minGroup) {
          " are ranked, and a Korvane score only when its Go measured every area.";
 }
 
-std::string Percent(double now, double base) {
+// The difference against the first column, marked better or worse by
+// colour, arrow and a word for screen readers (every measure is better
+// higher). Under a twentieth of a percent either way is the same.
+std::string Difference(double now, double base) {
   if (!(base > 0)) return std::string();
   const double p = (now - base) / base * 100;
   char buffer[32];
-  std::snprintf(buffer, sizeof buffer, "%+.1f%%", p);
-  return buffer;
+  std::snprintf(buffer, sizeof buffer, "%.1f%%", std::fabs(p));
+  if (std::fabs(p) < 0.05)
+    return " <span class=\"diff same\">= 0%<span class=vh> the same</span></span>";
+  const bool better = p > 0;
+  return std::string(" <span class=\"diff ") +
+         (better ? "better\">&#9650; +" : "worse\">&#9660; &#8722;") + buffer + "<span class=vh>" +
+         (better ? " better" : " worse") + "</span></span>";
+}
+
+// The distribution of a measure with its median, the given marks and its
+// numbers, as a figure.
+std::string ChartFigure(int m, const Standing& g, const std::string& of,
+                        std::vector<ChartMark> marks, bool withMedianText) {
+  Chart chart;
+  chart.id = "c-" + std::string(MeasureKey(m));
+  chart.title = std::string(MeasureLabel(m)) + " of " + of + ": distribution of " +
+                CountText(g.count) + (g.count == 1 ? " result" : " results");
+  chart.unit = MeasureUnit(m);
+  chart.bins = g.bins;
+  if (g.count > 0 && g.median > 0) chart.median = g.median;
+  chart.marks = std::move(marks);
+  std::string out = "<figure><figcaption>" + HtmlEscape(MeasureLabel(m)) + " <span class=dir>(" +
+                    std::string(BetterDirection(m)) + ")</span></figcaption>";
+  if (withMedianText) {
+    out += "<p>median " + HtmlEscape(FigureWithUnit(g.median, MeasureUnit(m))) + " of " +
+           CountText(g.count) + (g.count == 1 ? " result" : " results") + "</p>";
+  }
+  return out + DistributionSvg(chart) + DistributionNumbers(chart) + "</figure>\n";
+}
+
+// The areas each compared result measured, when they differ.
+std::string AreasNote(const std::vector<CompareColumn>& columns) {
+  std::vector<std::pair<std::string, std::string>> measured;  // label, areas
+  for (const CompareColumn& c : columns) {
+    if (!c.result) continue;
+    const Score score = ScoreOf(c.result->submission.figures);
+    std::string areas;
+    for (std::size_t a = 0; a < kAreaCount; ++a) {
+      if (score.areas[a]) areas += (areas.empty() ? "" : ", ") + std::string(Areas()[a].name);
+    }
+    if (score.areasMeasured == static_cast<int>(kAreaCount)) areas = "all six areas";
+    measured.emplace_back(c.label, areas.empty() ? "no area" : areas);
+  }
+  bool differ = false;
+  for (const auto& m : measured) differ = differ || m.second != measured.front().second;
+  if (!differ) return std::string();
+  std::string out =
+      "<p class=areas-differ id=areas-differ><strong>These results measured "
+      "different areas.</strong> ";
+  for (std::size_t i = 0; i < measured.size(); ++i) {
+    out += (i ? "; " : "") + HtmlEscape(measured[i].first) + " measured " +
+           HtmlEscape(measured[i].second);
+  }
+  return out +
+         ". A score is over the areas its Go measured, so their scores do not compare "
+         "like with like; compare the figures both measured.</p>\n";
 }
 
 }  // namespace
@@ -61,7 +122,7 @@ std::string FrontPage(const FrontData& d) {
       "Follow a figure for the whole ranking. " +
       RankedGroupsNote(d.minGroup) +
       "</p>\n<div class=wide><table class=leaders>"
-      "<tr><th scope=col>Figure</th><th scope=col>Top CPUs</th><th scope=col>Top video "
+      "<tr class=head><th scope=col>Figure</th><th scope=col>Top CPUs</th><th scope=col>Top video "
       "boards</th></tr>\n";
   for (int m : MeasureOrder()) {
     const std::string key(MeasureKey(m));
@@ -71,31 +132,37 @@ std::string FrontPage(const FrontData& d) {
         Leaders(Scope::kSameCpu, m, d.cpus) + Leaders(Scope::kSameVideo, m, d.boards) + "</tr>\n";
   }
   body += "</table></div>\n<h3>Latest results</h3>\n";
-  body += ResultList({"/search", {}}, ListRequest{}, d.latest, d.more, false);
+  body += ResultList({"/search", {}}, ListRequest{}, d.latest, false);
   body +=
       "<p>For scripts: <a href=\"/api/results\">/api/results</a> (every result, oldest "
       "first), <a href=\"/api/search\">/api/search</a> and <a href=\"/search.csv\">/search.csv"
       "</a> (the same filters as the search).</p>\n";
-  return HtmlPage("Korvane Results Server", body);
+  return HtmlPage(
+      "Korvane results server: " + CountText(d.count) + (d.count == 1 ? " result" : " results"),
+      body);
 }
 
-std::string SearchPage(const ListRequest& request, const std::vector<FoundResult>& results,
-                       bool more, const std::string& problem) {
+std::string SearchPage(const ListRequest& request, const ListView& list,
+                       const std::string& problem) {
   std::string body = "<h1>Korvane</h1><h2>Search results</h2>\n" + SearchForm(request);
   if (!problem.empty()) {
     body += "<p class=problem>" + HtmlEscape(problem) + "</p>\n";
-  } else {
-    body += ResultList({"/search", {}}, request, results, more);
+    return HtmlPage("Search not understood - Korvane", body);
   }
-  return HtmlPage("Korvane: search", body);
+  body += ResultList({"/search", {}}, request, list);
+  const std::string count = ListCountText(list);
+  return HtmlPage("Search: " + ListDescription(request) +
+                      (count.empty() ? "" : " (" + count + ")") + " - Korvane",
+                  body);
 }
 
 std::string GroupPage(Scope scope, const std::string& name, const GroupDistributions& groups,
-                      const ListRequest& request, const std::vector<FoundResult>& results,
-                      bool more, int minGroup) {
+                      const Trends& trends, const ListRequest& request, const ListView& list,
+                      int minGroup) {
   const std::string word = scope == Scope::kSameCpu ? "CPU" : "Video board";
-  std::string body = "<h1>Korvane</h1><h2>" + word + ": <span class=name>" +
-                     (name.empty() ? std::string("(none)") : HtmlEscape(name)) + "</span></h2>\n";
+  const std::string shown = name.empty() ? std::string("(none)") : name;
+  std::string body =
+      "<h1>Korvane</h1><h2>" + word + ": <span class=name>" + HtmlEscape(shown) + "</span></h2>\n";
   const int64_t count = groups[kScoreMeasure].count;
   body += "<p>" + CountText(count) + (count == 1 ? " result" : " results") +
           " with a score. The median of each figure and its distribution:</p>\n";
@@ -110,14 +177,41 @@ std::string GroupPage(Scope scope, const std::string& name, const GroupDistribut
   for (int m : MeasureOrder()) {
     const Standing& g = groups[static_cast<std::size_t>(m)];
     if (g.count == 0) continue;
-    body += "<figure><figcaption>" + HtmlEscape(MeasureLabel(m)) + "</figcaption><p>median " +
-            HtmlEscape(FigureWithUnit(g.median, MeasureUnit(m))) + " of " + CountText(g.count) +
-            "</p>" + DistributionSvg(g.bins, {}, MeasureUnit(m)) + "</figure>\n";
+    body += ChartFigure(m, g, shown, {}, true);
   }
-  body += "</div>\n<h3>Results</h3>\n";
-  body += ResultList({scope == Scope::kSameCpu ? "/cpu" : "/board", {{"name", name}}}, request,
-                     results, more);
-  return HtmlPage("Korvane: " + word + " " + name, body);
+  body +=
+      "</div>\n<h3>Over time</h3>\n<p class=note>The median of each figure by the month "
+      "the results arrived in (within 0.5 %), and how many results each month holds.</p>\n"
+      "<div class=charts>";
+  std::size_t months = 0;
+  std::string onlyMonth;
+  for (const auto& points : trends) {
+    months = std::max(months, points.size());
+    if (!points.empty()) onlyMonth = points.front().month;
+  }
+  for (int m : MeasureOrder()) {
+    const auto& points = trends[static_cast<std::size_t>(m)];
+    if (points.size() < 2) continue;
+    TrendChart chart{"t-" + std::string(MeasureKey(m)),
+                     std::string(MeasureLabel(m)) + " of " + shown + ": median by month",
+                     MeasureUnit(m), points};
+    body += "<figure><figcaption>" + HtmlEscape(MeasureLabel(m)) + " by month</figcaption>" +
+            TrendFigure(chart) + "</figure>\n";
+  }
+  body += "</div>\n";
+  if (months < 2) {
+    body += "<p class=note>" +
+            (months == 0 ? std::string("No verified result yet.")
+                         : "All of its results arrived in " + onlyMonth +
+                               "; the medians by month show once a second month has results.") +
+            "</p>\n";
+  }
+  body += "<h3>Results</h3>\n";
+  body +=
+      ResultList({scope == Scope::kSameCpu ? "/cpu" : "/board", {{"name", name}}}, request, list);
+  return HtmlPage(shown + ": " + CountText(count) + (count == 1 ? " result" : " results") + " of " +
+                      (scope == Scope::kSameCpu ? "this CPU" : "this video board") + " - Korvane",
+                  body);
 }
 
 std::string TopPage(Scope scope, int measure, const std::vector<GroupMedian>& ranked,
@@ -145,7 +239,8 @@ std::string TopPage(Scope scope, int measure, const std::vector<GroupMedian>& ra
   }
   if (ranked.empty()) body += "<tr><td colspan=4>No results.</td></tr>\n";
   body += "</table></div>\n<p class=note>" + RankedGroupsNote(minGroup) + "</p>\n";
-  return HtmlPage("Korvane: top " + word + "s", body);
+  return HtmlPage(
+      "Top " + word + "s by median " + std::string(MeasureLabel(measure)) + " - Korvane", body);
 }
 
 std::string ComparePage(const std::vector<CompareColumn>& columns, const GroupDistributions& all) {
@@ -164,7 +259,7 @@ std::string ComparePage(const std::vector<CompareColumn>& columns, const GroupDi
       const auto& v = columns[i].values[static_cast<std::size_t>(m)];
       body += "<td class=num>" + MeasureText(columns[i].values, m);
       const auto& base = first[static_cast<std::size_t>(m)];
-      if (i > 0 && v && base) body += " <span class=diff>" + Percent(*v, *base) + "</span>";
+      if (i > 0 && v && base) body += Difference(*v, *base);
       body += "</td>";
     }
     body += "</tr>\n";
@@ -198,24 +293,35 @@ std::string ComparePage(const std::vector<CompareColumn>& columns, const GroupDi
   factRow("OS", [](const StoredResult& r) { return HtmlEscape(r.submission.facts.os); });
   factRow("Received", [](const StoredResult& r) { return HtmlEscape(UtcText(r.receivedAt)); });
   body +=
-      "</table></div>\n<p class=note>Differences are in percent against the first column.</p>\n";
+      "</table></div>\n<p class=note>Differences are in percent against the first column: "
+      "<span class=\"diff better\">&#9650; green</span> better, <span class=\"diff "
+      "worse\">&#9660; red</span> worse (for every figure higher is better).</p>\n";
+  body += AreasNote(columns);
 
   body += "<h3>Among all results</h3>\n<div class=charts>";
   for (int m : MeasureOrder()) {
     const Standing& g = all[static_cast<std::size_t>(m)];
-    std::vector<double> marks;
+    std::vector<ChartMark> marks;
     bool any = false;
-    for (const CompareColumn& c : columns) {
-      const auto& v = c.values[static_cast<std::size_t>(m)];
-      marks.push_back(v.value_or(0));
+    for (std::size_t i = 0; i < columns.size(); ++i) {
+      const auto& v = columns[i].values[static_cast<std::size_t>(m)];
+      marks.push_back({v.value_or(0), std::to_string(i + 1), "result " + std::to_string(i + 1)});
       any = any || v.has_value();
     }
     if (!any || g.count == 0) continue;
-    body += "<figure><figcaption>" + HtmlEscape(MeasureLabel(m)) + "</figcaption>" +
-            DistributionSvg(g.bins, marks, MeasureUnit(m)) + "</figure>\n";
+    body += ChartFigure(m, g, "all results", std::move(marks), false);
   }
   body += "</div>\n";
-  return HtmlPage("Korvane: side by side", body);
+  // "Results 12, 40 and 7", or "Result 12 and the median of its CPU".
+  std::string title;
+  for (std::size_t i = 0; i < columns.size(); ++i) {
+    std::string label = columns[i].label;
+    if (i > 0 && columns[i].result && label.rfind("result ", 0) == 0) label.erase(0, 7);
+    title += (i == 0 ? "" : i + 1 == columns.size() ? " and " : ", ") + label;
+  }
+  if (columns.size() > 1 && columns[1].result) title.insert(6, "s");
+  title[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(title[0])));
+  return HtmlPage(title + " side by side - Korvane", body);
 }
 
 }  // namespace korvane_server

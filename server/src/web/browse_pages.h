@@ -5,34 +5,36 @@
 #include <string>
 #include <vector>
 
-#include "web/browse.h"
 #include "store/types.h"
+#include "web/browse.h"
+#include "web/page_parts.h"
 
 namespace korvane_server {
 
 struct FrontData {
   int64_t count = 0;
-  std::vector<FoundResult> latest;
-  bool more = false;
+  ListView latest;
   Rankings cpus, boards;  // the first few of each measure
   int minGroup = 1;       // the fewest results a ranked group holds
 };
 std::string FrontPage(const FrontData& data);
 
 // `problem`: why the request could not be read (then `results` is empty).
-std::string SearchPage(const ListRequest& request, const std::vector<FoundResult>& results,
-                       bool more, const std::string& problem);
+std::string SearchPage(const ListRequest& request, const ListView& list,
+                       const std::string& problem);
 
-// kSameCpu or kSameVideo; a group of fewer than `minGroup` results says so.
+// kSameCpu or kSameVideo; a group of fewer than `minGroup` results says so;
+// `trends`: each measure's median by month.
 std::string GroupPage(Scope scope, const std::string& name, const GroupDistributions& groups,
-                      const ListRequest& request, const std::vector<FoundResult>& results,
-                      bool more, int minGroup);
+                      const Trends& trends, const ListRequest& request, const ListView& list,
+                      int minGroup);
 
 std::string TopPage(Scope scope, int measure, const std::vector<GroupMedian>& ranked, int minGroup);
 
 // One column of a comparison: a stored result, or the median of a group.
 struct CompareColumn {
   std::string heading;  // HTML
+  std::string label;    // plain text, for the title: "result 12", "the median of its CPU"
   Measures values;
   const StoredResult* result = nullptr;  // none for a median
 };

@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "web/browse_pages.h"
+#include "web/caching.h"
 #include "web/installers.h"
 #include "web/json.h"
 #include "web/page_parts.h"
@@ -38,13 +39,14 @@ void GroupRoute(Store& store, int minGroup, Scope scope, const Request& req, Res
   bool any = false;
   for (const Standing& g : groups) any = any || g.count > 0;
   const ListPage page = ReadList(store, request);
-  if (!any && page.results.empty()) {
+  if (!any && page.view.results.empty()) {
     NotFound(res, std::string("No result of that ") +
                       (scope == Scope::kSameCpu ? "CPU" : "video board") + " is stored.");
     return;
   }
-  res.set_content(GroupPage(scope, name, groups, request, page.results, page.more, minGroup),
-                  kHtml);
+  res.set_content(
+      GroupPage(scope, name, groups, store.TrendsOf(scope, name), request, page.view, minGroup),
+      kHtml);
 }
 
 void TopRoute(RankingCache& rankings, Scope scope, const Request& req, Response& res) {
@@ -95,8 +97,8 @@ void CompareRoute(Store& store, const Request& req, Response& res) {
   std::vector<CompareColumn> columns;
   for (const StoredResult& r : results) {
     const std::string id = std::to_string(r.id);
-    columns.push_back(
-        {"<a href=\"/results/" + id + "\">Result " + id + "</a>", MeasuresOf(r.submission), &r});
+    columns.push_back({"<a href=\"/results/" + id + "\">Result " + id + "</a>", "result " + id,
+                       MeasuresOf(r.submission), &r});
   }
   if (!with.empty()) {
     const Scope scope = with == "cpu" ? Scope::kSameCpu : Scope::kSameVideo;
@@ -105,12 +107,14 @@ void CompareRoute(Store& store, const Request& req, Response& res) {
     const GroupDistributions group = store.GroupOf(scope, key);
     CompareColumn median;
     median.heading = "Median of " + GroupLink(scope, key);
+    median.label =
+        std::string("the median of its ") + (scope == Scope::kSameCpu ? "CPU" : "video board");
     for (std::size_t m = 0; m < kMeasureCount; ++m) {
       if (group[m].count > 0) median.values[m] = group[m].median;
     }
     columns.push_back(std::move(median));
   }
-  res.set_content(ComparePage(columns, store.GroupOf(Scope::kAll, std::string(), false)), kHtml);
+  res.set_content(ComparePage(columns, store.GroupOf(Scope::kAll, std::string())), kHtml);
 }
 
 std::optional<std::vector<int64_t>> ComparedIds(const Request& req) {
@@ -138,9 +142,9 @@ void FrontRoute(Store& store, RankingCache& rankings, Response& res) {
   data.count = store.Count();
   ListRequest latest;
   latest.limit = kFrontLatest;
-  ListPage page = ReadList(store, latest);
-  data.latest = std::move(page.results);
-  data.more = page.more;
+  ListPage page = ReadList(store, latest, false);
+  data.latest = std::move(page.view);
+  data.latest.count = data.count;
   const auto all = rankings.Get();
   data.cpus = all->first;
   data.boards = all->second;
@@ -152,52 +156,58 @@ void SearchRoute(Store& store, const Request& req, Response& res) {
   ListParse parse = ParseListRequest(req.params);
   if (!parse.problem.empty()) {
     res.status = 400;
-    res.set_content(SearchPage(parse.request, {}, false, parse.problem), kHtml);
+    res.set_content(SearchPage(parse.request, {}, parse.problem), kHtml);
     return;
   }
   const ListPage page = ReadList(store, parse.request);
-  res.set_content(SearchPage(parse.request, page.results, page.more, page.problem), kHtml);
+  res.set_content(SearchPage(parse.request, page.view, page.problem), kHtml);
 }
 
 void SearchJsonRoute(Store& store, const Request& req, Response& res) {
   ListParse parse = ParseListRequest(req.params);
   ListPage page;
-  if (parse.problem.empty()) page = ReadList(store, parse.request);
+  if (parse.problem.empty()) page = ReadList(store, parse.request, false);
   const std::string problem = parse.problem.empty() ? page.problem : parse.problem;
   if (!problem.empty()) {
     res.status = 400;
     res.set_content(JsonError(problem), kJson);
     return;
   }
-  res.set_content(SearchJson(page.results, NextPageLink("/api/search", parse.request, page)),
+  res.set_content(SearchJson(page.view.results, NextPageLink("/api/search", parse.request, page)),
                   kJson);
 }
 
 }  // namespace
 
 void InstallBrowseRoutes(Router& router, Store& store, std::shared_ptr<RankingCache> rankings) {
-  router.Get("/", [&store, rankings](const Request&, Response& res) {
-    FrontRoute(store, *rankings, res);
-  });
-  router.Get("/search",
-             [&store](const Request& req, Response& res) { SearchRoute(store, req, res); });
-  router.Get("/api/search",
-             [&store](const Request& req, Response& res) { SearchJsonRoute(store, req, res); });
+  router.Get("/", Cached(kBriefly, false, [&store, rankings](const Request&, Response& res) {
+               FrontRoute(store, *rankings, res);
+             }));
+  router.Get("/search", Cached(kBriefly, false, [&store](const Request& req, Response& res) {
+               SearchRoute(store, req, res);
+             }));
+  router.Get("/api/search", Cached(kBriefly, false, [&store](const Request& req, Response& res) {
+               SearchJsonRoute(store, req, res);
+             }));
   const int minGroup = rankings->MinGroup();
-  router.Get("/cpu", [&store, minGroup](const Request& req, Response& res) {
-    GroupRoute(store, minGroup, Scope::kSameCpu, req, res);
-  });
-  router.Get("/board", [&store, minGroup](const Request& req, Response& res) {
-    GroupRoute(store, minGroup, Scope::kSameVideo, req, res);
-  });
-  router.Get("/top/cpu", [rankings](const Request& req, Response& res) {
-    TopRoute(*rankings, Scope::kSameCpu, req, res);
-  });
-  router.Get("/top/board", [rankings](const Request& req, Response& res) {
-    TopRoute(*rankings, Scope::kSameVideo, req, res);
-  });
-  router.Get("/compare",
-             [&store](const Request& req, Response& res) { CompareRoute(store, req, res); });
+  router.Get("/cpu", Cached(kAMinute, true, [&store, minGroup](const Request& req, Response& res) {
+               GroupRoute(store, minGroup, Scope::kSameCpu, req, res);
+             }));
+  router.Get("/board",
+             Cached(kAMinute, true, [&store, minGroup](const Request& req, Response& res) {
+               GroupRoute(store, minGroup, Scope::kSameVideo, req, res);
+             }));
+  // The rankings are read again at most every 30 seconds (RankingCache).
+  router.Get("/top/cpu", Cached(kHalfAMinute, false, [rankings](const Request& req, Response& res) {
+               TopRoute(*rankings, Scope::kSameCpu, req, res);
+             }));
+  router.Get("/top/board",
+             Cached(kHalfAMinute, false, [rankings](const Request& req, Response& res) {
+               TopRoute(*rankings, Scope::kSameVideo, req, res);
+             }));
+  router.Get("/compare", Cached(kAMinute, true, [&store](const Request& req, Response& res) {
+               CompareRoute(store, req, res);
+             }));
 }
 
 }  // namespace korvane_server

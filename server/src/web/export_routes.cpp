@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "web/csv.h"
+#include "web/caching.h"
 #include "web/installers.h"
 #include "web/route_parts.h"
 
@@ -22,7 +23,11 @@ void CsvRoute(Store& store, const Request& req, Response& res) {
   }
   auto request = std::make_shared<ListRequest>(parse.request);
   request->limit = kMaxListLimit;
-  const ListPage first = ReadList(store, *request);
+  if (request->before) {  // the whole list, not the part before a page
+    request->before = false;
+    request->after.reset();
+  }
+  const ListPage first = ReadList(store, *request, false);
   if (!first.problem.empty()) {
     res.status = 400;
     res.set_content(first.problem + "\n", "text/plain; charset=utf-8");
@@ -30,19 +35,19 @@ void CsvRoute(Store& store, const Request& req, Response& res) {
   }
   const std::string base = BaseUrl(req);
   std::string csv = CsvHead();
-  for (const FoundResult& r : first.results) csv += CsvLine(r.result, base);
+  for (const FoundResult& r : first.view.results) csv += CsvLine(r.result, base);
   res.set_header("Content-Disposition", "attachment; filename=\"korvane-results.csv\"");
   res.set_content(std::move(csv), "text/csv; charset=utf-8");
   const auto Continue = [request](const ListPage& page) {
-    request->after = page.results.back().Cursor();
+    request->after = page.view.results.back().Cursor();
   };
-  if (!first.more) return;  // one page: answered whole, with its length
+  if (!first.view.more) return;  // one page: answered whole, with its length
   Continue(first);
   res.stream = [&store, request, base, Continue](std::string& out) {
-    const ListPage page = ReadList(store, *request);
+    const ListPage page = ReadList(store, *request, false);
     if (!page.problem.empty()) return BodyStep::kFailed;
-    for (const FoundResult& r : page.results) out += CsvLine(r.result, base);
-    if (!page.more) return BodyStep::kDone;
+    for (const FoundResult& r : page.view.results) out += CsvLine(r.result, base);
+    if (!page.view.more) return BodyStep::kDone;
     Continue(page);
     return BodyStep::kMore;
   };
@@ -51,8 +56,9 @@ void CsvRoute(Store& store, const Request& req, Response& res) {
 }  // namespace
 
 void InstallExportRoutes(Router& router, Store& store) {
-  router.Get("/search.csv",
-             [&store](const Request& req, Response& res) { CsvRoute(store, req, res); });
+  router.Get("/search.csv", Cached(kBriefly, false, [&store](const Request& req, Response& res) {
+               CsvRoute(store, req, res);
+             }));
 }
 
 }  // namespace korvane_server

@@ -55,8 +55,37 @@ std::string MeasureText(const Measures& measures, int m) {
   return v ? HtmlEscape(FigureWithUnit(*v, MeasureUnit(m))) : std::string("not measured");
 }
 
-std::string ResultList(const ListPlace& place, const ListRequest& request,
-                       const std::vector<FoundResult>& results, bool more, bool exports) {
+std::string ListCountText(const ListView& v) {
+  if (v.count < 0) return std::string();
+  if (v.moreThan) return "more than " + CountText(v.count) + " results";
+  return CountText(v.count) + (v.count == 1 ? " result" : " results");
+}
+
+std::string ListDescription(const ListRequest& r) {
+  std::string what;
+  const auto add = [&](const std::string& text) { what += (what.empty() ? "" : ", ") + text; };
+  const auto quoted = [](const std::string& t) { return "\xE2\x80\x9C" + t + "\xE2\x80\x9D"; };
+  if (!r.cpu.empty()) add("CPU name containing " + quoted(r.cpu));
+  if (!r.board.empty()) add("video board containing " + quoted(r.board));
+  if (!r.os.empty()) add("OS containing " + quoted(r.os));
+  if (!r.from.empty() && !r.to.empty()) {
+    add("received " + r.from + " to " + r.to);
+  } else if (!r.from.empty()) {
+    add("received from " + r.from);
+  } else if (!r.to.empty()) {
+    add("received up to " + r.to);
+  }
+  if (r.exactCpu) add("this CPU's results");
+  if (r.exactBoard) add("this video board's results");
+  if (what.empty()) what = "all results";
+  if (r.sort < 0) return what + (r.ascending ? ", oldest first" : ", newest first");
+  return what + ", sorted by " + std::string(MeasureLabel(r.sort)) +
+         (r.ascending ? ", lowest first" : ", highest first");
+}
+
+std::string ResultList(const ListPlace& place, const ListRequest& request, const ListView& view,
+                       bool exports) {
+  const std::vector<FoundResult>& results = view.results;
   QueryParams base = place.fixed;
   for (auto& p : ListParams(request, false)) base.insert(p);
   const auto link = [&](const QueryParams& extra) {
@@ -68,19 +97,30 @@ std::string ResultList(const ListPlace& place, const ListRequest& request,
   for (int f : kListFigures) columns.push_back(f);
   if (request.sort >= 0 && std::find(columns.begin(), columns.end(), request.sort) == columns.end())
     columns.push_back(request.sort);
+  // The figure a phone keeps: the sorted one, else the score.
+  const int key = request.sort >= 0 ? request.sort : kScoreMeasure;
 
-  std::string out = "<form method=get action=\"/compare\"><div class=wide><table class=list>";
-  out += "<tr><th scope=col>Compare</th><th scope=col><a href=\"" + link({}) + "\">Result</a>" +
-         (request.sort < 0 ? (request.ascending ? " &#9650;" : " &#9660;") : "") +
-         "</th><th scope=col>Received</th><th scope=col>CPU</th><th scope=col>Video board</th>"
-         "<th scope=col>OS</th>";
+  std::string out = "<p class=count>";
+  if (view.count >= 0) out += "<strong>" + ListCountText(view) + "</strong>: ";
+  out += HtmlEscape(ListDescription(request)) + ".</p>\n";
+  if (results.empty()) {
+    out += "<p class=empty>No result matches " + HtmlEscape(ListDescription(request)) +
+           (view.earlier ? " after this point" : std::string()) +
+           ". Shorten a name, widen the dates or clear a field.</p>\n";
+  }
+  out += "<form method=get action=\"/compare\"><div class=wide><table class=list>";
+  out += "<tr><th scope=col class=pick>Compare</th><th scope=col><a href=\"" + link({}) +
+         "\">Result</a>" + (request.sort < 0 ? (request.ascending ? " &#9650;" : " &#9660;") : "") +
+         "</th><th scope=col>Received</th><th scope=col>CPU</th><th scope=col class=opt>Video "
+         "board</th><th scope=col class=opt>OS</th>";
   for (int m : columns) {
     const bool sorted = request.sort == m;
     QueryParams sort = {{"sort", std::string(MeasureKey(m))}};
     if (sorted && !request.ascending) sort.emplace("order", "asc");
     std::string unit(MeasureUnit(m));
-    out += "<th scope=col class=num><a href=\"" + link(sort) + "\">" + HtmlEscape(MeasureLabel(m)) +
-           "</a>" + (unit.empty() ? "" : " (" + unit + ")") +
+    out += std::string("<th scope=col class=\"num") + (m == key ? "" : " opt") + "\"><a href=\"" +
+           link(sort) + "\">" + HtmlEscape(MeasureLabel(m)) + "</a>" +
+           (unit.empty() ? "" : " (" + unit + ")") +
            (sorted ? (request.ascending ? " &#9650;" : " &#9660;") : "") + "</th>";
   }
   out += "</tr>\n";
@@ -89,18 +129,25 @@ std::string ResultList(const ListPlace& place, const ListRequest& request,
     const Facts& f = r.submission.facts;
     const std::string id = std::to_string(r.id);
     const Measures measures = MeasuresOf(r.submission);
-    out += "<tr><td><label><input type=checkbox name=ids value=" + id + "> compare</label></td>" +
-           "<td><a href=\"/results/" + id + "\">" + id + "</a>" +
+    const std::string when = UtcText(r.receivedAt);
+    // The day alone on a phone; the time beside it on wider screens.
+    const std::string day = when.size() > 10 && when[10] == ' ' ? when.substr(0, 10) : when;
+    const std::string time = when.size() > 10 && when[10] == ' ' ? when.substr(10) : "";
+    out += "<tr><td class=pick><label><input type=checkbox name=ids value=" + id +
+           "><span class=say> compare</span></label></td><td><a href=\"/results/" + id + "\">" +
+           id + "</a>" +
            (r.submission.busy ? std::string(" <span class=busy title=\"other programs kept the "
                                             "machine busy: in no median or ranking\">busy</span>")
                               : std::string()) +
-           "</td><td>" + HtmlEscape(UtcText(r.receivedAt)) + "</td><td>" +
-           GroupLink(Scope::kSameCpu, f.cpuName) + "</td><td>" +
-           GroupLink(Scope::kSameVideo, f.videoBoard) + "</td><td>" + HtmlEscape(f.os) + "</td>";
+           "</td><td class=day>" + HtmlEscape(day) +
+           (time.empty() ? "" : "<span class=time>" + HtmlEscape(time) + "</span>") +
+           "</td><td class=name>" + GroupLink(Scope::kSameCpu, f.cpuName) +
+           "</td><td class=\"name opt\">" + GroupLink(Scope::kSameVideo, f.videoBoard) +
+           "</td><td class=opt>" + HtmlEscape(f.os) + "</td>";
     for (int m : columns) {
       const auto& v = measures[static_cast<std::size_t>(m)];
       const std::string partial = m == kScoreMeasure ? PartialScoreText(r.submission) : "";
-      out += "<td class=num>" +
+      out += std::string("<td class=\"num") + (m == key ? "" : " opt") + "\">" +
              (v                  ? HtmlEscape(FigureText(*v))
               : !partial.empty() ? "<span class=partial>" + HtmlEscape(partial) + "</span>"
                                  : std::string("&#8211;")) +
@@ -108,15 +155,21 @@ std::string ResultList(const ListPlace& place, const ListRequest& request,
     }
     out += "</tr>\n";
   }
-  if (results.empty()) {
-    out += "<tr><td colspan=" + std::to_string(6 + columns.size()) + ">No results.</td></tr>\n";
-  }
-  out += "</table></div>\n<p><button type=submit>Compare the ticked results</button> (two to four)";
+  out +=
+      "</table></div>\n<p class=pages><button type=submit>Compare the ticked results</button> "
+      "(two to four)";
   QueryParams order;
   if (request.sort >= 0) order.emplace("sort", std::string(MeasureKey(request.sort)));
   if (request.ascending) order.emplace("order", "asc");
-  if (request.after) out += " &#183; <a href=\"" + link(order) + "\">First page</a>";
-  if (more && !results.empty()) {
+  if (view.earlier) {
+    out += " &#183; <a href=\"" + link(order) + "\">First page</a>";
+    if (!results.empty()) {
+      QueryParams previous = order;
+      for (auto& p : CursorParams(request, results.front(), true)) previous.insert(std::move(p));
+      out += " &#183; <a rel=prev href=\"" + link(previous) + "\">Previous page</a>";
+    }
+  }
+  if (view.more && !results.empty()) {
     QueryParams next = order;
     for (auto& p : CursorParams(request, results.back())) next.insert(std::move(p));
     out += " &#183; <a rel=next href=\"" + link(next) + "\">Next page</a>";
@@ -146,12 +199,19 @@ std::string SearchForm(const ListRequest& r) {
   out += field("from", "Received from", r.from, "date", "YYYY-MM-DD");
   out += field("to", "to", r.to, "date", "YYYY-MM-DD");
   out += "<label for=f-sort>Sort by<select id=f-sort name=sort><option value=new" +
-         std::string(r.sort < 0 ? " selected" : "") + ">Newest first</option>";
+         std::string(r.sort < 0 ? " selected" : "") + ">Date received</option>";
   for (int m : MeasureOrder()) {
     out += "<option value=" + std::string(MeasureKey(m)) + (r.sort == m ? " selected" : "") + ">" +
            HtmlEscape(MeasureLabel(m)) + "</option>";
   }
-  out += "</select></label><button type=submit>Search</button></form>\n";
+  out +=
+      "</select></label><label for=f-order>Order<select id=f-order name=order><option "
+      "value=desc" +
+      std::string(r.ascending ? "" : " selected") +
+      ">Highest or newest first</option><option value=asc" +
+      std::string(r.ascending ? " selected" : "") +
+      ">Lowest or oldest first</option></select></label><button type=submit>Search</button>"
+      "</form>\n";
   return out;
 }
 

@@ -33,12 +33,31 @@ struct ListPlace {
   QueryParams fixed;
 };
 
-// A table of results in a form that compares the ticked ones, with sort
-// links on its heads, a next-page link when `more`, and CSV and JSON links.
-std::string ResultList(const ListPlace& place, const ListRequest& request,
-                       const std::vector<FoundResult>& results, bool more, bool exports = true);
+// A page of a list as read: its rows, whether pages lie before and after
+// it, and how many results the whole list holds.
+struct ListView {
+  std::vector<FoundResult> results;
+  bool more = false;      // a page after this one
+  bool earlier = false;   // a page before this one
+  int64_t count = -1;     // results in the list; -1 when not counted
+  bool moreThan = false;  // the list holds more than `count`
+};
 
-// The search form, filled in with `request`.
+// "1,204 results", "more than 1,000 results", "1 result".
+std::string ListCountText(const ListView& view);
+
+// What a list request asks for in words: "CPU name containing "p3", sorted
+// by CPU Integer, highest first"; "all results, newest first".
+std::string ListDescription(const ListRequest& request);
+
+// The list's count and order, a table of its results in a form that
+// compares the ticked ones, sort links on its heads, previous and next
+// pages, and CSV and JSON links. On a phone the table keeps the result,
+// its date, CPU and the sorted figure (the score when newest first).
+std::string ResultList(const ListPlace& place, const ListRequest& request, const ListView& view,
+                       bool exports = true);
+
+// The search form, filled in with `request`: the filters, the sort and the order.
 std::string SearchForm(const ListRequest& request);
 
 // A value with its unit, or "not measured".

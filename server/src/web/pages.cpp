@@ -18,9 +18,23 @@ std::string Cell(const std::string& escaped, bool number = false) {
   return std::string(number ? "<td class=num>" : "<td>") + escaped + "</td>";
 }
 
-std::string StandingCells(const Standing& s, std::string_view unit, bool counted) {
-  if (s.count == 0) return "<td colspan=2>no results</td>";
-  return Cell(HtmlEscape(FigureWithUnit(s.median, unit)), true) + Cell(StandingText(s, counted));
+// A cell with the head it stands under, which a phone shows above it when
+// the table is laid out a figure at a time.
+std::string LabelledCell(const char* label, const std::string& escaped,
+                         const char* classes = nullptr) {
+  return std::string("<td data-label=\"") + label + "\"" +
+         (classes ? std::string(" class=\"") + classes + "\">" : std::string(">")) + escaped +
+         "</td>";
+}
+
+std::string StandingCells(const Standing& s, std::string_view unit, bool counted,
+                          const char* group) {
+  const std::string median = std::string(group) + ": median";
+  const std::string standing = std::string(group) + ": standing";
+  if (s.count == 0) return LabelledCell(group, "no results") + "<td class=none></td>";
+  return "<td data-label=\"" + HtmlEscape(median) + "\" class=num>" +
+         HtmlEscape(FigureWithUnit(s.median, unit)) + "</td><td data-label=\"" +
+         HtmlEscape(standing) + "\">" + StandingText(s, counted) + "</td>";
 }
 
 std::string Optional(const std::optional<int64_t>& v) { return v ? std::to_string(*v) : "?"; }
@@ -169,19 +183,20 @@ std::string ComparisonPage(const StoredResult& result, const Standings& standing
 
   const Measures measures = MeasuresOf(s);
   body +=
-      "<div class=wide><table class=figures><tr><th rowspan=2 scope=col>Area Tested</th>"
+      "<div class=wide><table class=figures><tr class=head><th rowspan=2 scope=col>Area Tested</th>"
       "<th rowspan=2 scope=col>This machine</th><th colspan=2 scope=colgroup>All results</th>"
       "<th colspan=2 scope=colgroup><a id=same-cpu href=\"" +
       HtmlEscape(GroupPath(Scope::kSameCpu, f.cpuName)) +
       "\">Same CPU</a></th><th colspan=2 scope=colgroup><a id=same-board href=\"" +
       HtmlEscape(GroupPath(Scope::kSameVideo, f.videoBoard)) +
       "\">Same video board</a></th><th rowspan=2 scope=col>Distribution of all results</th>"
-      "</tr>\n<tr>";
+      "</tr>\n<tr class=head>";
   for (int i = 0; i < 3; ++i) body += "<th scope=col>Median</th><th scope=col>Standing</th>";
   body += "</tr>\n";
   for (int m : MeasureOrder()) {
     const auto unit = MeasureUnit(m);
-    body += "<tr><th scope=row>" + HtmlEscape(MeasureLabel(m)) + "</th>";
+    body += "<tr><th scope=row>" + HtmlEscape(MeasureLabel(m)) + " <span class=dir>(" +
+            std::string(BetterDirection(m)) + ")</span></th>";
     const auto& value = measures[static_cast<std::size_t>(m)];
     if (!value) {
       const std::string partial = m == kScoreMeasure ? PartialScoreText(s) : std::string();
@@ -190,14 +205,23 @@ std::string ComparisonPage(const StoredResult& result, const Standings& standing
                   : "<td colspan=8>" + HtmlEscape(partial) + ": in no overall standing</td></tr>\n";
       continue;
     }
-    body += Cell(HtmlEscape(FigureWithUnit(*value, unit)), true);
+    body += LabelledCell("This machine", HtmlEscape(FigureWithUnit(*value, unit)), "num mine");
+    const char* groups[3] = {"All results", "Same CPU", "Same video board"};
     for (int scope = 0; scope < 3; ++scope) {
       body += StandingCells(standings[static_cast<std::size_t>(m)][scope], unit,
-                            s.verifiable && !s.busy);
+                            s.verifiable && !s.busy, groups[scope]);
     }
-    body += "<td>" +
-            DistributionSvg(standings[static_cast<std::size_t>(m)][0].bins, {*value}, unit) +
-            "</td></tr>\n";
+    const Standing& all = standings[static_cast<std::size_t>(m)][0];
+    Chart chart;
+    chart.id = "c-" + std::string(MeasureKey(m));
+    chart.title = std::string(MeasureLabel(m)) + ": this result among " + CountText(all.count) +
+                  (all.count == 1 ? " result" : " results");
+    chart.unit = unit;
+    chart.bins = all.bins;
+    if (all.count > 0) chart.median = all.median;
+    chart.marks = {{*value, "this result"}};
+    body +=
+        "<td class=chart>" + DistributionSvg(chart) + DistributionNumbers(chart) + "</td></tr>\n";
   }
   body += "</table></div>\n";
 
@@ -205,8 +229,9 @@ std::string ComparisonPage(const StoredResult& result, const Standings& standing
   const auto fact = [&](const char* name, const std::string& escaped) {
     body += "<tr><th scope=row>" + std::string(name) + "</th>" + Cell(escaped) + "</tr>\n";
   };
-  fact("CPU", "(" + Optional(f.cpus) + ") " + HtmlEscape(f.cpuName) + " @ " + Optional(f.clockMhz) +
-                  " MHz");
+  // The name links to its page; pasted into a search as shown, it finds it too.
+  fact("CPU", "(" + Optional(f.cpus) + ") " + GroupLink(Scope::kSameCpu, f.cpuName) + " @ " +
+                  Optional(f.clockMhz) + " MHz");
   fact("CPUID", HtmlEscape(f.cpuId));
   fact("Video Board", HtmlEscape(f.videoBoard));
   fact("Video Mode", Optional(f.videoWidth) + "x" + Optional(f.videoHeight) + " @ " +
@@ -222,7 +247,12 @@ std::string ComparisonPage(const StoredResult& result, const Standings& standing
   for (const FormField& field : s.fields) lists[field.name].push_back(Cp1252ToUtf8(field.value));
   body += DetailTables(lists);
   body += KeptFooter();
-  return HtmlPage("Korvane Results Analysis", body);
+  const Score score = ScoreOf(s.figures);
+  std::string title =
+      "Result " + id + ": " + (f.cpuName.empty() ? std::string("no CPU name") : f.cpuName);
+  if (score.overall) title += ", score " + FigureText(*score.overall);
+  title += ", " + result.receivedAt.substr(0, 10) + " - Korvane";
+  return HtmlPage(title, body);
 }
 
 std::string StoredPage(const std::string& link) {

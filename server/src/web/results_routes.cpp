@@ -9,6 +9,7 @@
 #include "intake/field_table.h"
 #include "intake/form_body.h"
 #include "intake/submission.h"
+#include "web/caching.h"
 #include "web/installers.h"
 #include "web/json.h"
 #include "web/pages.h"
@@ -142,15 +143,21 @@ void ResultJsonRoute(Store& store, const Request& req, Response& res) {
 
 void InstallResultRoutes(Router& router, Store& store, const AppSettings& settings) {
   auto budget = std::make_shared<PostBudget>(settings.postRate);
-  router.Post("/Offline.asp", [&store, budget, settings](const Request& req, Response& res) {
-    PostResults(store, *budget, settings, req, req.body, res);
-  });
+  router.Post("/Offline.asp", Cached(kNoStore, false,
+                                     [&store, budget, settings](const Request& req, Response& res) {
+                                       PostResults(store, *budget, settings, req, req.body, res);
+                                     }));
   router.Get(R"(/results/([^/]+))",
-             [&store](const Request& req, Response& res) { ShowResultRoute(store, req, res); });
-  router.Get("/api/results",
-             [&store](const Request& req, Response& res) { ResultListJsonRoute(store, req, res); });
+             Cached(kAMinute, true, [&store](const Request& req, Response& res) {
+               ShowResultRoute(store, req, res);
+             }));
+  router.Get("/api/results", Cached(kBriefly, false, [&store](const Request& req, Response& res) {
+               ResultListJsonRoute(store, req, res);
+             }));
   router.Get(R"(/api/results/([^/]+))",
-             [&store](const Request& req, Response& res) { ResultJsonRoute(store, req, res); });
+             Cached(kAMinute, true, [&store](const Request& req, Response& res) {
+               ResultJsonRoute(store, req, res);
+             }));
 }
 
 }  // namespace korvane_server

@@ -48,7 +48,7 @@ void BadRequest(Response& res, const std::string& problem) {
   res.set_content(ProblemPage(400, "Request not understood", problem), kHtml);
 }
 
-ListPage ReadList(Store& store, const ListRequest& request) {
+ListPage ReadList(Store& store, const ListRequest& request, bool count) {
   ListPage page;
   ResolvedQuery resolved = ResolveQuery(store, request);
   if (!resolved.problem.empty()) {
@@ -56,19 +56,33 @@ ListPage ReadList(Store& store, const ListRequest& request) {
     return page;
   }
   resolved.query.limit = request.limit + 1;
-  page.results = store.Find(resolved.query);
-  if (static_cast<int>(page.results.size()) > request.limit) {
-    page.more = true;
-    page.results.resize(static_cast<std::size_t>(request.limit));
+  std::vector<FoundResult>& rows = page.view.results;
+  rows = store.Find(resolved.query);
+  const bool extra = static_cast<int>(rows.size()) > request.limit;
+  if (request.before) {
+    // The row farthest back comes first.
+    if (extra) rows.erase(rows.begin());
+    page.view.earlier = extra;
+    page.view.more = true;
+  } else {
+    if (extra) rows.resize(static_cast<std::size_t>(request.limit));
+    page.view.more = extra;
+    page.view.earlier = request.after.has_value();
+  }
+  if (count) {
+    const Store::ListCount n = store.CountMatching(resolved.query, kCountCap);
+    page.view.count = n.count;
+    page.view.moreThan = n.moreThan;
   }
   return page;
 }
 
 std::string NextPageLink(const std::string& path, const ListRequest& request,
                          const ListPage& page) {
-  if (!page.more || page.results.empty()) return std::string();
+  const auto& rows = page.view.results;
+  if (!page.view.more || rows.empty()) return std::string();
   QueryParams p = ListParams(request);
-  for (auto& param : CursorParams(request, page.results.back())) p.insert(std::move(param));
+  for (auto& param : CursorParams(request, rows.back())) p.insert(std::move(param));
   if (request.limit != 50) p.emplace("limit", std::to_string(request.limit));
   return path + QueryString(p);
 }

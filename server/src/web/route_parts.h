@@ -10,6 +10,7 @@
 #include "http/message.h"
 #include "store/store.h"
 #include "web/browse.h"
+#include "web/page_parts.h"
 
 namespace korvane_server {
 
@@ -33,13 +34,14 @@ std::optional<int64_t> CanonicalIdOf(const std::string& text);
 std::string BaseUrl(const Request& req);
 
 // A list read from the store: one more than the page holds, to know whether
-// a next page exists.
+// a further page exists (after it, or before it for a page read backwards),
+// and, when `count`, how many results the whole list holds.
 struct ListPage {
-  std::vector<FoundResult> results;
-  bool more = false;
+  ListView view;
   std::string problem;
 };
-ListPage ReadList(Store& store, const ListRequest& request);
+inline constexpr int64_t kCountCap = 1000;  // past it a list counts "more than 1,000"
+ListPage ReadList(Store& store, const ListRequest& request, bool count = true);
 
 // The address of the page after `page` of the list at `path`; empty for the last.
 std::string NextPageLink(const std::string& path, const ListRequest& request, const ListPage& page);

@@ -1,5 +1,6 @@
 // The histogram: bins merged into at most `bars` bars over the robust axis,
-// edge counts for what lies outside it, three labelled ticks.
+// a count axis on the left, round value ticks, the median and the marks
+// labelled above the plot in rows that do not overlap, edge counts below.
 #include "web/svg_chart.h"
 
 #include <algorithm>
@@ -12,15 +13,22 @@
 namespace korvane_server {
 namespace {
 
+// The drawing's own units; the page scales it to the width it has.
 constexpr double kWidth = 360;
-constexpr double kHeight = 150;
-constexpr double kLeft = 34;  // room for the "below" count
-constexpr double kRight = 326;
-constexpr double kTop = 20;
-constexpr double kAxis = 112;  // the baseline of the bars
-constexpr int kMinBins = 30;   // a narrow distribution is drawn on this many bins, centred
+constexpr double kHeight = 196;
+constexpr double kLeft = 46;     // room for the count axis' labels
+constexpr double kRight = 350;   // room for a tick label's half
+constexpr double kTop = 30;      // two rows of labels above the plot
+constexpr double kBase = 142;    // the baseline of the bars
+constexpr int kMinBins = 30;     // a narrow distribution is drawn on this many bins, centred
+constexpr double kTickGap = 46;  // the least room between two value labels
 
-// The bin holding the value of the given rank (0-based) in ascending order.
+// Colours chosen for contrast of at least 3:1: bars against the white
+// plot and the cells around it, marks and the median against the bars.
+constexpr char kBarColour[] = "#7383F5";
+constexpr char kMarkColour[] = "#6E0000";
+constexpr char kMedianColour[] = "#1A1A1A";
+
 int BinAtRank(const Bins& bins, int64_t rank) {
   for (const auto& [bin, count] : bins) {
     if (rank < count) return bin;
@@ -29,17 +37,77 @@ int BinAtRank(const Bins& bins, int64_t rank) {
   return bins.back().first;
 }
 
-std::string Format(const char* format, double a, double b = 0, double c = 0, double d = 0) {
-  char buffer[200];
-  std::snprintf(buffer, sizeof buffer, format, a, b, c, d);
+std::string Num(double v) {
+  char buffer[32];
+  std::snprintf(buffer, sizeof buffer, "%.1f", v);
   return buffer;
 }
 
-std::string ValueText(double value, std::string_view unit) {
+// Whole numbers for the svg element's own width and height.
+std::string Int(double v) { return std::to_string(static_cast<long long>(v)); }
+
+std::string Results(int64_t n) { return CountText(n) + (n == 1 ? " result" : " results"); }
+
+std::string WithUnit(double value, std::string_view unit) {
   return HtmlEscape(FigureWithUnit(value, unit));
 }
 
-std::string Results(int64_t n) { return CountText(n) + (n == 1 ? " result" : " results"); }
+// The bins drawn: the robust axis, widened to kMinBins around its middle.
+// What lies outside it is counted at its edges (a widened span draws some
+// of what the robust axis leaves out).
+struct Span {
+  int first = 0, last = 0, per = 1, bars = 0;
+  int64_t below = 0, above = 0;
+};
+Span SpanOf(const Chart& c) {
+  const ChartAxis axis = RobustAxis(c.bins);
+  Span s{axis.firstBin, axis.lastBin, 1, 0};
+  if (s.last - s.first + 1 < kMinBins) {
+    s.first -= (kMinBins - (s.last - s.first + 1)) / 2;
+    s.last = s.first + kMinBins - 1;
+  }
+  const int span = s.last - s.first + 1;
+  s.per = std::max(1, (span + c.bars - 1) / std::max(1, c.bars));
+  s.bars = (span + s.per - 1) / s.per;
+  for (const auto& [bin, count] : c.bins) {
+    if (bin < s.first) s.below += count;
+    if (bin > s.last) s.above += count;
+  }
+  return s;
+}
+
+// A text's width in the drawing's units at the given font size (Arial's
+// digits are about 0.56 em wide).
+double TextWidth(const std::string& text, double size) {
+  return static_cast<double>(text.size()) * size * 0.58;
+}
+
+struct Label {
+  double x = 0;  // where the mark is
+  std::string text;
+  std::string colour;
+  int row = 0;
+  double left = 0;  // where the text starts
+};
+
+// Labels above the plot in two rows; one that would overlap the one before
+// in both rows moves right, so no two ever cover each other.
+void PlaceLabels(std::vector<Label>& labels) {
+  std::sort(labels.begin(), labels.end(), [](const Label& a, const Label& b) { return a.x < b.x; });
+  double end[2] = {-1e9, -1e9};
+  for (Label& l : labels) {
+    const double w = TextWidth(l.text, 10);
+    double left = std::clamp(l.x - w / 2, 0.0, kWidth - w);
+    int row = left >= end[0] + 3 ? 0 : (left >= end[1] + 3 ? 1 : -1);
+    if (row < 0) {
+      row = end[0] <= end[1] ? 0 : 1;
+      left = end[row] + 3;
+    }
+    l.row = row;
+    l.left = left;
+    end[row] = left + w;
+  }
+}
 
 }  // namespace
 
@@ -58,144 +126,218 @@ ChartAxis RobustAxis(const Bins& bins) {
   return axis;
 }
 
-namespace {
-
-// The bins shown and their bars: at least kMinBins bins, `per` bins a bar.
-struct BarLayout {
-  int first = 0, last = 0;  // bins on the axis
-  int per = 1;              // bins a bar
-  int barCount = 0;
-  std::vector<int64_t> heights;  // results a bar
-  int64_t total = 0;             // results in all bins
-  // x of a value on the logarithmic axis, kept inside the plot.
-  double XOf(double value) const {
-    const double binsShown = static_cast<double>(barCount) * per;
-    const double at = std::log(value) / std::log(1.01) - first;
-    return kLeft + std::clamp(at / binsShown, 0.0, 1.0) * (kRight - kLeft);
+double RoundStep(double rough) {
+  if (!(rough > 0)) return 1;
+  const double power = std::pow(10.0, std::floor(std::log10(rough)));
+  for (const double m : {1.0, 2.0, 2.5, 5.0}) {
+    if (m * power >= rough * 0.999) return m * power;
   }
-};
-
-BarLayout LayoutOf(const Bins& bins, const ChartAxis& axis, int bars) {
-  BarLayout l;
-  l.first = axis.firstBin;
-  l.last = axis.lastBin;
-  if (l.last - l.first + 1 < kMinBins) {
-    l.first -= (kMinBins - (l.last - l.first + 1)) / 2;
-    l.last = l.first + kMinBins - 1;
-  }
-  const int span = l.last - l.first + 1;
-  l.per = std::max(1, (span + bars - 1) / bars);
-  l.barCount = (span + l.per - 1) / l.per;
-  l.heights.assign(static_cast<std::size_t>(l.barCount), 0);
-  for (const auto& [bin, count] : bins) {
-    l.total += count;
-    if (bin < l.first || bin > l.last) continue;
-    l.heights[static_cast<std::size_t>((bin - l.first) / l.per)] += count;
-  }
-  return l;
+  return 10 * power;
 }
 
-std::string BarsSvg(const BarLayout& l, std::string_view unit) {
-  const int64_t tallest =
-      std::max<int64_t>(1, *std::max_element(l.heights.begin(), l.heights.end()));
-  const double barWidth = (kRight - kLeft) / l.barCount;
-  std::string svg;
-  for (int i = 0; i < l.barCount; ++i) {
-    const int64_t n = l.heights[static_cast<std::size_t>(i)];
-    if (n == 0) continue;
-    const double h =
-        std::max(1.0, (kAxis - kTop) * static_cast<double>(n) / static_cast<double>(tallest));
-    const double low = FigureBinLow(l.first + i * l.per);
-    const double high = FigureBinLow(l.first + (i + 1) * l.per);
-    svg += Format("<rect x=\"%.1f\" y=\"%.1f\" width=\"%.1f\" height=\"%.1f\" fill=\"#7A8CFF\">",
-                  kLeft + i * barWidth, kAxis - h, std::max(1.0, barWidth - 1), h) +
-           "<title>" + ValueText(low, unit) + " to " + ValueText(high, unit) + ": " + Results(n) +
-           "</title></rect>";
+std::vector<double> RoundTicks(double low, double high) {
+  std::vector<double> ticks;
+  if (!(low > 0) || !(high > low)) return ticks;
+  if (high / low >= 8) {
+    // Wide: 1, 2 and 5 of each decade.
+    for (double decade = std::pow(10.0, std::floor(std::log10(low))); decade <= high;
+         decade *= 10) {
+      for (const double m : {1.0, 2.0, 5.0}) {
+        const double v = m * decade;
+        if (v >= low * 0.9999 && v <= high * 1.0001) ticks.push_back(v);
+      }
+    }
+    return ticks;
   }
-  return svg;
+  const double step = RoundStep((high - low) / 4);
+  for (double k = std::ceil(low / step - 1e-9); k * step <= high * (1 + 1e-9); k += 1) {
+    ticks.push_back(k * step);
+  }
+  return ticks;
 }
 
-// What lies beyond the axis, counted at either edge.
-std::string EdgesSvg(const ChartAxis& axis, const BarLayout& l, std::string_view unit) {
-  std::string svg;
-  if (axis.below > 0) {
-    svg += "<text class=\"edge\" x=\"2\" y=\"" + Format("%.0f", kAxis - 4) +
-           "\" font-size=\"10\" fill=\"#555\">&#8592;" + CountText(axis.below) + "<title>" +
-           Results(axis.below) + " below " + ValueText(FigureBinLow(l.first), unit) +
+std::vector<ChartBar> ChartBars(const Chart& c) {
+  std::vector<ChartBar> bars;
+  if (c.bins.empty()) return bars;
+  const Span s = SpanOf(c);
+  bars.resize(static_cast<std::size_t>(s.bars));
+  std::vector<std::pair<int, int>> held(bars.size(), {INT32_MAX, INT32_MIN});
+  for (const auto& [bin, count] : c.bins) {
+    if (bin < s.first || bin > s.last || count <= 0) continue;
+    const auto i = static_cast<std::size_t>((bin - s.first) / s.per);
+    bars[i].count += count;
+    held[i].first = std::min(held[i].first, bin);
+    held[i].second = std::max(held[i].second, bin);
+  }
+  for (std::size_t i = 0; i < bars.size(); ++i) {
+    // A bar with results spans the bins that hold them, so its range says
+    // no more than what it holds; an empty one spans its share of the axis.
+    const int from = bars[i].count > 0 ? held[i].first : s.first + static_cast<int>(i) * s.per;
+    const int to = bars[i].count > 0 ? held[i].second : std::min(s.last, from + s.per - 1);
+    bars[i].from = FigureBinLow(from);
+    bars[i].to = FigureBinLow(to + 1);
+  }
+  return bars;
+}
+
+std::string DistributionSvg(const Chart& c) {
+  std::string svg = "<svg class=\"chart\" id=\"" + c.id +
+                    "\" xmlns=\"http://www.w3.org/2000/svg\" width=\"" + Int(kWidth) +
+                    "\" height=\"" + Int(kHeight) + "\" viewBox=\"0 0 " + Num(kWidth) + " " +
+                    Num(kHeight) + "\" role=\"img\" aria-label=\"" + HtmlEscape(c.title) +
+                    "\"><title>" + HtmlEscape(c.title) + "</title>";
+  int64_t total = 0;
+  for (const auto& b : c.bins) total += b.second;
+
+  // The description: what a reader would take from the drawing.
+  std::string desc = Results(total) + ".";
+  if (c.median) desc += " Median " + WithUnit(*c.median, c.unit) + ".";
+  for (const ChartMark& m : c.marks) {
+    if (m.value > 0) desc += " " + HtmlEscape(m.Name()) + ": " + WithUnit(m.value, c.unit) + ".";
+  }
+  if (total == 0) {
+    return svg + "<desc>No results.</desc><text x=\"10\" y=\"20\" " +
+           "font-size=\"12\">no results</text></svg>";
+  }
+  const Span s = SpanOf(c);
+  const double low = FigureBinLow(s.first), high = FigureBinLow(s.last + 1);
+  desc += " The axis runs from " + WithUnit(low, c.unit) + " to " + WithUnit(high, c.unit) +
+          " on a logarithmic scale";
+  if (s.below > 0) desc += "; " + Results(s.below) + " lie below it";
+  if (s.above > 0) desc += "; " + Results(s.above) + " lie above it";
+  desc += ".";
+  svg += "<desc>" + desc + "</desc>";
+  svg += "<rect x=\"0\" y=\"0\" width=\"" + Num(kWidth) + "\" height=\"" + Num(kHeight) +
+         "\" fill=\"#FFFFFF\"/>";
+
+  const double bins = static_cast<double>(s.last - s.first + 1);
+  const auto xOf = [&](double value) {
+    const double at = (std::log(value) / std::log(1.01) - s.first) / bins;
+    return kLeft + std::clamp(at, 0.0, 1.0) * (kRight - kLeft);
+  };
+  const std::vector<ChartBar> bars = ChartBars(c);
+  int64_t tallest = 1;
+  for (const ChartBar& b : bars) tallest = std::max(tallest, b.count);
+
+  // The count axis: round steps from 0, a light rule at each.
+  const double countStep = std::max(1.0, RoundStep(static_cast<double>(tallest) / 4));
+  const double countTop = std::max(static_cast<double>(tallest), countStep);
+  const auto yOf = [&](double n) { return kBase - (kBase - kTop) * n / countTop; };
+  for (double n = 0; n <= countTop * 1.0001; n += countStep) {
+    const double y = yOf(n);
+    svg += "<line x1=\"" + Num(kLeft) + "\" y1=\"" + Num(y) + "\" x2=\"" + Num(kRight) +
+           "\" y2=\"" + Num(y) + "\" stroke=\"#E2E2E2\"/><text x=\"" + Num(kLeft - 4) + "\" y=\"" +
+           Num(y + 3.5) + "\" font-size=\"10\" text-anchor=\"end\">" + CountText(std::llround(n)) +
+           "</text>";
+  }
+  svg += "<text x=\"9\" y=\"" + Num((kTop + kBase) / 2) + "\" font-size=\"10\" " +
+         "text-anchor=\"middle\" transform=\"rotate(-90 9 " + Num((kTop + kBase) / 2) +
+         ")\">results</text>";
+
+  const double step = (kRight - kLeft) / bins * s.per;
+  for (std::size_t i = 0; i < bars.size(); ++i) {
+    const ChartBar& b = bars[i];
+    if (b.count == 0) continue;
+    const double top = std::min(yOf(static_cast<double>(b.count)), kBase - 1);
+    const double x = kLeft + static_cast<double>(i) * step;
+    const double w = std::max(1.0, std::min(step, kRight - x) - (step > 3 ? 1 : 0));
+    svg += "<rect x=\"" + Num(x) + "\" y=\"" + Num(top) + "\" width=\"" + Num(w) + "\" height=\"" +
+           Num(kBase - top) + "\" fill=\"" + kBarColour + "\"><title>" + WithUnit(b.from, c.unit) +
+           " to under " + WithUnit(b.to, c.unit) + ": " + Results(b.count) + "</title></rect>";
+  }
+
+  // The value axis: its baseline, round ticks that leave room for their
+  // labels, the unit and which way is better.
+  svg += "<line x1=\"" + Num(kLeft) + "\" y1=\"" + Num(kBase) + "\" x2=\"" + Num(kRight) +
+         "\" y2=\"" + Num(kBase) + "\" stroke=\"#222222\"/><line x1=\"" + Num(kLeft) + "\" y1=\"" +
+         Num(kTop) + "\" x2=\"" + Num(kLeft) + "\" y2=\"" + Num(kBase) + "\" stroke=\"#222222\"/>";
+  std::vector<double> ticks = RoundTicks(low, high);
+  if (ticks.size() < 2) ticks = {low, high};
+  double lastX = -1e9;
+  for (const double t : ticks) {
+    const double x = xOf(t);
+    const std::string text = FigureText(t);
+    const double half = TextWidth(text, 10) / 2;
+    if (x - lastX < std::max(kTickGap, half * 2 + 6)) continue;
+    lastX = x;
+    const double at = std::clamp(x, half, kWidth - half);
+    svg += "<line x1=\"" + Num(x) + "\" y1=\"" + Num(kBase) + "\" x2=\"" + Num(x) + "\" y2=\"" +
+           Num(kBase + 4) + "\" stroke=\"#222222\"/><text class=\"tick\" x=\"" + Num(at) +
+           "\" y=\"" + Num(kBase + 15) + "\" font-size=\"10\" text-anchor=\"middle\">" +
+           HtmlEscape(text) + "</text>";
+  }
+  svg += "<text class=\"unit\" x=\"" + Num((kLeft + kRight) / 2) + "\" y=\"" + Num(kBase + 30) +
+         "\" font-size=\"10.5\" text-anchor=\"middle\">" +
+         HtmlEscape(c.unit.empty() ? std::string("score") : std::string(c.unit)) +
+         ", logarithmic scale; higher is better &#8594;</text>";
+
+  // What lies beyond the axis, counted at either edge below it.
+  if (s.below > 0) {
+    svg += "<text class=\"edge\" x=\"" + Num(kLeft) + "\" y=\"" + Num(kHeight - 4) +
+           "\" font-size=\"10\">&#8592; " + CountText(s.below) + " below<title>" +
+           Results(s.below) + " below " + WithUnit(low, c.unit) + "</title></text>";
+  }
+  if (s.above > 0) {
+    svg += "<text class=\"edge\" x=\"" + Num(kRight) + "\" y=\"" + Num(kHeight - 4) +
+           "\" font-size=\"10\" text-anchor=\"end\">" + CountText(s.above) +
+           " above &#8594;<title>" + Results(s.above) + " above " + WithUnit(high, c.unit) +
            "</title></text>";
   }
-  if (axis.above > 0) {
-    svg += "<text class=\"edge\" x=\"" + Format("%.0f", kRight + 2) + "\" y=\"" +
-           Format("%.0f", kAxis - 4) + "\" font-size=\"10\" fill=\"#555\">" +
-           CountText(axis.above) + "&#8594;<title>" + Results(axis.above) + " above " +
-           ValueText(FigureBinLow(l.last + 1), unit) + "</title></text>";
+
+  // The median and the marks, each a line through the plot with its label
+  // above; a value beyond the axis is drawn at its edge, its label saying so.
+  std::vector<Label> labels;
+  if (c.median && *c.median > 0) {
+    const double x = xOf(*c.median);
+    svg += "<line class=\"median\" x1=\"" + Num(x) + "\" y1=\"" + Num(kTop) + "\" x2=\"" + Num(x) +
+           "\" y2=\"" + Num(kBase) + "\" stroke=\"" + kMedianColour +
+           "\" stroke-width=\"1.5\" stroke-dasharray=\"4 3\"><title>median: " +
+           WithUnit(*c.median, c.unit) + "</title></line>";
+    labels.push_back({x, "median " + FigureText(*c.median), kMedianColour});
   }
-  return svg;
+  for (const ChartMark& m : c.marks) {
+    if (!(m.value > 0)) continue;
+    const double x = xOf(m.value);
+    svg += "<line class=\"this\" x1=\"" + Num(x) + "\" y1=\"" + Num(kTop - 6) + "\" x2=\"" +
+           Num(x) + "\" y2=\"" + Num(kBase) + "\" stroke=\"" + kMarkColour +
+           "\" stroke-width=\"2.5\"><title>" + HtmlEscape(m.Name()) + ": " +
+           WithUnit(m.value, c.unit) + "</title></line>";
+    std::string text = m.label;
+    if (m.value < low) text = "\xE2\x86\x90" + text;  // ←
+    if (m.value >= high) text += "\xE2\x86\x92";      // →
+    labels.push_back({x, text, kMarkColour});
+  }
+  PlaceLabels(labels);
+  for (const Label& l : labels) {
+    svg += "<text class=\"label\" x=\"" + Num(l.left) + "\" y=\"" + Num(l.row == 0 ? 10 : 21) +
+           "\" font-size=\"10\" fill=\"" + l.colour + "\">" + HtmlEscape(l.text) + "</text>";
+  }
+  return svg + "</svg>";
 }
 
-// The axis: a baseline, ticks at both ends and in the middle, the unit.
-std::string AxisSvg(const BarLayout& l, std::string_view unit) {
-  std::string svg = Format(
-      "<line x1=\"%.0f\" y1=\"%.0f\" x2=\"%.0f\" y2=\"%.0f\" stroke=\"#222\" stroke-width=\"1\"/>",
-      kLeft, kAxis, kRight, kAxis);
-  const double ends[3] = {FigureBinLow(l.first),
-                          std::sqrt(FigureBinLow(l.first) * FigureBinLow(l.last + 1)),
-                          FigureBinLow(l.last + 1)};
-  const char* anchors[3] = {"start", "middle", "end"};
-  for (int i = 0; i < 3; ++i) {
-    const double x = l.XOf(ends[i]);
-    svg += Format("<line x1=\"%.1f\" y1=\"%.0f\" x2=\"%.1f\" y2=\"%.0f\" stroke=\"#222\"/>", x,
-                  kAxis, x, kAxis + 4) +
-           "<text class=\"tick\" x=\"" + Format("%.1f", x) + "\" y=\"" +
-           Format("%.0f", kAxis + 16) + "\" font-size=\"11\" text-anchor=\"" + anchors[i] + "\">" +
-           HtmlEscape(FigureText(ends[i])) + "</text>";
+std::string DistributionNumbers(const Chart& c) {
+  const std::vector<ChartBar> bars = ChartBars(c);
+  if (bars.empty()) return std::string();
+  const std::string unit = c.unit.empty() ? std::string() : " (" + std::string(c.unit) + ")";
+  std::string out =
+      "<details class=numbers><summary>The numbers</summary><table class=bins>"
+      "<tr><th scope=col class=num>From" +
+      HtmlEscape(unit) +
+      "</th><th scope=col class=num>To under</th><th scope=col "
+      "class=num>Results</th></tr>";
+  const auto row = [&](const std::string& from, const std::string& to, int64_t n) {
+    out += "<tr><td class=num>" + from + "</td><td class=num>" + to + "</td><td class=num>" +
+           CountText(n) + "</td></tr>";
+  };
+  const Span s = SpanOf(c);
+  if (s.below > 0) row("", HtmlEscape(FigureText(FigureBinLow(s.first))), s.below);
+  for (const ChartBar& b : bars) {
+    if (b.count > 0) row(HtmlEscape(FigureText(b.from)), HtmlEscape(FigureText(b.to)), b.count);
   }
-  return svg + "<text class=\"unit\" x=\"" + Format("%.0f", (kLeft + kRight) / 2) + "\" y=\"" +
-         Format("%.0f", kHeight - 4) + "\" font-size=\"11\" text-anchor=\"middle\">" +
-         HtmlEscape(unit.empty() ? std::string("score") : std::string(unit)) +
-         " (logarithmic scale)</text>";
+  if (s.above > 0) row(HtmlEscape(FigureText(FigureBinLow(s.last + 1))), "", s.above);
+  return out + "</table></details>";
 }
 
-// The results shown, each a red line, numbered when there are several.
-std::string MarksSvg(const BarLayout& l, const std::vector<double>& marks, std::string_view unit) {
-  std::string svg;
-  for (std::size_t i = 0; i < marks.size(); ++i) {
-    if (!(marks[i] > 0)) continue;
-    const double x = l.XOf(marks[i]);
-    const std::string label = marks.size() > 1 ? std::to_string(i + 1) : std::string();
-    svg += Format(
-               "<line class=\"this\" x1=\"%.1f\" y1=\"%.0f\" x2=\"%.1f\" y2=\"%.0f\" "
-               "stroke=\"#E00000\" stroke-width=\"2\">",
-               x, kTop - 2, x, kAxis) +
-           "<title>" + (label.empty() ? "this result" : "result " + label) + ": " +
-           ValueText(marks[i], unit) + "</title></line>";
-    if (!label.empty()) {
-      svg += "<text x=\"" + Format("%.1f", x + 2) + "\" y=\"" + Format("%.0f", kTop + 8) +
-             "\" font-size=\"10\" fill=\"#E00000\">" + label + "</text>";
-    }
-  }
-  return svg;
-}
-
-}  // namespace
-
-std::string DistributionSvg(const Bins& bins, const std::vector<double>& marks,
-                            std::string_view unit, int bars) {
-  std::string svg = Format(
-      "<svg class=\"chart\" xmlns=\"http://www.w3.org/2000/svg\" width=\"%.0f\" height=\"%.0f\" "
-      "viewBox=\"0 0 %.0f %.0f\" role=\"img\">",
-      kWidth, kHeight, kWidth, kHeight);
-  if (bins.empty()) {
-    return svg + "<text x=\"10\" y=\"20\" font-size=\"12\">no results</text></svg>";
-  }
-  const ChartAxis axis = RobustAxis(bins);
-  const BarLayout layout = LayoutOf(bins, axis, bars);
-  svg += "<text x=\"" + Format("%.0f", kLeft) + "\" y=\"12\" font-size=\"11\">" +
-         Results(layout.total) + "</text>";
-  svg += BarsSvg(layout, unit);
-  svg += EdgesSvg(axis, layout, unit);
-  svg += AxisSvg(layout, unit);
-  return svg + MarksSvg(layout, marks, unit) + "</svg>";
-}
+std::string_view BetterDirection(int) { return "higher is better"; }
 
 }  // namespace korvane_server

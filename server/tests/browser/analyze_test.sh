@@ -4,11 +4,13 @@
 # Wine writes the results page with a video board name holding " < & and a
 # non-ASCII letter; headless Chromium opens the page from the Wine desktop,
 # presses Analyze and is sent on to the result's own comparison page, whose
-# reload stores nothing. The stored fields must equal the page's hidden
-# fields byte for byte, but for the location, kept without the Windows
-# user's folder, and the hostile name must come back as text, not markup.
-# Then browse.js: the score, the CPU page, a search, a comparison with a
-# second result and the CSV against the JSON.
+# reload (a plain GET, 304 when the browser has the page) stores nothing.
+# The stored fields must equal the page's hidden fields byte for byte, but
+# for the location, kept without the Windows user's folder, and the hostile
+# name must come back as text, not markup. Then browse.js: the score, the CPU
+# page, a search (also by the CPU as the result shows it), a comparison with
+# a second result and the CSV against the JSON; at 375 px no page wider than
+# the screen and every chart 300 px wide or more and named.
 #   analyze_test.sh PREFIX BUILD_DIR SERVER NODE_WORK_DIR
 # Exits 77 (skipped) when Chromium or Node is missing.
 set -u
@@ -76,7 +78,7 @@ const want = (ok, what) => { if (!ok) problems.push(what); };
 want(r.form.action === url + 'Offline.asp', `form posts to ${r.form.action}`);
 want(r.url === url + (r.permalink || '').slice(1), `landed on ${r.url}, not the permanent link`);
 want(r.status === 200, `status ${r.status}`);
-want(r.reload.url === r.url && r.reload.status === 200 && r.reload.method === 'GET',
+want(r.reload.url === r.url && [200, 304].includes(r.reload.status) && r.reload.method === 'GET',
   `reload: ${JSON.stringify(r.reload)}`);
 want(r.heading === 'Results Analysis', `heading ${r.heading}`);
 want(r.facts['Video Board'] === board, `video board shown as ${JSON.stringify(r.facts['Video Board'])}`);
@@ -134,6 +136,15 @@ want(r.compareStatus === 200 && r.compareHeads.some((h) => h.endsWith(`Result ${
   r.compareHeads.some((h) => h.endsWith(`Result ${r.secondId}`)), `comparison heads ${r.compareHeads}`);
 want(r.compareMarks >= 10, `${r.compareMarks} marks in the comparison's charts`);
 want(r.frontLeaders > 10, `front page leaders ${r.frontLeaders}`);
+want(r.shownCpuFinds, `the CPU as shown (${r.cpuName}) did not find result ${id}`);
+// At 375 px: no page wider than the screen, every chart at least 300 px
+// wide and named in the accessibility tree.
+for (const [page, l] of Object.entries(r.layout)) {
+  want(l.width <= 375, `${page} page is ${l.width} px wide at 375 px`);
+  want(l.charts.every((w) => w >= 300), `${page} page charts at 375 px: ${l.charts.join(', ')} px`);
+  want(l.named >= l.charts.length, `${page} page: ${l.named} of ${l.charts.length} charts named`);
+}
+want(Object.keys(r.layout).length === 5, `layout of ${Object.keys(r.layout).join(', ')}`);
 want(r.csvRows >= 2 && r.csvProblems.length === 0, `CSV ${r.csvRows} rows: ${r.csvProblems.join('; ')}`);
 console.log(problems.length ? problems.join('\n') : 'ok');
 process.exit(problems.length ? 1 : 0);

@@ -40,9 +40,28 @@ async function main() {
   const out = {};
   try {
     const tab = await browser.newPage();
+    // Each page at a phone's width and a desktop's. At 375 px: how wide the
+    // page is (wider than the screen scrolls sideways), how wide each chart
+    // is drawn, and how many of the charts the accessibility tree names.
+    out.layout = {};
     const shoot = async (name) => {
       for (const width of [375, 1440]) {
         await tab.setViewport({ width, height: 900 });
+        if (width === 375) {
+          const page = await tab.evaluate(() => ({
+            width: document.documentElement.scrollWidth,
+            charts: [...document.querySelectorAll('svg.chart, svg.trend')]
+              .map((s) => Math.round(s.getBoundingClientRect().width)),
+          }));
+          const tree = await tab.accessibility.snapshot({ interestingOnly: false });
+          const images = [];
+          const walk = (node) => {
+            if (node.role === 'image' && node.name) images.push(node.name);
+            (node.children || []).forEach(walk);
+          };
+          if (tree) walk(tree);
+          out.layout[name] = { ...page, named: images.length };
+        }
         await tab.screenshot({ path: `${shots}/${name}-${width}.png`, fullPage: true });
       }
     };
@@ -87,6 +106,11 @@ async function main() {
     out.searchFinds = await tab.$$eval('table.list a', (as, id) =>
       as.some((a) => a.getAttribute('href') === `/results/${id}`), id);
     await shoot('search');
+
+    // The CPU as the result page shows it, pasted whole into the search.
+    await open(`/search?cpu=${encodeURIComponent(out.cpuName || '')}`);
+    out.shownCpuFinds = await tab.$$eval('table.list a', (as, id) =>
+      as.some((a) => a.getAttribute('href') === `/results/${id}`), id);
 
     out.compareStatus = await open(`/compare?ids=${id},${out.secondId}`);
     out.compareHeads = await tab.$$eval('table.compare tr:first-child th', (ths) =>
