@@ -50,165 +50,19 @@
 #include <thread>
 #include <vector>
 
+#include "bench_parts.h"
 #include "intake/checksum.h"
+#include "scale_bench.h"
 #include "store/score.h"
 #include "page_fields.h"
 #include "store/store.h"
 #include "intake/submission.h"
 
 using namespace korvane_server;
+using namespace korvane_bench;
 using Clock = std::chrono::steady_clock;
 
 namespace {
-
-[[noreturn]] void Die(const std::string& message) {
-  std::fprintf(stderr, "server_bench: %s\n", message.c_str());
-  std::exit(1);
-}
-
-// The server as a child process; its first line names the address. The
-// benchmarks post thousands of pages from one address, so the server runs
-// without its post budget (--post-rate 0) unless `defaults` asks for its own.
-struct ServerProcess {
-  pid_t pid = -1;
-  std::string host;
-  int port = 0;
-
-  void Start(const std::string& program, const std::string& db, bool defaults = false) {
-    int out[2];
-    if (pipe(out) != 0) Die("pipe");
-    pid = fork();
-    if (pid == 0) {
-      dup2(out[1], 1);
-      close(out[0]);
-      close(out[1]);
-      execl(program.c_str(), program.c_str(), "--listen", "127.0.0.1:0", "--db", db.c_str(),
-            "--access-log", "/dev/null", "--threads", "32", "--post-rate", defaults ? "30" : "0",
-            static_cast<char*>(nullptr));
-      _exit(127);
-    }
-    close(out[1]);
-    std::string line;
-    char c;
-    while (read(out[0], &c, 1) == 1 && c != '\n') line += c;
-    close(out[0]);  // later lines (the stop message) go nowhere
-    const std::size_t at = line.find("http://127.0.0.1:");
-    if (at == std::string::npos) Die("server did not start: " + line);
-    host = "127.0.0.1";
-    port = std::atoi(line.c_str() + at + std::strlen("http://127.0.0.1:"));
-  }
-
-  int Stop(int signal) {
-    kill(pid, signal);
-    int status = 0;
-    waitpid(pid, &status, 0);
-    pid = -1;
-    return status;
-  }
-};
-
-std::vector<FormField> Golden(const std::string& page) { return ReadPageFields(page); }
-
-// A valid page of machine k: its own CPU and board, a headline figure
-// varying around the CPU's level, a unique time stamp as its marker. Every
-// mean keeps a non-zero first decimal so its integer part is exact.
-std::vector<FormField> MachinePage(const std::vector<FormField>& golden, const std::string& marker,
-                                   std::mt19937& random) {
-  std::uniform_int_distribution<int> cpu(0, 49), board(0, 19), tenth(1, 9);
-  std::normal_distribution<double> spread(1.0, 0.15);
-  auto fields = golden;
-  const int k = cpu(random);
-  const auto figure = [&](double level) {
-    const double v = std::max(1.0, std::floor(level * spread(random)));
-    return std::to_string(static_cast<long long>(v)) + "." + std::to_string(tenth(random));
-  };
-  SetField(fields, "timestamp", marker);
-  SetField(fields, "IDCPU", "Bench CPU " + std::to_string(k));
-  SetField(fields, "VideoBoard", "Bench Board " + std::to_string(board(random)));
-  SetField(fields, "dhrys", figure(200 + 40 * k));
-  SetField(fields, "whets", figure(100 + 20 * k));
-  SetField(fields, "vidMPS", figure(30 + k));
-  SetField(fields, "MemAccessSpeed", figure(800 + 30 * k));
-  SetField(fields, "cachedSpeed", figure(150));
-  SetField(fields, "uncachedSpeed", figure(25));
-  SetField(fields, "icpu", figure(60 + 3 * k));
-  SetField(fields, "ifpu", figure(50 + 3 * k));
-  SetField(fields, "immx", figure(10 + k));
-  SetField(fields, "GLMPS", figure(10 + board(random)));
-  SetField(fields, "DDMPS", figure(12 + board(random)));
-  SetField(fields, "ADDNullScore", figure(150));
-  SetField(fields, "ADDPrimaryScore", figure(90 + 2 * k));
-  static const char* const kOs[] = {"Windows 95 4.0", "Windows 98 4.10", "Windows NT 4.0",
-                                    "Windows 2000 5.0"};
-  SetField(fields, "OSVER", kOs[tenth(random) % 4]);
-  if (!Sign(fields)) Die("generated page has no exact checksum");
-  return fields;
-}
-
-double Percentile(std::vector<double> v, double p) {
-  if (v.empty()) return 0;
-  std::sort(v.begin(), v.end());
-  const auto index = static_cast<std::size_t>(p * static_cast<double>(v.size() - 1) + 0.5);
-  return v[std::min(index, v.size() - 1)];
-}
-
-struct LoadResult {
-  std::map<std::string, int64_t> acknowledged;  // marker -> id
-  std::vector<double> latencyMs;
-  double seconds = 0;
-  int failed = 0;
-};
-
-// Posts `bodies` from `clients` threads; stops early when `stop` is set.
-LoadResult Load(const ServerProcess& server,
-                const std::vector<std::pair<std::string, std::string>>& bodies, int clients,
-                const std::atomic<bool>* stop = nullptr, bool perRequest = false) {
-  LoadResult result;
-  std::mutex mutex;
-  std::atomic<std::size_t> next{0};
-  const auto start = Clock::now();
-  std::vector<std::thread> threads;
-  for (int t = 0; t < clients; ++t) {
-    threads.emplace_back([&] {
-      httplib::Client client(server.host, server.port);
-      client.set_keep_alive(!perRequest);
-      client.set_tcp_nodelay(true);
-      client.set_read_timeout(60, 0);
-      for (;;) {
-        if (stop && *stop) return;
-        const std::size_t i = next++;
-        if (i >= bodies.size()) return;
-        const auto t0 = Clock::now();
-        const auto res =
-            client.Post("/Offline.asp", bodies[i].second, "application/x-www-form-urlencoded");
-        const double ms = std::chrono::duration<double, std::milli>(Clock::now() - t0).count();
-        std::lock_guard<std::mutex> lock(mutex);
-        if (res && res->status == 303) {
-          const std::string link = res->get_header_value("Location");
-          result.acknowledged[bodies[i].first] = std::stoll(link.substr(std::strlen("/results/")));
-          result.latencyMs.push_back(ms);
-        } else {
-          ++result.failed;
-        }
-      }
-    });
-  }
-  for (auto& t : threads) t.join();
-  result.seconds = std::chrono::duration<double>(Clock::now() - start).count();
-  return result;
-}
-
-std::vector<std::pair<std::string, std::string>> Bodies(const std::vector<FormField>& golden,
-                                                        const std::string& phase, int count,
-                                                        unsigned seed) {
-  std::mt19937 random(seed);
-  std::vector<std::pair<std::string, std::string>> bodies;
-  for (int i = 0; i < count; ++i) {
-    const std::string marker = "bench " + phase + " " + std::to_string(i);
-    bodies.emplace_back(marker, EncodeForm(MachinePage(golden, marker, random)));
-  }
-  return bodies;
-}
 
 // Every stored result's marker, counted.
 std::map<std::string, int> StoredMarkers(Store& store) {
@@ -842,12 +696,13 @@ int RunLike(const std::string& program, const std::string& db, int size,
 
 int main(int argc, char** argv) {
   if (argc < 2)
-    Die("usage: server_bench load|page|rate|browse|like --server PATH --db DB [options]");
+    Die("usage: server_bench load|page|rate|browse|like|scale --server PATH --db DB [options]");
   const std::string mode = argv[1];
   std::string program, db, golden = GoldenPage("page_default.html");
   int count = 10000, clients = 32, size = 1000000, requests = 200, slow = 0;
   bool perRequest = false;
   std::vector<int> sizes = {1000, 10000, 100000};
+  ScaleSettings scale;
   for (int i = 2; i + 1 < argc; i += 2) {
     const std::string name = argv[i], value = argv[i + 1];
     if (name == "--server") {
@@ -866,6 +721,18 @@ int main(int argc, char** argv) {
       perRequest = value == "1";
     } else if (name == "--slow") {
       slow = std::stoi(value);
+    } else if (name == "--parts") {
+      for (std::size_t at = 0; at <= value.size();) {
+        const std::size_t comma = std::min(value.find(',', at), value.size());
+        scale.parts.push_back(value.substr(at, comma - at));
+        at = comma + 1;
+      }
+    } else if (name == "--server-flag") {
+      scale.serverFlags.push_back(value);
+    } else if (name == "--seconds") {
+      scale.seconds = std::stod(value);
+    } else if (name == "--restart") {
+      scale.restart = value;
     } else if (name == "--sizes") {
       sizes.clear();
       for (std::size_t at = 0; at <= value.size();) {
@@ -885,5 +752,13 @@ int main(int argc, char** argv) {
   if (mode == "rate") return RunRate(program, db, count, clients, perRequest, slow, golden);
   if (mode == "browse") return RunBrowse(program, db, size, requests, clients, golden);
   if (mode == "like") return RunLike(program, db, size, golden);
+  if (mode == "scale") {
+    scale.program = program;
+    scale.db = db;
+    scale.golden = golden;
+    scale.count = count;
+    scale.clients = clients;
+    return RunScale(scale);
+  }
   Die("unknown mode " + mode);
 }

@@ -20,6 +20,7 @@
 #include "http/server.h"
 #include "options.h"
 #include "store/store.h"
+#include "web/metrics.h"
 #include "web/routes.h"
 
 using namespace korvane_server;
@@ -74,7 +75,7 @@ int main(int argc, char** argv) {
 
   std::unique_ptr<Store> store;
   try {
-    store = OpenStore(o.db, o.threads);
+    store = OpenStore(o.db, o.store);
   } catch (const std::exception& e) {
     std::cerr << "korvane-server: " << e.what() << "\n";
     return 1;
@@ -98,15 +99,25 @@ int main(int argc, char** argv) {
   settings.repeatWindowSeconds = o.repeatWindowSeconds;
   settings.minGroup = o.minGroup;
   InstallRoutes(router, *store, settings);
+  Metrics metrics;
+  InstallHealthRoutes(router, *store, metrics);
   RaiseDescriptorLimit();
-  HttpServer server([&router](Request& req, Response& res) { router.Dispatch(req, res); },
-                    [&router](const Request& req, Response& res) { router.ErrorPage(req, res); },
-                    o.http, o.threads,
-                    [&](const AccessRecord& record) {
-                      const std::string line = AccessLogLine(UtcNow(), record);
-                      std::lock_guard<std::mutex> lock(logMutex);
-                      *log << line << std::endl;
-                    });
+  HttpServer server(
+      [&router, &metrics](Request& req, Response& res) {
+        const auto start = std::chrono::steady_clock::now();
+        router.Dispatch(req, res);
+        metrics.Time(
+            req.path,
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+      },
+      [&router](const Request& req, Response& res) { router.ErrorPage(req, res); }, o.http,
+      o.threads,
+      [&](const AccessRecord& record) {
+        metrics.Count(record.path, record.status);
+        const std::string line = AccessLogLine(UtcNow(), record);
+        std::lock_guard<std::mutex> lock(logMutex);
+        *log << line << std::endl;
+      });
   int port = 0;
   try {
     port = server.Listen(o.host, o.port);

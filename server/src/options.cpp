@@ -111,8 +111,8 @@ std::string SetBacklog(const OptionRow& row, const std::string& text, Options& o
   return error;
 }
 
-const std::array<OptionRow, 20>& Rows() {
-  static const std::array<OptionRow, 20> kRows = {{
+const std::array<OptionRow, 23>& Rows() {
+  static const std::array<OptionRow, 23> kRows = {{
       {"--listen", "HOST:PORT", 0, 0, "127.0.0.1:8098",
        "address to serve (port 0 picks a free port; the address is printed on start)", SetListen},
       {"--db", "PATH", 0, 0, "korvane-results.db beside the program",
@@ -129,6 +129,30 @@ const std::array<OptionRow, 20>& Rows() {
       {"--threads", "N", 1, 1024, "32",
        "requests handled at once; a connection waiting or sending slowly takes none of them",
        SetThreads},
+      {"--db-connections", "N", 1, 1000, "16",
+       "the most connections held open to each database (the primary and each --read-db); "
+       "a request finding them all taken waits for one",
+       [](const OptionRow& r, const std::string& v, Options& o) {
+         std::size_t n = 0;
+         std::string error = SetCount(r, v, n);
+         o.store.connections = static_cast<int>(n);
+         return error;
+       }},
+      {"--db-wait", "SECONDS", 0.01, 86400, "5",
+       "how long a request waits for a free database connection before it is answered 503",
+       [](const OptionRow& r, const std::string& v, Options& o) {
+         return SetSeconds(r, v, o.store.connectionWait);
+       }},
+      {"--read-db", "URL", 0, 0, "none",
+       "a PostgreSQL hot standby of --db that lists, searches, pages and standings are read "
+       "from (repeatable); writes and a result not yet replayed go to --db",
+       [](const OptionRow&, const std::string& v, Options& o) {
+         if (v.rfind("postgresql://", 0) != 0 && v.rfind("postgres://", 0) != 0) {
+           return std::string("--read-db wants a postgresql:// connection string");
+         }
+         o.store.replicas.push_back(v);
+         return std::string();
+       }},
       {"--max-line", "BYTES", 256, 1 << 20, "8192", "request line and each header line",
        [](const OptionRow& r, const std::string& v, Options& o) {
          return SetCount(r, v, o.http.maxLineBytes);

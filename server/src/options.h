@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "http/limits.h"
+#include "store/store.h"
 
 namespace korvane_server {
 
@@ -18,6 +19,7 @@ struct Options {
   uint32_t checksumMask = 0x4B563938;
   HttpLimits http;  // its maxBodyBytes is --max-body
   int threads = 32;
+  StoreOptions store;           // --db-connections, --db-wait, --read-db
   std::string accessLog = "-";  // "-" is standard output
   int postRate = 30;            // posts a client address may make a minute (0: no budget)
   int postBurst = 10;           // of them at once

@@ -29,6 +29,12 @@ TEST(Options, ValuesInRangeAreTakenAndOthersRefusedByName) {
        {"--checksum-mask", "123456789"},
        "--checksum-mask wants up to 8 hex digits"},
       {"threads", {"--threads", "1025"}, "--threads wants 1 to 1024"},
+      {"no database connections",
+       {"--db-connections", "0"},
+       "--db-connections wants a whole number from 1 to 1000"},
+      {"a replica that is not PostgreSQL",
+       {"--read-db", "standby.db"},
+       "--read-db wants a postgresql:// connection string"},
       {"no value", {"--db"}, "--db needs a value"},
       {"unknown", {"--colour", "red"}, "unknown option --colour"},
   };
@@ -39,9 +45,27 @@ TEST(Options, ValuesInRangeAreTakenAndOthersRefusedByName) {
 }
 
 TEST(Options, SettingsLandWhereTheServerReadsThem) {
-  const ParsedOptions p = ParseOptions(
-      {"--listen", "0.0.0.0:81", "--max-body=2048", "--header-timeout", "1.5", "--backlog", "7",
-       "--trusted-proxy", "10.0.0.1", "--trusted-proxy", "10.0.0.2", "--threads", "3"});
+  const ParsedOptions p = ParseOptions({"--listen",
+                                        "0.0.0.0:81",
+                                        "--max-body=2048",
+                                        "--header-timeout",
+                                        "1.5",
+                                        "--backlog",
+                                        "7",
+                                        "--trusted-proxy",
+                                        "10.0.0.1",
+                                        "--trusted-proxy",
+                                        "10.0.0.2",
+                                        "--threads",
+                                        "3",
+                                        "--db-connections",
+                                        "20",
+                                        "--db-wait",
+                                        "0.5",
+                                        "--read-db",
+                                        "postgresql://a/k",
+                                        "--read-db",
+                                        "postgres://b/k"});
   ASSERT_EQ(p.error, "");
   EXPECT_EQ(p.options.host, "0.0.0.0");
   EXPECT_EQ(p.options.port, 81);
@@ -50,6 +74,10 @@ TEST(Options, SettingsLandWhereTheServerReadsThem) {
   EXPECT_EQ(p.options.http.backlog, 7);
   EXPECT_EQ(p.options.http.trustedProxies, (std::vector<std::string>{"10.0.0.1", "10.0.0.2"}));
   EXPECT_EQ(p.options.threads, 3);
+  EXPECT_EQ(p.options.store.connections, 20);
+  EXPECT_EQ(p.options.store.connectionWait.count(), 500);
+  EXPECT_EQ(p.options.store.replicas,
+            (std::vector<std::string>{"postgresql://a/k", "postgres://b/k"}));
   EXPECT_EQ(p.options.http.maxLineBytes, HttpLimits{}.maxLineBytes);
 }
 

@@ -25,7 +25,7 @@ serial="7C3A-91F0-55DE-A1B2-0C4E-9D68"
 if [ -n "${KORVANE_TEST_DB:-}" ]; then
   db="$KORVANE_TEST_DB"
   [ -d "${KORVANE_TEST_PGDATA:-}" ] || fail "KORVANE_TEST_PGDATA names no cluster folder"
-  PGOPTIONS='-c client_min_messages=warning' psql -q "$db" -c "DROP TABLE IF EXISTS figure_bins, figures, result_fields, results, schema_version" ||
+  PGOPTIONS='-c client_min_messages=warning' psql -q "$db" -c "DROP TABLE IF EXISTS store_state, names, figure_bins, figures, result_fields, results, schema_version" ||
     fail "cannot empty the database"
 else
   db="$dir/results.db"

@@ -16,7 +16,8 @@ TestDatabase::TestDatabase() {
     db_ = url;
     auto c = OpenPostgres(db_);
     c->Query(
-        "DROP TABLE IF EXISTS names, figure_bins, figures, result_fields, results, schema_version",
+        "DROP TABLE IF EXISTS store_state, names, figure_bins, figures, result_fields, results, "
+        "schema_version",
         {});
     return;
   }

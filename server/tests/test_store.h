@@ -19,8 +19,12 @@ class TestDatabase {
   bool IsSqlite() const { return !folder_.empty(); }
   // A plain connection to the database, for what the store interface does not do.
   std::unique_ptr<SqlConnection> Raw() const;
+  // Each post answered once it is in the counts, so a test reads it at once.
   std::unique_ptr<Store> Open(int connections = 4, int schemaVersion = kSchemaVersion) const {
-    return OpenStore(db_, connections, schemaVersion);
+    StoreOptions options;
+    options.connections = connections;
+    options.countBeforeAnswer = true;
+    return OpenStore(db_, options, schemaVersion);
   }
 
  private:

@@ -14,11 +14,16 @@ constexpr RowList<Row> List(const Row (&rows)[N]) {
 }
 
 constexpr Figure kCpuFigures[] = {
-    {L"dhrys", &M::dhrys, L"MIPS (Integer operations)", L"dhrys"},
-    {L"whets", &M::whets, L"MFLOPS (Floating point operations)", L"whets"},
-    {L"icpu", &M::icpu, L"(Integer application simulation)", L"icpu"},
-    {L"ifpu", &M::ifpu, L"(Floating point application simulation)", L"ifpu"},
-    {L"immx", &M::immx, L"(MMX application simulation)", L"immx"},
+    {L"dhrys", &M::dhrys, L"MIPS (Integer operations)", L"dhrys", ShownWhen::Always,
+     FigureKind::AllProcessors},
+    {L"whets", &M::whets, L"MFLOPS (Floating point operations)", L"whets", ShownWhen::Always,
+     FigureKind::AllProcessors},
+    {L"icpu", &M::icpu, L"(Integer application simulation)", L"icpu", ShownWhen::Always,
+     FigureKind::SingleThread},
+    {L"ifpu", &M::ifpu, L"(Floating point application simulation)", L"ifpu", ShownWhen::Always,
+     FigureKind::SingleThread},
+    {L"immx", &M::immx, L"(MMX application simulation)", L"immx", ShownWhen::Always,
+     FigureKind::SingleThread},
 };
 
 constexpr Figure kVideoFigures[] = {
@@ -40,7 +45,8 @@ constexpr Figure kDirect3DFigures[] = {
 };
 
 constexpr Figure kMemoryFigures[] = {
-    {L"MemAccessSpeed", &M::MemAccessSpeed, L"RAM MB/s", L"MemAccessSpeed"},
+    {L"MemAccessSpeed", &M::MemAccessSpeed, L"RAM MB/s", L"MemAccessSpeed", ShownWhen::Always,
+     FigureKind::Memory},
 };
 
 constexpr DetailVector kMemoryDetailVectors[] = {
@@ -50,8 +56,10 @@ constexpr DetailVector kMemoryDetailVectors[] = {
 };
 
 constexpr Figure kDiskFigures[] = {
-    {L"cachedSpeed", &M::cachedSpeed, L"cached disk MB/s", L"cachedSpeed"},
-    {L"uncachedSpeed", &M::uncachedSpeed, L"uncached disk MB/s", L"uncachedSpeed"},
+    {L"cachedSpeed", &M::cachedSpeed, L"cached disk MB/s", L"cachedSpeed", ShownWhen::Always,
+     FigureKind::Disk},
+    {L"uncachedSpeed", &M::uncachedSpeed, L"uncached disk MB/s", L"uncachedSpeed",
+     ShownWhen::Always, FigureKind::Disk},
 };
 
 // The typical seconds were seen on a four-core desktop under Wine.

@@ -34,6 +34,16 @@ enum class ShownWhen {
   HasSecondary,  // as DirectX6, and bHasSecondary is set
 };
 
+// How a figure is measured, which says how much of other programs' load it
+// can bear (the busy-machine gauge's verdict).
+enum class FigureKind {
+  AllProcessors,  // a thread on every processor: what others take comes off the figure
+  SingleThread,   // one thread, timed on each processor in turn
+  Memory,         // one thread moving memory: shares the memory bus as well
+  Disk,           // the file system cache and the device
+  Display,        // drawing: the display server's own work counts as others'
+};
+
 // One headline figure: a line of the report's Summary, a figure of the JSON
 // and CSV, a series of the history page.
 struct Figure {
@@ -42,6 +52,7 @@ struct Figure {
   const wchar_t* unit;        // the report's words after the value; JSON/CSV "unit"
   const wchar_t* historyKey;  // its key in a history record
   ShownWhen shown = ShownWhen::Always;
+  FigureKind kind = FigureKind::Display;
 };
 
 // A run vector that is no headline figure: its mean is one of the area's

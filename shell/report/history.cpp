@@ -5,6 +5,8 @@
 #include <windows.h>
 #include <shlobj.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 
@@ -66,7 +68,18 @@ bool DecodeFields(const std::string& fields, HistoryRecord& record) {
       f.key = FromCodePage(key.substr(2));
       f.mean = std::strtod(numbers[0].c_str(), nullptr);
       if (numbers.size() > 1) f.spread = std::strtod(numbers[1].c_str(), nullptr);
+      // mean,spread[,otherLoad,quiet]: the gauge's two since it was added.
+      if (numbers.size() > 3 && !numbers[2].empty()) {
+        f.otherLoad = std::strtod(numbers[2].c_str(), nullptr);
+        f.quiet = numbers[3] == "1";
+      }
       record.figures.push_back(std::move(f));
+    } else if (key == "quiet") {
+      record.quiet = value == "1" ? 1 : value == "0" ? 0 : -1;
+    } else if (key == "otherLoad") {
+      record.otherLoad = std::strtod(value.c_str(), nullptr);
+    } else if (key == "processors") {
+      record.processors = std::atoi(value.c_str());
     } else if (key.rfind("t.", 0) == 0) {
       // An area's seconds, keyed by its box.
       if (const std::optional<Area> area = AreaOfBox(std::atoi(key.c_str() + 2))) {
@@ -91,9 +104,15 @@ std::string EncodeHistoryLine(const HistoryRecord& record) {
   std::string fields = "time=" + Clean(ToCodePage(record.time)) +
                        "\trepeats=" + std::to_string(record.repeats) +
                        "\tstopped=" + (record.stopped ? "1" : "0");
+  if (record.quiet >= 0) fields += "\tquiet=" + std::to_string(record.quiet);
+  if (std::isfinite(record.otherLoad)) fields += "\totherLoad=" + NumberText(record.otherLoad);
+  if (record.processors > 0) fields += "\tprocessors=" + std::to_string(record.processors);
   for (const HistoryFigure& f : record.figures) {
     fields +=
         "\tf." + Clean(ToCodePage(f.key)) + "=" + NumberText(f.mean) + "," + NumberText(f.spread);
+    if (std::isfinite(f.otherLoad)) {
+      fields += "," + NumberText(f.otherLoad) + "," + (f.quiet ? "1" : "0");
+    }
   }
   for (const AreaRow& row : Areas()) {
     const int k = BoxOf(row.area);
@@ -148,9 +167,19 @@ HistoryRecord MakeHistoryRecord(const RunResults& results, const StepTimes& meas
   record.time = time;
   record.repeats = results.repeats;
   record.stopped = results.stopped;
+  record.processors = results.processors;
+  record.quiet = results.Quiet() ? 1 : 0;
   for (const FigureRow& f : results.figures) {
     if (const Figure* figure = FindFigure(f.name)) {
-      record.figures.push_back(HistoryFigure{figure->historyKey, f.mean, f.spread});
+      HistoryFigure h{figure->historyKey, f.mean, f.spread};
+      if (f.gauged) {
+        // Two decimals, as the JSON gives it.
+        h.otherLoad = std::round(f.otherLoad * 100.0) / 100.0;
+        h.quiet = f.quiet;
+        record.otherLoad =
+            std::isfinite(record.otherLoad) ? std::max(record.otherLoad, h.otherLoad) : h.otherLoad;
+      }
+      record.figures.push_back(std::move(h));
     }
   }
   for (const AreaResult& a : results.areas) {

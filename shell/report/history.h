@@ -3,6 +3,7 @@
 #pragma once
 
 #include <array>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -15,6 +16,11 @@ struct HistoryFigure {
   std::wstring key;  // the figure's history key: dhrys, MemAccessSpeed, ...
   double mean = 0;
   double spread = 0;
+  // The busy-machine gauge: processors other programs kept busy while it was
+  // measured (mean over the repeats; NaN: not measured, or an older record)
+  // and the verdict.
+  double otherLoad = std::numeric_limits<double>::quiet_NaN();
+  bool quiet = false;
 };
 
 struct HistoryRecord {
@@ -22,6 +28,12 @@ struct HistoryRecord {
   int repeats = 0;
   bool stopped = false;
   std::vector<HistoryFigure> figures;
+  // The gauge over the whole Go: 1 every figure quiet, 0 not, -1 unknown (a
+  // record from before the gauge); the busiest figure's other load (NaN:
+  // unknown) on a machine of that many processors (0: unknown).
+  int quiet = -1;
+  double otherLoad = std::numeric_limits<double>::quiet_NaN();
+  int processors = 0;
   // Seconds of each area's collector, by box (1 .. 7); negative: the area did
   // not run.
   std::array<double, 8> areaSeconds{-1, -1, -1, -1, -1, -1, -1, -1};

@@ -21,34 +21,15 @@
 #include <cstdio>
 
 namespace korvane {
-namespace {
-
-struct KindRow {
-  FigureField field;
-  FigureKind kind;
-};
-
-constexpr KindRow kKinds[] = {
-    {&ResultsModel::dhrys, FigureKind::AllProcessors},
-    {&ResultsModel::whets, FigureKind::AllProcessors},
-    {&ResultsModel::icpu, FigureKind::SingleThread},
-    {&ResultsModel::ifpu, FigureKind::SingleThread},
-    {&ResultsModel::immx, FigureKind::SingleThread},
-    {&ResultsModel::MemAccessSpeed, FigureKind::Memory},
-    {&ResultsModel::MemReadSpeed, FigureKind::Memory},
-    {&ResultsModel::MemWriteSpeed, FigureKind::Memory},
-    {&ResultsModel::MemCopySpeed, FigureKind::Memory},
-    {&ResultsModel::cachedSpeed, FigureKind::Disk},
-    {&ResultsModel::uncachedSpeed, FigureKind::Disk},
-};
-
-}  // namespace
+namespace {}  // namespace
 
 FigureKind KindOf(FigureField field) {
-  for (const KindRow& row : kKinds) {
-    if (row.field == field) return row.kind;
+  for (const AreaRow& area : Areas()) {
+    for (const Figure& figure : area.figures) {
+      if (figure.field == field) return figure.kind;
+    }
   }
-  return FigureKind::Display;  // the video, OpenGL and Direct3D figures
+  return FigureKind::Display;
 }
 
 double QuietBelow(FigureKind kind, int processors) {

@@ -10,14 +10,7 @@
 
 namespace korvane {
 
-enum class FigureKind {
-  AllProcessors,  // a thread on every processor: what others take comes off the figure
-  SingleThread,   // one thread, timed on each processor in turn
-  Memory,         // one thread moving memory: shares the memory bus as well
-  Disk,           // the file system cache and the device
-  Display,        // drawing: the display server's own work counts as others'
-};
-
+// The kind the areas table gives the figure; Display for a field it has not.
 FigureKind KindOf(FigureField field);
 
 // The other load (processors) below which a figure of that kind counts as

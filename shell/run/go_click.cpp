@@ -91,6 +91,11 @@ PlannedAreas PlanOf(const RunRequest& request, const ResultsModel& model) {
 
 }  // namespace
 
+std::wstring StoppedAfterText(int finishedRuns, int runs) {
+  return L"Tests stopped after " + std::to_wstring(finishedRuns) + L" of " + std::to_wstring(runs) +
+         L" repeats";
+}
+
 GoOutcome Go_Click(IFormView& view, ResultsModel& model, IReportSteps& report,
                    IModuleCollectors& modules, const RunRequest& request, GoRecord* record) {
   GoRecord untimed;
@@ -112,7 +117,7 @@ GoOutcome Go_Click(IFormView& view, ResultsModel& model, IReportSteps& report,
   ResultsModel lastWhole = model;
   int finishedRuns = 0;
   ProgressPlan plan(time.expected, PlanOf(request, model), runs);
-  Guarded([&] { view.SetProgress(GoProgress{true, 0, plan.TotalSeconds()}); });
+  Guarded([&] { view.SetProgress(plan.Started()); });
 
   model.otherLoad.clear();
   ForEachRunVector([&](FigureField field) {
@@ -129,6 +134,7 @@ GoOutcome Go_Click(IFormView& view, ResultsModel& model, IReportSteps& report,
       if (!request.Selected(row.area)) continue;
       if (!view.Yield()) return GoOutcome::WindowClosed;
       if ((stopped = view.StopRequested())) break;
+      Guarded([&] { view.SetProgress(plan.Visit(BoxOf(row.area), r)); });
       // A pause that fails does not hold back the collector after it.
       if (row.area != Area::System) {
         Call(model.sysInfo, &ISystemInfo::Pause, kAreaPauseMs);
@@ -171,7 +177,9 @@ GoOutcome Go_Click(IFormView& view, ResultsModel& model, IReportSteps& report,
   if (time.endedSteady) CutToRepeats(model, finishedRuns);
   time.finishedRuns = reported;
 
-  view.SetStatus(L"Tests complete");
+  // A Go that ran to its end says so in the window's words; a stopped one
+  // says how many repeats its report holds.
+  view.SetStatus(stopped ? StoppedAfterText(finishedRuns, runs) : std::wstring(L"Tests complete"));
   view.SetReport(std::wstring());
   if (!view.Yield()) return GoOutcome::WindowClosed;
 

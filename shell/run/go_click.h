@@ -51,6 +51,9 @@ struct GoRecord {
   std::wstring reportText;   // out: the on-screen report, without the saved-file message
 };
 
+// "Tests stopped after 1 of 3 repeats": the status after a stop that kept repeats.
+std::wstring StoppedAfterText(int finishedRuns, int runs);
+
 // Runs what the request asks, asking its areas at every visit and taking its
 // repeat count once; the view shows the Go. Never throws: a failing statement
 // is skipped and the run goes on. When a yield answers false the driver
@@ -58,7 +61,8 @@ struct GoRecord {
 // the report steps again. When the view asks for
 // a stop, the repeats that finished are reported as a Go of that many repeats
 // would report them; with none finished nothing is reported, the model is put
-// back as it was before the Go and the status reads "Tests stopped".
+// back as it was before the Go and the status reads "Tests stopped"; with
+// some finished the status reads StoppedAfterText instead of "Tests complete".
 GoOutcome Go_Click(IFormView& view, ResultsModel& model, IReportSteps& report,
                    IModuleCollectors& modules, const RunRequest& request,
                    GoRecord* record = nullptr);

@@ -15,6 +15,17 @@ std::wstring TimeLeftText(double seconds) {
          L" s left";
 }
 
+std::wstring ProgressText(const GoProgress& progress) {
+  if (!progress.running) return std::wstring();
+  static const wchar_t* const kAreaWords[8] = {L"",       L"System",   L"CPU",    L"Video",
+                                               L"OpenGL", L"Direct3D", L"Memory", L"Disk"};
+  std::wstring left = TimeLeftText(progress.secondsLeft);
+  if (progress.run < 1 || progress.area < 1 || progress.area > 7) return left;
+  left[0] = L'a';  // "about ..." inside the line
+  return L"Repeat " + std::to_wstring(progress.run) + L" of " + std::to_wstring(progress.runs) +
+         L" \u00B7 " + kAreaWords[progress.area] + L" \u00B7 " + left;
+}
+
 StepTimes DefaultStepTimes() {
   StepTimes t;
   for (const AreaRow& row : Areas()) t.area[BoxOf(row.area)] = row.typicalSeconds;
@@ -23,7 +34,7 @@ StepTimes DefaultStepTimes() {
 }
 
 ProgressPlan::ProgressPlan(const StepTimes& times, const PlannedAreas& areas, int runs)
-    : times_(times), areas_(areas) {
+    : times_(times), areas_(areas), runs_(runs) {
   for (int r = 1; r <= runs; ++r) {
     for (const AreaRow& row : Areas()) {
       const int k = BoxOf(row.area);
@@ -49,7 +60,16 @@ GoProgress ProgressPlan::Now() const {
   // then waits just short of its end instead of running past it.
   p.fraction = total_ > 0 ? std::min(done_ / total_, 0.99) : 0;
   p.secondsLeft = std::max(total_ - done_, 0.0);
+  p.run = run_;
+  p.runs = runs_;
+  p.area = area_;
   return p;
+}
+
+GoProgress ProgressPlan::Visit(int area, int run) {
+  area_ = area;
+  run_ = run;
+  return Now();
 }
 
 GoProgress ProgressPlan::PauseDone() {

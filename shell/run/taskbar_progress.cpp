@@ -12,9 +12,13 @@ void TaskbarProgress::Show(const GoProgress& progress) {
   if (!button_ || !window_) return;
   if (!progress.running) {
     if (shown_) button_->SetProgressState(window_, TBPF_NOPROGRESS);
+    if (!tip_.empty()) button_->SetThumbnailTooltip(window_, nullptr);
     shown_ = false;
+    tip_.clear();
     return;
   }
+  const std::wstring tip = ProgressText(progress);
+  if (tip != tip_ && SUCCEEDED(button_->SetThumbnailTooltip(window_, tip.c_str()))) tip_ = tip;
   const double fraction = std::clamp(progress.fraction, 0.0, 1.0);
   const auto done = static_cast<ULONGLONG>(std::lround(fraction * kScale));
   if (!shown_) {
@@ -39,6 +43,9 @@ class ShellTaskbarButton final : public ITaskbarButton {
   }
   HRESULT SetProgressValue(HWND window, ULONGLONG done, ULONGLONG total) override {
     return list_->SetProgressValue(window, done, total);
+  }
+  HRESULT SetThumbnailTooltip(HWND window, const wchar_t* text) override {
+    return list_->SetThumbnailTooltip(window, text);
   }
 
  private:

@@ -6,21 +6,26 @@
 #include <shobjidl.h>
 
 #include <memory>
+#include <string>
 
 #include "go_progress.h"
 
 namespace korvane {
 
-// The two calls of the shell's ITaskbarList3 that show progress.
+// The calls of the shell's ITaskbarList3 that show progress and its words.
 class ITaskbarButton {
  public:
   virtual ~ITaskbarButton() = default;
   virtual HRESULT SetProgressState(HWND window, TBPFLAG state) = 0;
   virtual HRESULT SetProgressValue(HWND window, ULONGLONG done, ULONGLONG total) = 0;
+  // null: the window's title again.
+  virtual HRESULT SetThumbnailTooltip(HWND window, const wchar_t* text) = 0;
 };
 
-// Normal state and the value while a Go runs, no progress once it has ended.
-// A value the button already shows is not sent again.
+// Normal state, the value and the progress text ("Repeat 2 of 3 · OpenGL ·
+// about 20 s left") as the button's tool tip while a Go runs; no progress
+// and the title again once it has ended. What the button already shows is
+// not sent again.
 class TaskbarProgress {
  public:
   static constexpr ULONGLONG kScale = 1000;
@@ -34,6 +39,7 @@ class TaskbarProgress {
   HWND window_;
   bool shown_ = false;
   ULONGLONG last_ = 0;
+  std::wstring tip_;
 };
 
 // The shell's taskbar list, or null where the platform offers none.

@@ -156,7 +156,7 @@ void Form1::SetProgress(const GoProgress& progress) {
     SendMessageW(progress_, PBM_SETPOS, static_cast<WPARAM>(pos), 0);
     ShowWindow(progress_, progress.running ? SW_SHOWNA : SW_HIDE);
     if (toolTip_) {
-      progressTip_ = progress.running ? TimeLeftText(progress.secondsLeft) : std::wstring();
+      progressTip_ = ProgressText(progress);
       TOOLINFOW ti{};
       ti.cbSize = sizeof(ti);
       ti.hwnd = hwnd_;

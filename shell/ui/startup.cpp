@@ -2,7 +2,7 @@
 // Korvane and ends; else the splash created (hidden) with its version line;
 // the main window created, loaded (engine check and its message box) and
 // shown; then the splash's five-second timer starts and the splash shows on
-// top.
+// top. A start that fails ends with exit code 7 and the platform's reason.
 #include "startup.h"
 
 #include <commctrl.h>
@@ -137,7 +137,10 @@ int RunKorvane(HINSTANCE instance, const CommandLine& command) {
     Form1 form(Form1Deps{factory, modules, help, loop, settings, taskbar.get(), &run});
     modules.StopWhen([&form] { return form.closed() || form.StopRequested(); });
     if (!form.Create(instance)) {
-      run.Failed(ErrorText(HRESULT_FROM_WIN32(GetLastError())));
+      // Under Wine this is the desktop process that gave the program no
+      // display (none reachable, or not up in time): "Invalid window handle."
+      const DWORD error = GetLastError();
+      run.Failed(L"its window could not be made: " + ErrorText(HRESULT_FROM_WIN32(error)));
       return run.exitCode();
     }
     const FormLoadResult load = form.Load();

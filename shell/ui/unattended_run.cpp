@@ -149,9 +149,9 @@ void UnattendedRun::GoEnded(GoOutcome outcome, const GoRecord& record, const Res
       }
     }
     // The CSV first, so the JSON's exit code counts it too.
-    if (!command_.csv.empty() && !WriteFileWhole(command_.csv, RunCsv(results, model))) {
-      results.fileNotWritten = true;
-    }
+    const bool csvWritten =
+        !command_.csv.empty() && WriteFileWhole(command_.csv, RunCsv(results, model));
+    if (!command_.csv.empty() && !csvWritten) results.fileNotWritten = true;
     results.uploadAsked = command_.upload;
     const bool jsonWritten =
         !command_.json.empty() && WriteFileWhole(command_.json, RunJson(results, model));
@@ -159,10 +159,12 @@ void UnattendedRun::GoEnded(GoOutcome outcome, const GoRecord& record, const Res
     exitCode_ = results.ExitCode();
     console_.Write(RunSummary(results, record.reportText));
     // Every file is written before the upload, so a failed upload loses
-    // nothing; the JSON is written again with its outcome.
+    // nothing.
     if (command_.upload) {
       Upload(results, record);
       results.uploadFailed = !results.upload.stored;
+      // Both again with the upload's outcome and exit code.
+      if (csvWritten) WriteFileWhole(command_.csv, RunCsv(results, model));
       if (jsonWritten) WriteFileWhole(command_.json, RunJson(results, model));
       exitCode_ = results.ExitCode();
     }

@@ -230,7 +230,8 @@ case "$case_name" in
     ;;
   stop_in_repeat_2)
     # Esc as repeat 2 of 3 begins, answered Yes: the Go ends after the call
-    # in progress, and its report and page are those of a repeat-1 Go.
+    # in progress, and its report and page are those of a repeat-1 Go; the
+    # status says it stopped and how many repeats it kept.
     drive wait-splash-gone boxes 2,6 repeat 1 go wait-done report "$o\\report-1.txt" \
       close wait-exit || fail "driver (repeat 1)"
     mask_dates "$(page_of)" >"$out/page-1.html"
@@ -240,7 +241,7 @@ case "$case_name" in
     cmp "$out/report-1.txt" "$out/report-stopped.txt" || fail "report differs from a repeat-1 Go's"
     mask_dates "$(page_of)" >"$out/page-stopped.html"
     cmp "$out/page-1.html" "$out/page-stopped.html" || fail "page differs from a repeat-1 Go's"
-    printf '%s\n' "CPU test 1" "Memory test 1" "CPU test 2" "Tests complete" >"$out/status-expected.txt"
+    printf '%s\n' "CPU test 1" "Memory test 1" "CPU test 2" "Tests stopped after 1 of 3 repeats" >"$out/status-expected.txt"
     expect_statuses "$out/status.txt" "$out/status-expected.txt"
     ;;
   stop_in_repeat_1)

@@ -161,6 +161,19 @@ JS
     grep -q '1 damaged record was skipped.' "$historypage" || fail "no note on the page"
     [ "$(grep -c '<circle' "$historypage")" = 2 ] || fail "the chart should have two points now"
     ;;
+  run_no_display)
+    # No display can be opened: under Wine the desktop process gives the
+    # program no display driver and its first window fails. The start says
+    # so with the platform's reason and exits 7 ("could not start"), not 1
+    # ("an area failed"), and writes nothing.
+    n=900
+    while [ -e "/tmp/.X11-unix/X$n" ] || [ -e "/tmp/.X$n-lock" ]; do n=$((n + 1)); done
+    DISPLAY=":$n" run /run /tests:system /repeat:1 "/json:$json"
+    [ "$rc" = 7 ] || { cat "$out/stdout.txt" >&2; fail "exit code $rc, not 7"; }
+    grep -q '^Korvane could not start: its window could not be made: .' "$out/stdout.txt" ||
+      { cat "$out/stdout.txt" >&2; fail "no reason given"; }
+    [ ! -e "$out/out.json" ] || fail "a JSON was written"
+    ;;
   run_upload)
     # /upload to a stand-in results server (Node, on a free port): the page's
     # form and the gauge are posted, the result's address is printed and in
@@ -211,6 +224,7 @@ JS
     grep -q "^Upload to http://127.0.0.1:$port/Offline.asp failed: " "$out/stdout.txt" ||
       fail "no reason printed"
     [ -f "$(page_of)" ] && [ -s "$out/out.csv" ] || fail "page or CSV missing"
+    [ "$(grep -vc $',6\r$' "$out/out.csv")" = 1 ] || fail "the CSV rows do not carry exit code 6"
     [ "$(grep -c '^KVH1 ' "$history")" = $((${before:-0} + 1)) ] || fail "no history record"
     node -e '
 const d = JSON.parse(require("fs").readFileSync(process.argv[1], "utf8"));

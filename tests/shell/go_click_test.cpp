@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <functional>
+#include <iterator>
 #include <initializer_list>
 #include <string>
 #include <vector>
@@ -434,7 +435,11 @@ TEST(GoClickStopTest, StopInALaterRepeatReportsTheFinishedRepeats) {
     EXPECT_EQ(stopped.model.cachedSpeed, reference.model.cachedSpeed);
     EXPECT_EQ(stopped.model.IDCPU, reference.model.IDCPU);
     EXPECT_EQ(stopped.timing.finishedRuns, c.finished);
-    EXPECT_EQ(stopped.view.status, L"Tests complete");
+    // The window says the Go stopped and how many repeats it kept; the Go
+    // that ran to its end keeps the window's own words.
+    EXPECT_EQ(stopped.view.status,
+              L"Tests stopped after " + std::to_wstring(c.finished) + L" of 3 repeats");
+    EXPECT_EQ(reference.view.status, L"Tests complete");
     EXPECT_EQ(stopped.log->Only({L"report."}), reference.log->Only({L"report."}));
     EXPECT_TRUE(stopped.view.goEnabled);
     EXPECT_FALSE(stopped.view.busy);
@@ -493,20 +498,49 @@ TEST(GoClickProgressTest, AdvancesByExpectedStepTimes) {
 
   c.Go();
 
-  // Pause 5, CPU 10, pause 5, memory 20: 40 s in all.
-  const std::vector<std::pair<double, double>> expected = {
-      {0, 40}, {5 / 40.0, 35}, {15 / 40.0, 25}, {20 / 40.0, 20}, {0.99, 0}, {1, 0}};
-  ASSERT_EQ(c.view.progress.size(), expected.size() + 1);
-  for (size_t i = 0; i < expected.size(); ++i) {
+  // Pause 5, CPU 10, pause 5, memory 20: 40 s in all. Each visit names its
+  // area and repeat as it begins (its pause counts to it).
+  const struct {
+    double fraction, left;
+    int area;
+  } expected[] = {{0, 40, 0},         {0, 40, 2},         {5 / 40.0, 35, 2}, {15 / 40.0, 25, 2},
+                  {15 / 40.0, 25, 6}, {20 / 40.0, 20, 6}, {0.99, 0, 6},      {1, 0, 0}};
+  ASSERT_EQ(c.view.progress.size(), std::size(expected) + 1);
+  for (size_t i = 0; i < std::size(expected); ++i) {
     SCOPED_TRACE(i);
     EXPECT_TRUE(c.view.progress[i].running);
-    EXPECT_DOUBLE_EQ(c.view.progress[i].fraction, expected[i].first);
-    EXPECT_DOUBLE_EQ(c.view.progress[i].secondsLeft, expected[i].second);
+    EXPECT_DOUBLE_EQ(c.view.progress[i].fraction, expected[i].fraction);
+    EXPECT_DOUBLE_EQ(c.view.progress[i].secondsLeft, expected[i].left);
+    EXPECT_EQ(c.view.progress[i].area, expected[i].area);
+    if (expected[i].area != 0) EXPECT_EQ(c.view.progress[i].run, 1);
   }
+  EXPECT_EQ(ProgressText(c.view.progress[2]), L"Repeat 1 of 1 \u00B7 CPU \u00B7 about 35 s left");
   EXPECT_FALSE(c.view.progress.back().running);
   EXPECT_DOUBLE_EQ(c.timing.measured.area[2], 1.5);
   EXPECT_DOUBLE_EQ(c.timing.measured.area[6], 1.5);
   EXPECT_DOUBLE_EQ(c.timing.measured.area[3], 99);
+}
+
+// The bar's and the taskbar's tool tip: the repeat, the area and the time left.
+TEST(GoClickProgressTest, ProgressTextNamesRepeatAreaAndTimeLeft) {
+  const struct {
+    const char* name;
+    GoProgress progress;
+    std::wstring text;
+  } cases[] = {
+      {"in a visit",
+       {true, 0.4, 20, 2, 3, 4},
+       L"Repeat 2 of 3 \u00B7 OpenGL \u00B7 about 20 s left"},
+      {"minutes left",
+       {true, 0.1, 125, 1, 3, 7},
+       L"Repeat 1 of 3 \u00B7 Disk \u00B7 about 2 min 5 s left"},
+      {"before the first visit", {true, 0, 40, 0, 3, 0}, L"About 40 s left"},
+      {"ended", {false, 0, 0, 3, 3, 7}, L""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(ProgressText(c.progress), c.text);
+  }
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 // after a cut tail, the step times a Go expects, and the history page.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -62,6 +63,37 @@ TEST(History, RecordsReadBackWholeAndDamagedOnesAreSkipped) {
 
 // A Go appended after a record that was cut short starts on a line of its
 // own, so it is read whole; the file is only ever added to.
+TEST(History, TheGaugeReadsBackAndOlderRecordsHaveNone) {
+  HistoryRecord busy = Record(L"2026-12-04T10:00:00", 100);
+  busy.quiet = 0;
+  busy.otherLoad = 3.1;
+  busy.processors = 15;
+  busy.figures[0].otherLoad = 3.1;
+  busy.figures[0].quiet = false;
+  busy.figures[1].otherLoad = 0.05;
+  busy.figures[1].quiet = true;
+  const std::string line = EncodeHistoryLine(busy);
+  EXPECT_NE(line.find("\tquiet=0\totherLoad=3.1\tprocessors=15\tf.dhrys=1e+02,1.5,3.1,0\t"),
+            std::string::npos)
+      << line;
+  const std::string older = EncodeHistoryLine(Record(L"2026-12-03T10:00:00", 99));
+  const HistoryRead read = DecodeHistory(older + line);
+  ASSERT_EQ(read.records.size(), 2u);
+  const HistoryRecord& old = read.records[0];
+  EXPECT_EQ(old.quiet, -1);
+  EXPECT_TRUE(std::isnan(old.otherLoad));
+  EXPECT_TRUE(std::isnan(old.Find(L"dhrys")->otherLoad));
+  const HistoryRecord& back = read.records[1];
+  EXPECT_EQ(back.quiet, 0);
+  EXPECT_DOUBLE_EQ(back.otherLoad, 3.1);
+  EXPECT_EQ(back.processors, 15);
+  EXPECT_DOUBLE_EQ(back.Find(L"dhrys")->otherLoad, 3.1);
+  EXPECT_FALSE(back.Find(L"dhrys")->quiet);
+  EXPECT_DOUBLE_EQ(back.Find(L"MemAccessSpeed")->otherLoad, 0.05);
+  EXPECT_TRUE(back.Find(L"MemAccessSpeed")->quiet);
+  EXPECT_DOUBLE_EQ(back.Find(L"MemAccessSpeed")->spread, 0);
+}
+
 TEST(History, AppendAfterACutRecordIsReadWhole) {
   report_fakes::ScratchFolder scratch(L"korvane-history");
   const std::wstring path = scratch.path() + L"\\Korvane\\History.txt";

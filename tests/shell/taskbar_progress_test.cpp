@@ -26,7 +26,13 @@ class FakeTaskbarButton final : public ITaskbarButton {
     windows.push_back(window);
     return S_OK;
   }
+  HRESULT SetThumbnailTooltip(HWND window, const wchar_t* text) override {
+    tips.push_back(text ? text : L"(title)");
+    windows.push_back(window);
+    return S_OK;
+  }
   std::vector<std::wstring> calls;
+  std::vector<std::wstring> tips;
   std::vector<HWND> windows;
   int failStates = 0;
 };
@@ -58,6 +64,14 @@ TEST(TaskbarProgressTest, FollowsAGoAndClearsAtItsEnd) {
   EXPECT_EQ(button.calls,
             (std::vector<std::wstring>{L"state 2", L"0/1000", L"125/1000", L"375/1000", L"500/1000",
                                        L"990/1000", L"1000/1000", L"state 0"}));
+  // The tool tip names the repeat and the area under way with the time
+  // left, and gives the title back at the end.
+  const std::wstring cpu = L"Repeat 1 of 1 \u00B7 CPU \u00B7 about ";
+  const std::wstring memory = L"Repeat 1 of 1 \u00B7 Memory \u00B7 about ";
+  EXPECT_EQ(button.tips, (std::vector<std::wstring>{
+                             L"About 40 s left", cpu + L"40 s left", cpu + L"35 s left",
+                             cpu + L"25 s left", memory + L"25 s left", memory + L"20 s left",
+                             memory + L"0 s left", L"About 0 s left", L"(title)"}));
   for (HWND w : button.windows) EXPECT_EQ(w, kWindow);
 }
 

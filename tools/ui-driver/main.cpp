@@ -26,7 +26,8 @@
 //   wait-running          wait until Go is disabled (a Go has started)
 //   wait-status TEXT      wait until the status line has shown TEXT
 //   wait-go-enabled       wait until Go can be clicked again
-//   wait-done [SECONDS]   wait for "Tests complete" with Go enabled again
+//   wait-done [SECONDS]   wait for "Tests complete" (or "Tests stopped after ...")
+//                         with Go enabled again
 //   status-log FILE       write every status text seen to FILE, one a line
 //   progress-log FILE     write every position of the progress bar to FILE, one a line
 //   stop-at-status TEXT escape|sysmenu
@@ -155,7 +156,9 @@ std::wstring StateText(DriverSession& s) {
 bool GoIdle(DriverSession& s) {
   HWND go = s.MainControl(ui::kGoId);
   const auto status = ReadText(s.MainControl(ui::kLabel2Id), 100);
-  return go && IsWindowEnabled(go) && status && *status == L"Tests complete";
+  // A Go that stopped after a finished repeat has reported too.
+  return go && IsWindowEnabled(go) && status &&
+         (*status == L"Tests complete" || status->rfind(L"Tests stopped after ", 0) == 0);
 }
 
 // One command of the command line, with its arguments taken.

@@ -9,6 +9,7 @@
 
 #include "store/name_key.h"
 #include "store/standings.h"
+#include "store/statements.h"
 
 namespace korvane_server {
 namespace {
@@ -45,10 +46,11 @@ double ValueAtRank(SqlConnection& c, int figure, Scope scope, const std::string&
   const auto at = LocateRank(bins, rank);
   if (!at) throw StoreError("figure bins disagree with their total");
   const int last = scope == Scope::kAll ? 3 : 4;
-  const auto rows = c.Query("SELECT value FROM figures WHERE figure = $1 AND bin = $2" +
-                                GroupCondition(scope, 3) + " ORDER BY value LIMIT 1 OFFSET $" +
-                                std::to_string(last),
-                            BinParams(figure, at->bin, scope, key, at->within));
+  const auto rows = c.Query(
+      "SELECT value FROM figures WHERE figure = $1 AND bin = $2" + GroupCondition(scope, 3) +
+          " AND result_id <= " KORVANE_COUNTED_UP_TO " ORDER BY value LIMIT 1 OFFSET $" +
+          std::to_string(last),
+      BinParams(figure, at->bin, scope, key, at->within));
   if (rows.empty()) throw StoreError("figure bins disagree with the stored figures");
   return AsDouble(rows[0][0]);
 }
@@ -71,10 +73,11 @@ Standing StandOnBins(SqlConnection& c, int figure, Scope scope, const std::strin
   if (st.count == 0) return st;
   const int own = FigureBin(value);
   const std::string v = "$" + std::to_string(scope == Scope::kAll ? 3 : 4);
-  const auto inBin = c.Query(
-      "SELECT count(CASE WHEN value < " + v + " THEN 1 END), count(CASE WHEN value = " + v +
-          " THEN 1 END) FROM figures WHERE figure = $1 AND bin = $2" + GroupCondition(scope, 3),
-      BinParams(figure, own, scope, scopeKey, value));
+  const auto inBin =
+      c.Query("SELECT count(CASE WHEN value < " + v + " THEN 1 END), count(CASE WHEN value = " + v +
+                  " THEN 1 END) FROM figures WHERE figure = $1 AND bin = $2" +
+                  GroupCondition(scope, 3) + " AND result_id <= " KORVANE_COUNTED_UP_TO,
+              BinParams(figure, own, scope, scopeKey, value));
   st.less = CountBelowBin(st.bins, own) + AsInt(inBin[0][0]);
   st.equal = AsInt(inBin[0][1]);
   st.percentile = Percentile(st.less, st.equal, st.count);

@@ -130,6 +130,9 @@ FindStatement FindStatementOf(const ResultQuery& q, const Columns& columns,
   std::vector<SqlValue>& p = s.params;
   std::string where = KeysetCondition(q, plan->byMeasure, p);
   where += FilterConditions(q, *plan, columns, p) + also;
+  // Up to the watermark, so a list paged while others are stored keeps every result.
+  where += plan->byMeasure ? " AND f.result_id <= " KORVANE_COUNTED_UP_TO
+                           : " AND r.id <= " KORVANE_COUNTED_UP_TO;
   p.push_back(int64_t{std::max(1, q.limit)});
   const std::string limit = " LIMIT $" + std::to_string(p.size());
   const char* dir = ReadsAscending(q) ? "ASC" : "DESC";

@@ -91,7 +91,7 @@ void GroupWriter::WriteGroup(const std::vector<Pending*>& group) {
           p.id = InsertResult(c, columns_, *p.submission, *p.receivedAt, counts);
         }
         step = kEnding;
-        counts.Write(c);
+        EndCounts(c, columns_, counts);
         c.Commit();
       } catch (...) {
         c.Rollback();

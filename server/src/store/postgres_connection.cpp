@@ -12,19 +12,24 @@ namespace korvane_server {
 namespace {
 
 // An UPDATE leaves the old row versions in the table's files until they are
-// rewritten: after a migration rewrote fields, the table is, whole. The
-// paging gate is a transaction-scoped advisory lock of the database (so
-// every server on it shares it), released by the commit.
+// rewritten: after a migration rewrote fields, the table is, whole. A
+// write transaction takes its transaction id before it takes a result id,
+// so the watermark can tell when every id handed out so far is committed.
 const SqlDialect kPostgres = {"BIGINT GENERATED ALWAYS AS IDENTITY PRIMARY KEY",
                               "BYTEA",
                               "DOUBLE PRECISION",
                               false,
                               false,
                               "VACUUM FULL result_fields",
-                              "SELECT pg_advisory_xact_lock_shared(4911009501)",
-                              "SELECT pg_advisory_xact_lock(4911009501)",
+                              "SELECT pg_current_xact_id()",
                               64,
+
                               "SELECT pg_advisory_xact_lock(hashtextextended($1, 4911009502))"};
+
+// A read sees one snapshot from its first statement to its end, so the
+// watermark it reads and the bins and figures it reads after agree.
+using ReadTransaction =
+    pqxx::transaction<pqxx::isolation_level::repeatable_read, pqxx::readwrite_policy::read_only>;
 
 std::string HexOf(const std::string& bytes) {
   static constexpr char kDigits[] = "0123456789abcdef";
@@ -52,12 +57,17 @@ class PostgresConnection final : public SqlConnection {
       if (write) {
         work_ = std::make_unique<pqxx::work>(connection_);
       } else {
-        work_ = std::make_unique<pqxx::read_transaction>(connection_);
+        work_ = std::make_unique<ReadTransaction>(connection_);
       }
     });
   }
 
   void Commit() override {
+    committing_ = true;
+    struct Done {
+      bool* flag;
+      ~Done() { *flag = false; }
+    } done{&committing_};
     Guard([&] {
       auto work = std::move(work_);
       work->commit();
@@ -136,10 +146,15 @@ class PostgresConnection final : public SqlConnection {
   void Guard(F f) {
     try {
       f();
+    } catch (const pqxx::in_doubt_error& e) {
+      broken_ = true;
+      work_.reset();
+      throw ConnectionLost(std::string("PostgreSQL connection lost in a commit: ") + e.what(),
+                           true);
     } catch (const pqxx::broken_connection& e) {
       broken_ = true;
       work_.reset();
-      throw StoreError(std::string("PostgreSQL connection lost: ") + e.what());
+      throw ConnectionLost(std::string("PostgreSQL connection lost: ") + e.what(), committing_);
     } catch (const std::exception& e) {
       throw StoreError(std::string("PostgreSQL: ") + e.what());
     }
@@ -148,6 +163,7 @@ class PostgresConnection final : public SqlConnection {
   pqxx::connection connection_;
   std::unique_ptr<pqxx::transaction_base> work_;
   bool broken_ = false;
+  bool committing_ = false;
 };
 
 }  // namespace

@@ -1,6 +1,7 @@
 // Results read back.
 #include "store/result_reads.h"
 
+#include "store/statements.h"
 #include "store/transaction.h"
 
 namespace korvane_server {
@@ -26,21 +27,12 @@ std::optional<StoredResult> ReadResult(SqlConnection& c, const Columns& columns,
 
 std::vector<StoredResult> ListResults(SqlConnection& c, const Columns& columns, int64_t afterId,
                                       int limit) {
-  std::string below;
-  std::vector<SqlValue> params = {afterId, static_cast<int64_t>(limit)};
-  if (c.Dialect().listGate != nullptr) {
-    const int64_t highest = InTransaction(c, true, [&] {
-      c.Query(c.Dialect().listGate, {});
-      return AsInt(c.Query("SELECT coalesce(max(id), 0) FROM results", {})[0][0]);
-    });
-    below = " AND id <= $3";
-    params.push_back(highest);
-  }
+  const std::vector<SqlValue> params = {afterId, static_cast<int64_t>(limit)};
   std::vector<StoredResult> list;
-  for (const auto& row :
-       c.Query("SELECT " + ResultColumns(columns) + " FROM results WHERE id > $1" + below +
-                   " ORDER BY id LIMIT $2",
-               params)) {
+  for (const auto& row : c.Query("SELECT " + ResultColumns(columns) +
+                                     " FROM results WHERE id > $1 AND id <= " KORVANE_COUNTED_UP_TO
+                                     " ORDER BY id LIMIT $2",
+                                 params)) {
     list.push_back(ResultOf(row, columns));
   }
   return list;

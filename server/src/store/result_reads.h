@@ -12,9 +12,8 @@ namespace korvane_server {
 
 std::optional<StoredResult> ReadResult(SqlConnection& c, const Columns& columns, int64_t id,
                                        bool withFields);
-// Results with an id above `afterId`, ascending, at most `limit`; on a
-// database whose ids may commit out of order, only those below every id
-// still being written.
+// Results with an id above `afterId`, ascending, at most `limit`, up to the
+// watermark (KORVANE_COUNTED_UP_TO).
 std::vector<StoredResult> ListResults(SqlConnection& c, const Columns& columns, int64_t afterId,
                                       int limit);
 int64_t CountResults(SqlConnection& c, const Columns& columns);

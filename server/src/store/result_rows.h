@@ -21,6 +21,9 @@ struct Columns {
   int figures = kFigureCount;  // figure columns, in Figures() order
   bool verifiable = true;      // verifiable
   bool busy = true;            // busy and repeat_key (the latter written, never read)
+  // figures (result_id) is indexed, so the counts of a range of results can
+  // be added up after their commit (CountFolder) instead of in it.
+  bool resultIndex = true;
   bool allMeasures() const { return figures == kFigureCount; }
   std::size_t Count() const {
     return 15 + static_cast<std::size_t>(figures) + (serialSent ? 1 : 0) + (digest ? 1 : 0) +

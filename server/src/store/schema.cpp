@@ -169,6 +169,7 @@ std::vector<Migration> Migrations(const SqlDialect& d) {
       {BusyAndRepeatKey()},
       {PartialScoresOut()},
       {MonthlyBins()},
+      {{"CREATE INDEX figures_result ON figures (result_id)"}},
   };
 }
 
@@ -180,6 +181,7 @@ constexpr int kDigestVersion = 5;
 constexpr int kAllMeasuresVersion = 7;
 constexpr int kVerifiableVersion = 9;
 constexpr int kBusyVersion = 11;
+constexpr int kResultIndexVersion = 13;
 
 // The version the database is at; 0 for a new one.
 int64_t VersionOf(SqlConnection& c) {
@@ -216,12 +218,21 @@ Columns Migrate(SqlConnection& c, int schemaVersion) {
     version = static_cast<int64_t>(v + 1);
   }
   if (rewritten && c.Dialect().afterRewrite != nullptr) c.Query(c.Dialect().afterRewrite, {});
+  // The watermark: every result up to it is committed and in the bins and
+  // names. A store that had none was counted by its writers, whole.
+  c.Query("CREATE TABLE IF NOT EXISTS store_state (name TEXT PRIMARY KEY, value BIGINT NOT NULL)",
+          {});
+  c.Query(
+      "INSERT INTO store_state (name, value) SELECT 'counted', coalesce(max(id), 0) FROM "
+      "results WHERE 1 = 1 ON CONFLICT (name) DO NOTHING",
+      {});
   Columns columns;
   columns.serialSent = version >= kSerialSentVersion;
   columns.digest = version >= kDigestVersion;
   columns.figures = version >= kAllMeasuresVersion ? kFigureCount : 8;
   columns.verifiable = version >= kVerifiableVersion;
   columns.busy = version >= kBusyVersion;
+  columns.resultIndex = version >= kResultIndexVersion;
   return columns;
 }
 

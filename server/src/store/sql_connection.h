@@ -36,12 +36,11 @@ struct SqlDialect {
   const char* afterRewrite;
   // Where writers take ids in one order and commit in another (PostgreSQL's
   // sequences), a reader paging by id would skip an id committed after it
-  // read past it. Each write transaction then first runs `writeGate` (a
-  // shared lock), and a reader runs `listGate` (the exclusive one) in a
-  // transaction of its own before it reads the highest id: every id up to
-  // that one is then committed or gone. Null where ids commit in order.
+  // read past it. Readers there read only up to a published watermark (see
+  // CountFolder), and each write transaction first runs `writeGate`, which
+  // gives it its transaction id before it takes a result id. Null where ids
+  // commit in order (one writer) and the writer publishes its own.
   const char* writeGate;
-  const char* listGate;
   // Rows of a figure, a bin or a name one INSERT carries: on PostgreSQL each
   // statement is a round trip, while SQLite runs a short prepared statement
   // many times faster than it runs one long one (measured).

@@ -1,14 +1,17 @@
 // The store, written once over SqlConnection: each request takes a
-// connection from the pool, and a single-writer database's writes go
-// through a GroupWriter.
+// connection from a pool, reads from a replica's pool when there are
+// replicas, and a single-writer database's writes go through a GroupWriter.
 #pragma once
 
+#include <atomic>
+#include <chrono>
 #include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "store/connection_pool.h"
+#include "store/count_folder.h"
 #include "store/group_writer.h"
 #include "store/result_rows.h"
 #include "store/store.h"
@@ -17,7 +20,10 @@ namespace korvane_server {
 
 class SqlStore final : public Store {
  public:
-  SqlStore(const ConnectionPool::Factory& factory, int connections, int schemaVersion);
+  SqlStore(const ConnectionPool::Factory& factory,
+           const std::vector<ConnectionPool::Factory>& replicas, const StoreOptions& options,
+           int schemaVersion);
+  ~SqlStore() override;
   SqlStore(const SqlStore&) = delete;
   SqlStore& operator=(const SqlStore&) = delete;
 
@@ -36,11 +42,29 @@ class SqlStore final : public Store {
   ListCount CountMatching(const ResultQuery& q, int64_t cap) override;
   Trends TrendsOf(Scope scope, const std::string& name) override;
   std::string CheckIntegrity() override;
+  StoreHealth Health() override;
 
  private:
+  // A hot standby, left alone for a while after it failed.
+  struct Replica {
+    explicit Replica(ConnectionPool::Factory factory, int limit, std::chrono::milliseconds wait)
+        : pool(std::move(factory), limit, wait) {}
+    ConnectionPool pool;
+    std::atomic<int64_t> downUntil{0};  // steady clock, ms
+  };
+
+  // f on a replica that is up, in turn, else on the primary.
+  template <class F>
+  auto Read(F f);
+  void Stored(int64_t id);
+
+  StoreOptions options_;
   ConnectionPool pool_;
+  std::vector<std::unique_ptr<Replica>> replicas_;
+  std::atomic<unsigned> nextReplica_{0};
   Columns columns_;                      // what results hold at this schema version
   std::unique_ptr<GroupWriter> writer_;  // a single-writer database's
+  std::unique_ptr<CountFolder> folder_;  // where counts are folded after the commit
 };
 
 }  // namespace korvane_server

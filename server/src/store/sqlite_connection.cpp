@@ -20,7 +20,6 @@ const SqlDialect kSqlite = {"INTEGER PRIMARY KEY",
                             true,
                             "PRAGMA wal_checkpoint(TRUNCATE)",
                             nullptr,
-                            nullptr,
                             1,
                             nullptr};
 

@@ -2,6 +2,7 @@
 // the same schema and queries for both.
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -12,6 +13,19 @@
 #include "store/types.h"
 
 namespace korvane_server {
+
+// How the store's databases stand, for /healthz and /metrics.
+struct DatabaseHealth {
+  std::string name;                    // "primary", "replica 1", ...
+  bool up = false;                     // answered just now
+  double lagSeconds = 0;               // a replica's replay behind its primary (0: caught up)
+  int open = 0, inUse = 0, limit = 0;  // its connections
+  int64_t waits = 0, timeouts = 0, reconnects = 0, errors = 0;
+};
+struct StoreHealth {
+  std::vector<DatabaseHealth> databases;  // the primary first
+  int64_t uncounted = 0;  // results stored but not yet in the counts (by this instance's view)
+};
 
 class Store {
  public:
@@ -56,6 +70,23 @@ class Store {
   virtual Rankings TopGroups(Scope scope, int limit, int minCount = 1) = 0;
   // Empty when the database checks out; else what is wrong.
   virtual std::string CheckIntegrity() = 0;
+  // Each database asked whether it answers, with its connections' figures.
+  virtual StoreHealth Health() = 0;
+};
+
+struct StoreOptions {
+  // The most connections held open to each database at once, and how long a
+  // request waits for one when they are all taken (then StoreError).
+  int connections = 16;
+  std::chrono::milliseconds connectionWait{5000};
+  // Hot standbys of a PostgreSQL primary that lists, searches, pages and
+  // standings are read from, in turn; one that fails is left for a while
+  // and its reads go to another or to the primary.
+  std::vector<std::string> replicas;
+  // Add answers only once its result is in the counts (and so in lists and
+  // standings), for tests that read right after a post; otherwise the
+  // counts follow within a fold (see CountFolder).
+  bool countBeforeAnswer = false;
 };
 
 // The schema version this server writes.
@@ -67,6 +98,8 @@ constexpr int kSchemaVersion = 13;
 // version than the server's is refused. `connections` is the most
 // connections held open at once.
 std::unique_ptr<Store> OpenStore(const std::string& db, int connections,
+                                 int schemaVersion = kSchemaVersion);
+std::unique_ptr<Store> OpenStore(const std::string& db, const StoreOptions& options,
                                  int schemaVersion = kSchemaVersion);
 
 }  // namespace korvane_server

@@ -20,6 +20,15 @@ struct StoreError : std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
+// The connection to the database broke (its server restarted, the network
+// dropped). `outcomeUnknown`: it broke while a commit was on its way, so the
+// transaction may have committed; a statement that broke earlier did not.
+struct ConnectionLost : StoreError {
+  ConnectionLost(const std::string& what, bool unknown)
+      : StoreError(what), outcomeUnknown(unknown) {}
+  bool outcomeUnknown;
+};
+
 struct StoredResult {
   int64_t id = 0;
   std::string receivedAt;  // UTC, "YYYY-MM-DDTHH:MM:SSZ"

@@ -99,6 +99,19 @@ void SharedCounts::Write(SqlConnection& c) const {
              " ON CONFLICT (kind, name) DO UPDATE SET count = names.count + excluded.count", rows);
 }
 
+bool CountsFolded(const SqlDialect& d, const Columns& columns) {
+  return !d.singleWriter && columns.resultIndex;
+}
+
+void EndCounts(SqlConnection& c, const Columns& columns, const SharedCounts& counts) {
+  if (CountsFolded(c.Dialect(), columns)) return;
+  counts.Write(c);
+  c.Query(
+      "UPDATE store_state SET value = (SELECT coalesce(max(id), 0) FROM results) WHERE name = "
+      "'counted'",
+      {});
+}
+
 int64_t InsertResult(SqlConnection& c, const Columns& columns, const Submission& s,
                      const std::string& receivedAt, SharedCounts& counts) {
   if (const auto repeated = StoredRepeat(c, columns, s)) return *repeated;
@@ -175,7 +188,7 @@ std::vector<int64_t> InsertAll(SqlConnection& c, const Columns& columns,
     for (const NewResult& r : rows) {
       ids.push_back(InsertResult(c, columns, *r.submission, *r.receivedAt, counts));
     }
-    counts.Write(c);
+    EndCounts(c, columns, counts);
     return ids;
   });
 }

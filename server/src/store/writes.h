@@ -31,6 +31,15 @@ class SharedCounts {
   std::map<std::pair<int, std::string>, int64_t> names_;
 };
 
+// Whether the counts of results are added up after their commit, by a
+// CountFolder, rather than by each transaction: where writers run at once
+// (PostgreSQL), so that no two posts queue on one bin's or one name's row.
+bool CountsFolded(const SqlDialect& d, const Columns& columns);
+
+// At the end of a write transaction: where its own transaction counts its
+// results, the counts and the watermark (every result up to it counted).
+void EndCounts(SqlConnection& c, const Columns& columns, const SharedCounts& counts);
+
 // One result's rows, in a write transaction that passed the write gate;
 // what it adds to the shared counts goes to `counts`, written at the end of
 // the transaction. A submission already stored answers that one's id.

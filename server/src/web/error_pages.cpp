@@ -54,6 +54,9 @@ void StoreFailedPage(Response& res, const std::exception_ptr& error) {
   }
   std::cerr << "korvane-server: " << what << std::endl;
   res.status = 503;
+  // A store that is away (the primary restarting, every connection taken)
+  // is most often back within seconds.
+  res.set_header("Retry-After", "5");
   res.set_content(ProblemPage(503, "Server error",
                               "The results store failed; nothing was stored. Try again later."),
                   kHtml);
