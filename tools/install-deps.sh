@@ -10,6 +10,7 @@ PKGS="$PKGS g++ pkg-config libgtest-dev libboost-dev libcpp-httplib-dev libsqlit
 PKGS="$PKGS nginx iproute2"  # results server: the reverse proxy of server/deploy and its test; ss for the listen queue
 PKGS="$PKGS tidy"  # results server: its pages checked as valid HTML
 PKGS="$PKGS zlib1g-dev"  # results server: answers gzipped
+PKGS="$PKGS clang libclang-rt-dev nlohmann-json3-dev libcsv-dev"  # results server: libFuzzer targets (tools/fuzz.sh) with ASan/UBSan, their JSON and CSV readers
 PKGS="$PKGS nodejs sqlite3"; command -v npm >/dev/null || PKGS="$PKGS npm"  # results server's browser test (a Node with its own npm is kept)
 PKGS="$PKGS g++ libgl-dev libglu1-mesa-dev libx11-dev"  # tools/gl-bench.sh: the native twin (GLX, GLU, Xlib)
 PKGS="$PKGS e2fsprogs"  # chattr: folders that even root cannot write, for the unsaved-page and data-file tests

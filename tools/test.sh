@@ -25,4 +25,6 @@ rc=0
 ctest --output-on-failure -j"$(nproc)" "$@" || rc=$?
 (cd "$BUILD/server-host" && ctest --output-on-failure -j"$(nproc)" "$@") || rc=$?
 (cd "$BUILD/server-asan" && ctest --output-on-failure -j"$(nproc)" "$@") || rc=$?
+# The server's parsers fuzzed for a while each, from their seeds (clang, ASan, UBSan).
+"$ROOT/tools/fuzz.sh" --seconds 20 || rc=$?
 exit $rc

@@ -66,6 +66,13 @@ namespace {
 
 // Every stored result's marker, counted.
 std::map<std::string, int> StoredMarkers(Store& store) {
+  // Lists read up to the watermark: on PostgreSQL the results the killed
+  // server committed but did not fold are folded by this store first.
+  const auto deadline = Clock::now() + std::chrono::seconds(60);
+  while (store.Health().uncounted > 0) {
+    if (Clock::now() > deadline) Die("results stayed uncounted for 60 s");
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
   std::map<std::string, int> markers;
   int64_t after = 0;
   for (;;) {
@@ -144,8 +151,11 @@ int RunRate(const std::string& program, const std::string& db, int count, int cl
   const auto page = Golden(golden);
   ServerProcess server;
   server.Start(program, db);
+  // Figures of their own each run: the runs go on one growing store, and a
+  // page with another run's facts and figures is a repeat the server stores once.
+  const auto now = Clock::now().time_since_epoch().count();
   const auto bodies =
-      Bodies(page, "rate " + std::to_string(Clock::now().time_since_epoch().count()), count, 4);
+      Bodies(page, "rate " + std::to_string(now), count, static_cast<unsigned>(now % 1000003));
   LoadResult load;
   int reopened = 0;
   {

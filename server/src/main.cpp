@@ -94,13 +94,7 @@ int main(int argc, char** argv) {
   std::mutex logMutex;
 
   Router router;
-  AppSettings settings{o.checksumMask, o.http.maxBodyBytes, UtcNow};
-  settings.postRate = PostRate{static_cast<double>(o.postRate), o.postBurst};
-  settings.repeatWindowSeconds = o.repeatWindowSeconds;
-  settings.minGroup = o.minGroup;
-  InstallRoutes(router, *store, settings);
   Metrics metrics;
-  InstallHealthRoutes(router, *store, metrics);
   RaiseDescriptorLimit();
   HttpServer server(
       [&router, &metrics](Request& req, Response& res) {
@@ -126,6 +120,15 @@ int main(int argc, char** argv) {
               << "\n";
     return 1;
   }
+  // The routes are in place before Run serves a request; the links they
+  // make need the port, which is known only now.
+  AppSettings settings{o.checksumMask, o.http.maxBodyBytes, UtcNow};
+  settings.postRate = PostRate{static_cast<double>(o.postRate), o.postBurst};
+  settings.repeatWindowSeconds = o.repeatWindowSeconds;
+  settings.minGroup = o.minGroup;
+  settings.publicUrl = o.publicUrl.empty() ? PublicUrlOf(o.host, port) : o.publicUrl;
+  InstallRoutes(router, *store, settings);
+  InstallHealthRoutes(router, *store, metrics);
   const bool v6 = o.host.find(':') != std::string::npos;
   std::cout << "korvane-server: " << StoreName(o.db) << ", listening on http://"
             << (v6 ? "[" + o.host + "]" : o.host) << ":" << port << "/" << std::endl;

@@ -2,12 +2,17 @@
 // rows also print the usage text, so the two cannot drift apart.
 #include "options.h"
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdio>
 #include <string_view>
 
+#include <boost/asio/ip/address.hpp>
+
+#include "http/framing.h"
 #include "intake/number_text.h"
 
 namespace korvane_server {
@@ -98,6 +103,33 @@ std::string SetMask(const OptionRow&, const std::string& text, Options& o) {
   return std::string();
 }
 
+// "http[s]://host[:port]", a trailing "/" dropped: no path, query, user or
+// blank, so the links made of it are what the operator wrote.
+std::string SetPublicUrl(const OptionRow&, const std::string& text, Options& o) {
+  const std::string error =
+      "--public-url wants http://HOST[:PORT] or https://HOST[:PORT], not \"" + text + "\"";
+  std::string url = text;
+  if (!url.empty() && url.back() == '/') url.pop_back();
+  const std::size_t slashes = url.find("://");
+  if (slashes == std::string::npos) return error;
+  const std::string scheme = url.substr(0, slashes);
+  const std::string authority = url.substr(slashes + 3);
+  if ((scheme != "http" && scheme != "https") || authority.empty() || !ValidHost(authority) ||
+      authority.find_first_of("@%") != std::string::npos || authority.front() == ':') {
+    return error;
+  }
+  o.publicUrl = url;
+  return std::string();
+}
+
+std::string SetTrustedProxy(const OptionRow&, const std::string& text, Options& o) {
+  boost::system::error_code ec;
+  const auto address = boost::asio::ip::make_address(text, ec);
+  if (ec) return "--trusted-proxy wants an IP address, not \"" + text + "\"";
+  o.http.trustedProxies.push_back(address.to_string());
+  return std::string();
+}
+
 std::string SetThreads(const OptionRow&, const std::string& text, Options& o) {
   const auto n = ParseIntegerText(text);
   o.threads = n ? static_cast<int>(*n) : 0;
@@ -111,8 +143,8 @@ std::string SetBacklog(const OptionRow& row, const std::string& text, Options& o
   return error;
 }
 
-const std::array<OptionRow, 23>& Rows() {
-  static const std::array<OptionRow, 23> kRows = {{
+const std::array<OptionRow, 24>& Rows() {
+  static const std::array<OptionRow, 24> kRows = {{
       {"--listen", "HOST:PORT", 0, 0, "127.0.0.1:8098",
        "address to serve (port 0 picks a free port; the address is printed on start)", SetListen},
       {"--db", "PATH", 0, 0, "korvane-results.db beside the program",
@@ -193,11 +225,13 @@ const std::array<OptionRow, 23>& Rows() {
       {"--backlog", "N", 1, 65535, "1024", "connections the kernel queues before they are accepted",
        SetBacklog},
       {"--trusted-proxy", "ADDR", 0, 0, "none",
-       "a reverse proxy whose X-Forwarded-For names the client (repeatable)",
-       [](const OptionRow&, const std::string& v, Options& o) {
-         o.http.trustedProxies.push_back(v);
-         return std::string();
-       }},
+       "a reverse proxy whose X-Forwarded-For names the client and X-Forwarded-Proto the "
+       "scheme (repeatable)",
+       SetTrustedProxy},
+      {"--public-url", "URL", 0, 0, "http:// and the --listen address",
+       "the address the server is reached at, e.g. https://results.example; the JSON and CSV "
+       "permalinks are made of it (a client's Host is never used)",
+       SetPublicUrl},
       {"--access-log", "PATH", 0, 0, "standard output",
        "one line per request; \"-\" for standard output",
        [](const OptionRow&, const std::string& v, Options& o) {
@@ -311,6 +345,17 @@ ParsedOptions ParseOptions(const std::vector<std::string>& args) {
     p.error = row != nullptr ? row->set(*row, *value, p.options) : "unknown option " + name;
   }
   return p;
+}
+
+std::string PublicUrlOf(const std::string& host, int port) {
+  std::string name = host;
+  if (host == "0.0.0.0" || host == "::") {
+    char machine[256] = {};
+    name = gethostname(machine, sizeof machine - 1) == 0 && machine[0] != 0 ? machine : "localhost";
+  } else if (host.find(':') != std::string::npos) {
+    name = "[" + host + "]";
+  }
+  return "http://" + name + (port == 80 ? std::string() : ":" + std::to_string(port));
 }
 
 }  // namespace korvane_server

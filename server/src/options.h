@@ -21,11 +21,17 @@ struct Options {
   int threads = 32;
   StoreOptions store;           // --db-connections, --db-wait, --read-db
   std::string accessLog = "-";  // "-" is standard output
+  std::string publicUrl;        // empty: made of the --listen address (PublicUrlOf)
   int postRate = 30;            // posts a client address may make a minute (0: no budget)
   int postBurst = 10;           // of them at once
   int repeatWindowSeconds = 86400;
   int minGroup = 5;
 };
+
+// The public address when --public-url is not given: http://, the listen
+// address (the machine's host name when it listens on every address) and
+// the port unless it is 80.
+std::string PublicUrlOf(const std::string& host, int port);
 
 struct ParsedOptions {
   Options options;

@@ -28,9 +28,15 @@ TEST(SingleText, IntegerPartsItsPrintedFormAllows) {
       {"245,5", 245, 245},
       {"0", 0, 0},
       {"0.0456", 0, 0},
-      {"100", 99, 100},
-      {"-2", -3, -2},
-      {"1234567", 1234566, 1234567},
+      // Only Singles print: the one below 100 is 99.99999237, printed
+      // "99.99999", so "100" is 100; below a power of ten the digits are
+      // finer (0.99999994 prints "0.9999999").
+      {"100", 100, 100},
+      {"1", 1, 1},
+      {"1E+07", 10000000, 10000005},
+      {"74471", 74471, 74471},        // Singles lie 1/128 apart there: none prints so but 74471
+      {"-2", -3, -2},                 // -2.00000024 prints "-2"
+      {"1234567", 1234566, 1234567},  // 1234566.5 prints "1234567"
       {"1.234568E+07", 12345675, 12345685},
       {"1,5E-05", 0, 0},
   };
@@ -93,15 +99,15 @@ TEST(ResultsChecksum, AStepThatOverflowsAddsNothing) {
 }
 
 TEST(ResultsChecksum, AcceptsEveryIntegerPartThePrintedMeanAllows) {
-  // The program summed Int(99.99997) = 99; its page printed "100".
+  // The program summed Int(1234566.5) = 1234566; its page printed "1234567".
   ChecksumInputs in = Small();
-  in.dhrys = *IntPartsOfSingleText("100");
+  in.dhrys = *IntPartsOfSingleText("1234567");
   const uint32_t mask = kDefaultChecksumMask;
-  EXPECT_TRUE(ChecksumAccepts(in, (740 - 10 + 99) ^ mask, mask));
-  EXPECT_TRUE(ChecksumAccepts(in, (740 - 10 + 100) ^ mask, mask));
-  EXPECT_FALSE(ChecksumAccepts(in, (740 - 10 + 98) ^ mask, mask));
-  EXPECT_FALSE(ChecksumAccepts(in, (740 - 10 + 101) ^ mask, mask));
-  EXPECT_FALSE(ChecksumAccepts(in, (740 - 10 + 100) ^ 0x12345678u, mask));  // another mask
+  EXPECT_TRUE(ChecksumAccepts(in, (740 - 10 + 1234566) ^ mask, mask));
+  EXPECT_TRUE(ChecksumAccepts(in, (740 - 10 + 1234567) ^ mask, mask));
+  EXPECT_FALSE(ChecksumAccepts(in, (740 - 10 + 1234565) ^ mask, mask));
+  EXPECT_FALSE(ChecksumAccepts(in, (740 - 10 + 1234568) ^ mask, mask));
+  EXPECT_FALSE(ChecksumAccepts(in, (740 - 10 + 1234567) ^ 0x12345678u, mask));  // another mask
 }
 
 }  // namespace

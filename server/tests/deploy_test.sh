@@ -63,7 +63,7 @@ ports=()
 for n in 1 2; do
   "$server" --listen 127.0.0.1:0 --db "$KORVANE_TEST_DB" --read-db "$standbyDb" \
     --db-connections 8 --db-wait 10 --trusted-proxy 127.0.0.1 --post-rate 0 --repeat-window 0 \
-    --access-log "$dir/instance$n.log" >"$dir/instance$n.out" 2>&1 &
+    --public-url https://results.example --access-log "$dir/instance$n.log" >"$dir/instance$n.out" 2>&1 &
   pids+=($!)
   url=""
   for _ in $(seq 200); do
@@ -131,6 +131,12 @@ for port in "${ports[@]}" "$listen"; do
   [ "$code" = 200 ] || fail "$link on port $port answered $code"
   grep -q "Fake CPU 500" "$dir/page" || fail "$link on port $port lacks the result"
 done
+
+# Permalinks name the public address with the scheme nginx says the client
+# used, whatever Host the client sent.
+curl -s -H 'Host: evil.example' -o "$dir/json" "$proxy/api${link}"
+grep -q "\"permalink\":\"http://results.example${link}\"" "$dir/json" ||
+  fail "the permalink through nginx: $(cat "$dir/json")"
 
 # Straight to an instance, not from the proxy: its X-Forwarded-For is not believed.
 curl -s --interface 127.0.0.7 -o /dev/null -H 'X-Forwarded-For: 203.0.113.66' \
@@ -239,6 +245,8 @@ echo "deploy: $(wc -l <"$dir/acked") posts acknowledged and stored once ($failed
   fail "the standby did not start again"
 replayed() { [ "$(psql -qtA "$standbyDb" -c "SELECT count(*) FROM results")" = "$(wc -l <"$dir/all")" ]; }
 until_true replayed || fail "the standby did not catch up"
+standby_up() { curl -s "http://127.0.0.1:${ports[1]}/healthz" | grep -q '"name": "replica 1", "up": true'; }
+until_true standby_up || fail "instance 2 does not see the standby again"
 "${as[@]}" "$bin/pg_ctl" -D "$KORVANE_TEST_PGDATA" -m immediate stop >/dev/null || fail "stopping the primary"
 for path in "/api/results?limit=50" "/search?cpu=fake" "$link"; do
   code="$(curl -s -o /dev/null -w '%{http_code}' "$proxy$path")"

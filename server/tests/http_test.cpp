@@ -32,6 +32,7 @@ class Http : public ::testing::Test {
     settings.postRate.perMinute = 0;
     settings.repeatWindowSeconds = 0;
     settings.minGroup = 1;
+    settings.publicUrl = "https://results.test";  // never the Host the client sends
     InstallRoutes(router_, *store_, settings);
     server_ = std::make_unique<HttpServer>(
         [this](Request& req, Response& res) { router_.Dispatch(req, res); },
@@ -279,7 +280,6 @@ TEST_F(Http, JsonListsPageByPageAndShowsOneResult) {
   // score by hand: CPU exp(mean ln(245.5/400, 120.25/200, .666, .555, .0725))
   // = 397.2, video 666, memory 1625, disk sqrt(1.505 * 1.2625) = 1378.4;
   // weighted .30 .10 .15 .15 over .70: 755.07.
-  const std::string port = std::to_string(port_);
   EXPECT_EQ(one->body.substr(0, one->body.find(",\"score_detail\"")),
             "{\"id\":" + std::to_string(ids[0].id) +
                 ",\"received_at\":\"2026-12-18T20:00:00Z\",\"timestamp\":\"@DATE@\","
@@ -292,8 +292,7 @@ TEST_F(Http, JsonListsPageByPageAndShowsOneResult) {
                 "\"uncachedSpeed\":25.25,\"icpu\":66.6,\"ifpu\":55.5,\"immx\":7.25,"
                 "\"ADDNullScore\":null,\"ADDPrimaryScore\":null,\"ADDSecondaryScore\":null},"
                 "\"score\":755.072675,\"score_full\":false,\"verifiable\":true,\"busy\":false,"
-                "\"permalink\":\"http://127.0.0.1:" +
-                port + "/results/1\"");
+                "\"permalink\":\"https://results.test/results/1\"");
   for (const char* part :
        {"\"areas_measured\":4,\"areas_total\":6,\"areas\":{\"CPU\":397.219319,\"Video(2D)\":666,"
         "\"OpenGL\":null,",
@@ -382,8 +381,7 @@ TEST_F(Http, SearchFindsByPartOfANameAndTheCsvKeepsHostileNamesWhole) {
   EXPECT_EQ(rows[1][column("IDCPU")], hostile);  // the higher dhrys first
   EXPECT_EQ(rows[1][column("VideoBoard")], "Board, 2");
   EXPECT_EQ(rows[1][column("dhrys")], "200");
-  EXPECT_EQ(rows[1][column("permalink")],
-            "http://127.0.0.1:" + std::to_string(port_) + "/results/" + std::to_string(a));
+  EXPECT_EQ(rows[1][column("permalink")], "https://results.test/results/" + std::to_string(a));
   EXPECT_EQ(rows[2][column("IDCPU")], "Plain");
   EXPECT_EQ(rows[2][column("whets")], "");  // not measured
 

@@ -14,6 +14,19 @@
 namespace korvane_server {
 namespace {
 
+// Answers without the headers every one carries (the date changes; the
+// limits test checks them), so their framing is compared byte for byte.
+std::string WithoutStandardHeaders(std::string bytes) {
+  for (const char* name : {"Date", "X-Content-Type-Options", "Content-Security-Policy",
+                           "X-Frame-Options", "Referrer-Policy"}) {
+    const std::string field = std::string("\r\n") + name + ": ";
+    for (std::size_t at; (at = bytes.find(field)) != std::string::npos;) {
+      bytes.erase(at, bytes.find("\r\n", at + 2) - at);
+    }
+  }
+  return bytes;
+}
+
 class HttpWire : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -49,7 +62,7 @@ class HttpWire : public ::testing::Test {
   std::string Exchange(const std::string& request) {
     RawConnection c(port_);
     EXPECT_TRUE(c.Send(request));
-    return c.ReadToClose().value_or("(no close)");
+    return WithoutStandardHeaders(c.ReadToClose().value_or("(no close)"));
   }
 
   Router router_;
@@ -98,10 +111,11 @@ TEST_F(HttpWire, KeptAliveAnswersFollowEachOtherOnOneConnection) {
   const auto all = c.ReadToClose();
   ASSERT_TRUE(all);
   const std::string plain = "Content-Type: text/plain\r\nContent-Length: 3\r\n";
-  EXPECT_EQ(*all, "HTTP/1.1 200 OK\r\n" + plain + "Connection: keep-alive\r\n\r\nabc" +
-                      "HTTP/1.1 200 OK\r\n" + plain + "\r\n" +
-                      "HTTP/1.1 422 Unprocessable Entity\r\nContent-Type: text/plain\r\n"
-                      "Content-Length: 2\r\nConnection: close\r\n\r\nno");
+  EXPECT_EQ(WithoutStandardHeaders(*all),
+            "HTTP/1.1 200 OK\r\n" + plain + "Connection: keep-alive\r\n\r\nabc" +
+                "HTTP/1.1 200 OK\r\n" + plain + "\r\n" +
+                "HTTP/1.1 422 Unprocessable Entity\r\nContent-Type: text/plain\r\n"
+                "Content-Length: 2\r\nConnection: close\r\n\r\nno");
 }
 
 }  // namespace

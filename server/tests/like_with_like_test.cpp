@@ -16,6 +16,7 @@
 
 #include "http/server.h"
 #include "intake/checksum.h"
+#include "intake/submission.h"
 #include "page_fields.h"
 #include "test_store.h"
 #include "web/routes.h"
@@ -319,6 +320,29 @@ TEST_F(LikeWithLike, GaugeFieldsAreKeptAndABusyResultIsMarkedAndCountedInNoMedia
     EXPECT_EQ(res->status, 400);
   }
   EXPECT_EQ(store_->Count(), 2);
+}
+
+// Repeats of one run posted at once, each with its own time stamp (so with
+// digests of their own), are stored once: on PostgreSQL, where writers run
+// side by side, the second waits for the first and finds it.
+TEST(LikeWithLikeStore, RepeatsPostedAtOnceAreStoredOnce) {
+  TestDatabase db;
+  auto store = db.Open(8);
+  std::vector<int64_t> ids(8);
+  std::vector<std::thread> writers;
+  for (int t = 0; t < 8; ++t) {
+    writers.emplace_back([&store, &ids, t] {
+      Submission s = SampleSubmission("A", "B", 77.5);
+      s.fields.push_back({"timestamp", "Go " + std::to_string(t)});
+      s.digest = SubmissionDigest(s.fields);
+      s.repeatSince = "2026-12-17T20:00:00Z";
+      ids[static_cast<std::size_t>(t)] = store->Add(s, "2026-12-18T20:00:00Z");
+    });
+  }
+  for (auto& w : writers) w.join();
+  EXPECT_EQ(store->Count(), 1);
+  for (const int64_t id : ids) EXPECT_EQ(id, ids[0]);
+  EXPECT_EQ(store->StandingOf(0, Scope::kAll, "", 77.5).count, 1);
 }
 
 // A store written by a server that ranked every score is re-read when this

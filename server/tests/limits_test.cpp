@@ -3,7 +3,9 @@
 // limit, pipelined and ambiguous requests, too many connections.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
+#include <regex>
 #include <thread>
 
 #include "intake/checksum.h"
@@ -290,6 +292,132 @@ TEST(Limits, AmbiguousFramingAndUnknownMethodsAreRefused) {
   ASSERT_TRUE(next);
   EXPECT_EQ(next->status, 200);
   EXPECT_NE(next->body.find("results stored"), std::string::npos);
+}
+
+// Reads a CSV answer's data line into its cells (RFC 4180: quoted cells may
+// hold commas and doubled quotes).
+std::vector<std::string> CsvCells(const std::string& line) {
+  std::vector<std::string> cells(1);
+  bool quoted = false;
+  for (std::size_t i = 0; i < line.size(); ++i) {
+    const char c = line[i];
+    if (quoted && c == '"' && i + 1 < line.size() && line[i + 1] == '"') {
+      cells.back() += '"';
+      ++i;
+    } else if (c == '"') {
+      quoted = !quoted;
+    } else if (c == ',' && !quoted) {
+      cells.emplace_back();
+    } else {
+      cells.back() += c;
+    }
+  }
+  return cells;
+}
+
+TEST(Limits, RequestsAreReadAndAnsweredByTheStandard) {
+  // 127.0.0.7 is the reverse proxy; every other loopback address a stranger.
+  ServerUnderTest server(
+      {"--public-url", "https://results.example:8443", "--trusted-proxy", "127.0.0.7"});
+  // A page whose texts would be formulas in a spreadsheet: the OS is outside
+  // the checksum, the CPU and the board are signed in.
+  auto fields = ReadPageFields(GoldenPage("page_default.html"));
+  SetField(fields, "OSVER", "=HYPERLINK(\"http://attacker.test\",\"x\")");
+  SetField(fields, "IDCPU", "=1+2");
+  SetField(fields, "VideoBoard", "@SUM(1+1)");
+  SetField(fields, "CPUID", "-2+3");
+  ASSERT_TRUE(Sign(fields));
+  {
+    RawConnection c(server.Port());
+    ASSERT_TRUE(c.Send(FormPost(EncodeForm(fields))));
+    const auto stored = c.Read();
+    ASSERT_TRUE(stored);
+    ASSERT_EQ(stored->status, 303);
+    ASSERT_EQ(stored->Header("Location"), "/results/1");
+  }
+  const std::string post = "POST /Offline.asp HTTP/1.1\r\nHost: korvane.test\r\n";
+  const std::string chunkedBody = "3\r\nabc\r\n0\r\n\r\n";
+  const struct {
+    const char* name;
+    const char* from;
+    std::string request;
+    int status;
+    const char* inBody;  // "" for anything
+  } cases[] = {
+      {"an unknown coding before chunked", "127.0.0.1",
+       post + "Transfer-Encoding: foo, chunked\r\n\r\n" + chunkedBody, 501, ""},
+      {"gzip before chunked", "127.0.0.1",
+       post + "Transfer-Encoding: gzip, chunked\r\n\r\n" + chunkedBody, 501, ""},
+      {"gzip in two fields before chunked", "127.0.0.1",
+       post + "Transfer-Encoding: gzip\r\nTransfer-Encoding: chunked\r\n\r\n" + chunkedBody, 501,
+       ""},
+      {"chunked twice", "127.0.0.1",
+       post + "Transfer-Encoding: chunked, chunked\r\n\r\n" + chunkedBody, 400, ""},
+      {"HTTP/1.1 without Host", "127.0.0.1", "GET / HTTP/1.1\r\n\r\n", 400, ""},
+      {"two Host fields", "127.0.0.1",
+       "GET / HTTP/1.1\r\nHost: korvane.test\r\nHost: evil.example\r\n\r\n", 400, ""},
+      {"an empty Host", "127.0.0.1", "GET / HTTP/1.1\r\nHost:\r\n\r\n", 200, "stored"},
+      {"HTTP/1.0 without Host", "127.0.0.1", "GET / HTTP/1.0\r\n\r\n", 200, "stored"},
+      {"absolute form", "127.0.0.1",
+       "GET http://korvane.test/api/results/1 HTTP/1.1\r\nHost: korvane.test\r\n\r\n", 200,
+       "\"id\":1"},
+      {"absolute form naming another host than Host", "127.0.0.1",
+       "GET http://x/api/results?limit=5 HTTP/1.1\r\nHost: korvane.test\r\n\r\n", 200,
+       "\"results\""},
+      {"the JSON link beside a forged Host", "127.0.0.1",
+       "GET /api/results/1 HTTP/1.1\r\nHost: evil.example\r\nX-Forwarded-Proto: http\r\n\r\n", 200,
+       "\"permalink\":\"https://results.example:8443/results/1\""},
+      {"the scheme the trusted proxy names", "127.0.0.7",
+       "GET /api/results/1 HTTP/1.1\r\nHost: evil.example\r\nX-Forwarded-Proto: http\r\n\r\n", 200,
+       "\"permalink\":\"http://results.example:8443/results/1\""},
+      {"the CSV link beside a forged Host", "127.0.0.1",
+       "GET /search.csv HTTP/1.1\r\nHost: evil.example\r\n\r\n", 200,
+       ",https://results.example:8443/results/1,"},
+      {"a missing page", "127.0.0.1", RawRequest("GET", "/nowhere"), 404, ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    RawConnection connection(server.Port(), c.from);
+    ASSERT_TRUE(connection.Send(c.request));
+    const auto answer = connection.Read();
+    ASSERT_TRUE(answer);
+    EXPECT_EQ(answer->status, c.status);
+    EXPECT_NE(answer->body.find(c.inBody), std::string::npos) << answer->body;
+    EXPECT_EQ(answer->body.find("evil.example"), std::string::npos);
+    // The headers a public site sends with every answer.
+    EXPECT_TRUE(std::regex_match(
+        answer->Header("Date"),
+        std::regex("(Mon|Tue|Wed|Thu|Fri|Sat|Sun), \\d\\d (Jan|Feb|Mar|Apr|May|Jun|Jul|Aug|Sep|"
+                   "Oct|Nov|Dec) \\d{4} \\d\\d:\\d\\d:\\d\\d GMT")))
+        << answer->Header("Date");
+    EXPECT_EQ(answer->Header("X-Content-Type-Options"), "nosniff");
+    EXPECT_NE(answer->Header("Content-Security-Policy").find("frame-ancestors 'none'"),
+              std::string::npos);
+    EXPECT_NE(answer->Header("Content-Security-Policy").find("default-src 'none'"),
+              std::string::npos);
+    EXPECT_EQ(answer->Header("Referrer-Policy"), "no-referrer");
+  }
+
+  // The CSV's text cells are never formulas; its numbers stay numbers.
+  RawConnection csv(server.Port());
+  ASSERT_TRUE(csv.Send(RawRequest("GET", "/search.csv")));
+  const auto answer = csv.Read();
+  ASSERT_TRUE(answer);
+  const std::size_t lineStart = answer->body.find("\r\n") + 2;
+  const auto head = CsvCells(answer->body.substr(0, lineStart - 2));
+  const auto row =
+      CsvCells(answer->body.substr(lineStart, answer->body.find("\r\n", lineStart) - lineStart));
+  ASSERT_EQ(head.size(), row.size());
+  const auto cell = [&](const std::string& column) {
+    const auto at = std::find(head.begin(), head.end(), column);
+    return at == head.end() ? std::string("(none)") : row[at - head.begin()];
+  };
+  EXPECT_EQ(cell("IDCPU"), "'=1+2");
+  EXPECT_EQ(cell("VideoBoard"), "'@SUM(1+1)");
+  EXPECT_EQ(cell("CPUID"), "'-2+3");
+  EXPECT_EQ(cell("OSVER"), "'=HYPERLINK(\"http://attacker.test\",\"x\")");
+  EXPECT_EQ(cell("ClockSpeed"), FieldValue(fields, "ClockSpeed"));
+  EXPECT_EQ(cell("dhrys"), FieldValue(fields, "dhrys"));
 }
 
 TEST(Limits, ConnectionCapsRefuseTheExtraOnesAndServeTheRest) {

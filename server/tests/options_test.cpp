@@ -29,12 +29,30 @@ TEST(Options, ValuesInRangeAreTakenAndOthersRefusedByName) {
        {"--checksum-mask", "123456789"},
        "--checksum-mask wants up to 8 hex digits"},
       {"threads", {"--threads", "1025"}, "--threads wants 1 to 1024"},
+      {"post budget off", {"--post-rate", "0"}, ""},
+      {"no burst", {"--post-burst", "0"}, "--post-burst wants a whole number from 1 to 100000"},
+      {"repeat window off", {"--repeat-window", "0"}, ""},
+      {"groups of none",
+       {"--min-group", "0"},
+       "--min-group wants a whole number from 1 to 1000000"},
       {"no database connections",
        {"--db-connections", "0"},
        "--db-connections wants a whole number from 1 to 1000"},
       {"a replica that is not PostgreSQL",
        {"--read-db", "standby.db"},
        "--read-db wants a postgresql:// connection string"},
+      {"public address", {"--public-url", "https://results.example:8443/"}, ""},
+      {"public address with a path",
+       {"--public-url", "https://results.example/korvane"},
+       "--public-url wants http://HOST[:PORT] or https://HOST[:PORT], not "
+       "\"https://results.example/korvane\""},
+      {"public address of another scheme",
+       {"--public-url", "ftp://results.example"},
+       "--public-url wants http://HOST[:PORT] or https://HOST[:PORT], not "
+       "\"ftp://results.example\""},
+      {"proxy by name",
+       {"--trusted-proxy", "proxy.example"},
+       "--trusted-proxy wants an IP address, not \"proxy.example\""},
       {"no value", {"--db"}, "--db needs a value"},
       {"unknown", {"--colour", "red"}, "unknown option --colour"},
   };
@@ -58,6 +76,14 @@ TEST(Options, SettingsLandWhereTheServerReadsThem) {
                                         "10.0.0.2",
                                         "--threads",
                                         "3",
+                                        "--post-rate",
+                                        "60",
+                                        "--post-burst",
+                                        "4",
+                                        "--repeat-window",
+                                        "3600",
+                                        "--min-group",
+                                        "7",
                                         "--db-connections",
                                         "20",
                                         "--db-wait",
@@ -79,6 +105,15 @@ TEST(Options, SettingsLandWhereTheServerReadsThem) {
   EXPECT_EQ(p.options.store.replicas,
             (std::vector<std::string>{"postgresql://a/k", "postgres://b/k"}));
   EXPECT_EQ(p.options.http.maxLineBytes, HttpLimits{}.maxLineBytes);
+  EXPECT_EQ(p.options.postRate, 60);
+  EXPECT_EQ(p.options.postBurst, 4);
+  EXPECT_EQ(p.options.repeatWindowSeconds, 3600);
+  EXPECT_EQ(p.options.minGroup, 7);
+  EXPECT_EQ(ParseOptions({"--public-url", "https://results.example/"}).options.publicUrl,
+            "https://results.example");
+  // Without --public-url, links name the address served.
+  EXPECT_EQ(PublicUrlOf("192.0.2.5", 80), "http://192.0.2.5");
+  EXPECT_EQ(PublicUrlOf("::1", 8098), "http://[::1]:8098");
 }
 
 TEST(Options, UsageNamesEveryFlagWithItsDefault) {

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <fstream>
+#include <iterator>
 #include <stdexcept>
 
 #include "intake/checksum.h"
@@ -38,11 +39,17 @@ std::string Unescape(const std::string& text) {
 std::vector<FormField> ReadPageFields(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
   if (!in) throw std::runtime_error("cannot read " + path);
+  return PageFieldsOf(std::string(std::istreambuf_iterator<char>(in), {}));
+}
+
+std::vector<FormField> PageFieldsOf(const std::string& page) {
   std::vector<FormField> fields = {{"Action", "Analyze"}};
-  std::string line;
   const std::string head = "<INPUT NAME=";
   const std::string middle = " TYPE=HIDDEN VALUE=";
-  while (std::getline(in, line)) {
+  for (std::size_t start = 0; start < page.size();) {
+    const std::size_t end = std::min(page.find('\n', start), page.size());
+    std::string line = page.substr(start, end - start);
+    start = end + 1;
     if (!line.empty() && line.back() == '\r') line.pop_back();
     if (line.rfind(head, 0) != 0) continue;
     const std::size_t m = line.find(middle);

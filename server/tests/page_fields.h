@@ -13,6 +13,8 @@ namespace korvane_server {
 // Every <INPUT NAME=... TYPE=HIDDEN VALUE=...> of the page, in order, values
 // unescaped; preceded by Action=Analyze as the submit button adds it.
 std::vector<FormField> ReadPageFields(const std::string& path);
+// The same of a page's bytes.
+std::vector<FormField> PageFieldsOf(const std::string& page);
 
 // application/x-www-form-urlencoded, every byte but letters and digits escaped.
 std::string EncodeForm(const std::vector<FormField>& fields);

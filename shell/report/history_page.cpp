@@ -8,14 +8,12 @@
 #include <cstdio>
 
 #include "html_text.h"
+#include "history_chart.h"
 #include "model/areas.h"
-#include "platform/utf8_text.h"
 #include "results_page.h"
 
 namespace korvane {
 namespace {
-
-std::string Html(const std::wstring& s) { return ToCodePage(HtmlEscape(s)); }
 
 // As the report rounds: whole numbers from 10 on, one decimal below.
 std::string Shown(double v) {
@@ -24,69 +22,62 @@ std::string Shown(double v) {
   return buffer;
 }
 
-std::string Fixed(double v) {
-  char buffer[32];
-  std::snprintf(buffer, sizeof(buffer), "%.1f", v);
-  return buffer;
+// The figure's unit on its axis; the report's words name the figure.
+std::wstring AxisUnit(const std::wstring& key) {
+  static const struct {
+    const wchar_t* key;
+    const wchar_t* unit;
+  } kUnits[] = {{L"dhrys", L"MIPS"},       {L"whets", L"MFLOPS"},      {L"vidMPS", L"MPixels/s"},
+                {L"GLMPS", L"MPixels/s"},  {L"DDMPS", L"MPixels/s"},   {L"MemAccessSpeed", L"MB/s"},
+                {L"cachedSpeed", L"MB/s"}, {L"uncachedSpeed", L"MB/s"}};
+  for (const auto& u : kUnits) {
+    if (key == u.key) return u.unit;
+  }
+  return L"score";  // the application simulations and the device scores
 }
 
-struct Point {
-  int go;  // 1-based number of the Go
-  double value;
-};
+bool Measured(const HistoryFigure* f) { return f && f->mean > 0; }
 
-std::vector<Point> Series(const HistoryRead& history, const std::wstring& key) {
-  std::vector<Point> points;
+// A Go the busy-machine gauge found busy (an older record cannot tell).
+bool Busy(const HistoryRecord& r) { return r.quiet == 0; }
+
+std::string BusyText(const HistoryRecord& r) {
+  if (r.quiet < 0) return "-";
+  if (r.quiet == 1) return "quiet";
+  std::string text = "busy";
+  if (std::isfinite(r.otherLoad)) {
+    char buffer[64];
+    std::snprintf(buffer, sizeof(buffer), ": %.1f of %d processors", r.otherLoad, r.processors);
+    text += r.processors > 0 ? buffer : "";
+  }
+  return text;
+}
+
+std::vector<ChartGo> ChartGos(const HistoryRead& history, const std::wstring& key) {
+  std::vector<ChartGo> gos;
   for (size_t i = 0; i < history.records.size(); ++i) {
-    if (const HistoryFigure* f = history.records[i].Find(key)) {
-      points.push_back({static_cast<int>(i) + 1, f->mean});
+    const HistoryRecord& r = history.records[i];
+    const HistoryFigure* f = r.Find(key);
+    ChartGo g;
+    g.go = static_cast<int>(i) + 1;
+    g.when = r.time;
+    g.measured = Measured(f);
+    if (f) {
+      g.mean = f->mean;
+      g.spread = f->spread;
     }
+    g.stopped = r.stopped;
+    g.busy = Busy(r);
+    gos.push_back(std::move(g));
   }
-  return points;
+  return gos;
 }
 
-constexpr int kWidth = 640, kHeight = 180, kLeft = 60, kRight = 620, kTop = 15, kBottom = 150;
-
-std::string Chart(const std::vector<Point>& points, int gos) {
-  double low = points[0].value, high = points[0].value;
-  for (const Point& p : points) {
-    low = std::min(low, p.value);
-    high = std::max(high, p.value);
-  }
-  if (high - low < 1e-9 * std::max(1.0, std::fabs(high))) {
-    const double pad = std::max(std::fabs(high) * 0.1, 1.0);
-    low -= pad;
-    high += pad;
-  }
-  auto x = [&](int go) {
-    return gos <= 1 ? (kLeft + kRight) / 2.0
-                    : kLeft + (kRight - kLeft) * (go - 1) / static_cast<double>(gos - 1);
-  };
-  auto y = [&](double v) { return kBottom - (kBottom - kTop) * (v - low) / (high - low); };
-  std::string svg = "<svg class=\"chart\" width=\"" + std::to_string(kWidth) + "\" height=\"" +
-                    std::to_string(kHeight) + "\" viewBox=\"0 0 " + std::to_string(kWidth) + " " +
-                    std::to_string(kHeight) + "\" xmlns=\"http://www.w3.org/2000/svg\">\r\n";
-  svg += "<line x1=\"" + std::to_string(kLeft) + "\" y1=\"" + std::to_string(kBottom) + "\" x2=\"" +
-         std::to_string(kRight) + "\" y2=\"" + std::to_string(kBottom) + "\" stroke=\"#888\"/>\r\n";
-  svg += "<line x1=\"" + std::to_string(kLeft) + "\" y1=\"" + std::to_string(kTop) + "\" x2=\"" +
-         std::to_string(kLeft) + "\" y2=\"" + std::to_string(kBottom) + "\" stroke=\"#888\"/>\r\n";
-  svg += "<text x=\"" + std::to_string(kLeft - 6) + "\" y=\"" + std::to_string(kTop + 4) +
-         "\" text-anchor=\"end\">" + Shown(high) + "</text>\r\n";
-  svg += "<text x=\"" + std::to_string(kLeft - 6) + "\" y=\"" + std::to_string(kBottom) +
-         "\" text-anchor=\"end\">" + Shown(low) + "</text>\r\n";
-  std::string line;
-  for (const Point& p : points)
-    line += (line.empty() ? "" : " ") + Fixed(x(p.go)) + "," + Fixed(y(p.value));
-  svg +=
-      "<polyline fill=\"none\" stroke=\"#2F6FD0\" stroke-width=\"2\" points=\"" + line + "\"/>\r\n";
-  for (const Point& p : points) {
-    svg += "<circle cx=\"" + Fixed(x(p.go)) + "\" cy=\"" + Fixed(y(p.value)) +
-           "\" r=\"4\" fill=\"#0B2A6F\"><title>Go " + std::to_string(p.go) + ": " + Shown(p.value) +
-           "</title></circle>\r\n";
-    svg += "<text x=\"" + Fixed(x(p.go)) + "\" y=\"" + std::to_string(kBottom + 18) +
-           "\" text-anchor=\"middle\">" + std::to_string(p.go) + "</text>\r\n";
-  }
-  return svg + "</svg>\r\n";
+// "2026-12-19T00:38:05" as "2026-12-19 00:38".
+std::string When(const std::wstring& stamp) {
+  std::string text = HtmlUtf8(stamp);
+  if (text.size() == 19 && text[10] == 'T') text = text.substr(0, 10) + " " + text.substr(11, 5);
+  return text;
 }
 
 }  // namespace
@@ -111,24 +102,33 @@ std::wstring HistoryPagePath() {
 std::string HistoryPage(const HistoryRead& history, const std::vector<LostRecord>& lost) {
   const std::vector<HistoryRecord>& records = history.records;
   const int gos = static_cast<int>(records.size());
-  // The figures of the table that some Go recorded, in the report's order.
+  // The figures of the table that some Go measured, in the report's order.
   std::vector<const Figure*> figures;
   for (const AreaRow& area : Areas()) {
     for (const Figure& figure : area.figures) {
-      if (!Series(history, figure.historyKey).empty()) figures.push_back(&figure);
+      if (!figure.historyKey) continue;
+      const bool any = std::any_of(records.begin(), records.end(), [&](const HistoryRecord& r) {
+        return Measured(r.Find(figure.historyKey));
+      });
+      if (any) figures.push_back(&figure);
     }
   }
   std::string page =
-      "<!DOCTYPE html>\r\n<html><head><meta charset=\"utf-8\"><title>Korvane History</title>\r\n"
-      "<style>body{font-family:Arial,sans-serif;margin:20px}table{border-collapse:collapse}"
-      "td,th{border:1px solid #999;padding:2px 6px}td{text-align:right}"
-      "svg text{font-size:12px;font-family:Arial,sans-serif}.note{color:#a00}</style>\r\n"
-      "</head><body>\r\n<h1>Korvane History</h1>\r\n";
+      "<!DOCTYPE html>\r\n<html lang=\"en\"><head><meta charset=\"utf-8\">"
+      "<title>Korvane History</title>\r\n"
+      "<style>body{font-family:Arial,sans-serif;margin:20px;color:#111}"
+      "table{border-collapse:collapse;margin-bottom:1em}"
+      "td,th{border:1px solid #999;padding:3px 8px}td{text-align:right}"
+      "th{background:#eef;text-align:left;vertical-align:bottom}"
+      ".nowrap{white-space:nowrap}.scroll{overflow-x:auto}"
+      "svg text{font-size:13px;font-family:Arial,sans-serif}svg .unit{font-weight:bold}"
+      ".note{color:#a00}.sub{color:#444;margin-top:-0.6em}.legend span{margin-right:1.5em}"
+      "</style>\r\n</head><body>\r\n<h1>Korvane History</h1>\r\n";
   if (gos == 0) {
     page += "<p>No Go has been recorded on this machine yet.</p>\r\n";
   } else {
     page += "<p>" + std::to_string(gos) + (gos == 1 ? " Go" : " Gos") + " on this machine, from " +
-            Html(records.front().time) + " to " + Html(records.back().time) + ".</p>\r\n";
+            When(records.front().time) + " to " + When(records.back().time) + ".</p>\r\n";
   }
   if (history.damaged > 0) {
     page += "<p class=\"note\">" + std::to_string(history.damaged) +
@@ -136,8 +136,8 @@ std::string HistoryPage(const HistoryRead& history, const std::vector<LostRecord
             " skipped.</p>\r\n";
   }
   for (const LostRecord& l : lost) {
-    page += "<p class=\"note\">The Go of " + Html(l.time) +
-            " could not be kept in the history: " + Html(l.reason) + "</p>\r\n";
+    page += "<p class=\"note\">The Go of " + When(l.time) +
+            " could not be kept in the history: " + HtmlUtf8(l.reason) + "</p>\r\n";
   }
   if (gos > 0) {
     page +=
@@ -146,38 +146,56 @@ std::string HistoryPage(const HistoryRead& history, const std::vector<LostRecord
         "<th>Against the best</th></tr>\r\n";
     for (const Figure* figure : figures) {
       const HistoryFigure* last = records.back().Find(figure->historyKey);
-      if (!last) continue;
+      if (!Measured(last)) continue;
       const HistoryFigure* previous = nullptr;
-      for (int i = gos - 2; i >= 0 && !previous; --i)
-        previous = records[i].Find(figure->historyKey);
+      for (int i = gos - 2; i >= 0 && !previous; --i) {
+        if (Measured(records[i].Find(figure->historyKey)))
+          previous = records[i].Find(figure->historyKey);
+      }
       double best = last->mean;
       for (const HistoryRecord& r : records) {
         if (const HistoryFigure* f = r.Find(figure->historyKey)) best = std::max(best, f->mean);
       }
-      page += "<tr><th>" + Html(figure->unit) + "</th><td>" + Shown(last->mean) + "</td><td>" +
+      page += "<tr><th>" + HtmlUtf8(figure->unit) + "</th><td>" + Shown(last->mean) + "</td><td>" +
               (previous ? Shown(previous->mean) : "-") + "</td><td>" +
               (previous ? PercentText(last->mean, previous->mean) : "-") + "</td><td>" +
               Shown(best) + "</td><td>" + PercentText(last->mean, best) + "</td></tr>\r\n";
     }
-    page += "</table>\r\n<h2>Over the Gos</h2>\r\n";
+    page +=
+        "</table>\r\n<h2>Over the Gos</h2>\r\n"
+        "<p class=\"legend\">Higher is better in every chart. Each value axis starts at 0. "
+        "<span>&#9679; a Go's mean, the whisker its spread over the repeats</span>"
+        "<span>&#9675; stopped: fewer repeats than asked</span>"
+        "<span style=\"color:#C05000\">&#9679; busy: other programs were at work</span>"
+        "<span>&#215; the Go did not measure the figure (a gap in the line)</span></p>\r\n";
     for (const Figure* figure : figures) {
-      page += "<h3>" + Html(figure->unit) + " (" + Html(figure->name) + ")</h3>\r\n" +
-              Chart(Series(history, figure->historyKey), gos);
+      const std::wstring unit = AxisUnit(figure->historyKey);
+      page += "<h3>" + HtmlUtf8(figure->unit) + "</h3>\r\n<p class=\"sub\">" + HtmlUtf8(unit) +
+              ", higher is better; axis from 0.</p>\r\n" +
+              HistoryChart(ChartGos(history, figure->historyKey), figure->unit, unit);
     }
-    page += "<h2>All Gos</h2>\r\n<table>\r\n<tr><th>Go</th><th>Time</th><th>Repeats</th>";
-    for (const Figure* figure : figures) page += "<th>" + Html(figure->name) + "</th>";
+    page +=
+        "<h2>All Gos</h2>\r\n<div class=\"scroll\"><table>\r\n"
+        "<tr><th>Go</th><th class=\"nowrap\">Time</th><th>Repeats</th><th>Machine</th>";
+    for (const Figure* figure : figures) page += "<th>" + HtmlUtf8(figure->unit) + "</th>";
     page += "</tr>\r\n";
     for (int i = 0; i < gos; ++i) {
       const HistoryRecord& r = records[static_cast<size_t>(i)];
-      page += "<tr><td>" + std::to_string(i + 1) + "</td><td>" + Html(r.time) + "</td><td>" +
-              std::to_string(r.repeats) + (r.stopped ? " (stopped)" : "") + "</td>";
+      page += "<tr><td>" + std::to_string(i + 1) + "</td><td class=\"nowrap\">" + When(r.time) +
+              "</td><td class=\"nowrap\">" + std::to_string(r.repeats) +
+              (r.stopped ? " (stopped)" : "") + "</td><td class=\"nowrap\">" + BusyText(r) +
+              "</td>";
       for (const Figure* figure : figures) {
         const HistoryFigure* f = r.Find(figure->historyKey);
-        page += "<td>" + (f ? Shown(f->mean) : std::string()) + "</td>";
+        page +=
+            "<td class=\"nowrap\">" +
+            (Measured(f) ? Shown(f->mean) + (f->spread > 0 ? " &plusmn;" + Shown(f->spread) : "")
+                         : std::string("not measured")) +
+            "</td>";
       }
       page += "</tr>\r\n";
     }
-    page += "</table>\r\n";
+    page += "</table></div>\r\n";
   }
   return page + "</body></html>\r\n";
 }

@@ -1,6 +1,8 @@
 // The desktop pages' HTML escaping.
 #include "html_text.h"
 
+#include "platform/utf8_text.h"
+
 namespace korvane {
 
 std::wstring HtmlEscape(const std::wstring& text) {
@@ -30,6 +32,8 @@ std::wstring HtmlEscape(const std::wstring& text) {
   }
   return out;
 }
+
+std::string HtmlUtf8(const std::wstring& text) { return ToCodePage(HtmlEscape(text)); }
 
 std::wstring AttributeValue(const std::wstring& value) {
   // An address from the settings that would end the attribute or the tag is

@@ -9,6 +9,7 @@
 #include "platform/busy_counters.h"
 #include "run/go_click.h"
 #include "escape_hook.h"
+#include "history_command.h"
 #include "message_box.h"
 #include "resource.h"
 #include "report/results_report_steps.h"
@@ -111,6 +112,7 @@ bool Form1::Create(HINSTANCE instance) {
   if (HMENU menu = GetSystemMenu(hwnd_, FALSE)) {
     AppendMenuW(menu, MF_SEPARATOR, 0, nullptr);
     AppendMenuW(menu, MF_STRING | MF_GRAYED, kSysStopCommand, L"Stop\tEsc");
+    AppendMenuW(menu, MF_STRING, kSysHistoryCommand, L"History\u2026");
   }
   taskbarProgress_ = std::make_unique<TaskbarProgress>(deps_.taskbar, hwnd_);
   return true;
@@ -185,6 +187,17 @@ void Form1::PostGo(const RunRequest& request) {
   if (hwnd_) {
     PostMessageW(hwnd_, WM_COMMAND, MAKEWPARAM(kGoId, BN_CLICKED),
                  reinterpret_cast<LPARAM>(control(kGoId)));
+  }
+}
+
+void Form1::ShowHistoryPage() {
+  const HistoryShown shown = WriteAndOpenHistoryPage();
+  if (!shown.written) {
+    ShowMessage(L"The history page could not be written: " + shown.page + L": " + shown.error,
+                kForm1Caption, MB_OK | MB_ICONEXCLAMATION);
+  } else if (!shown.opened) {
+    ShowMessage(L"No program opened the history page " + shown.page + L".", kForm1Caption,
+                MB_OK | MB_ICONINFORMATION);
   }
 }
 
@@ -548,6 +561,10 @@ LRESULT Form1::HandleMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
     case WM_SYSCOMMAND:
       if ((wParam & 0xFFF0) == kSysStopCommand) {
         AskStop();
+        return 0;
+      }
+      if ((wParam & 0xFFF0) == kSysHistoryCommand) {
+        ShowHistoryPage();
         return 0;
       }
       if ((wParam & 0xFFF0) == SC_CONTEXTHELP) {

@@ -86,6 +86,8 @@ class Form1 final : public IFormView, private IMessageFilter {
   // Esc or the system menu's Stop during a Go: asks, and on yes the Go
   // stops once the call in progress has returned.
   void AskStop();
+  // The system menu's History…: writes the history page afresh and opens it.
+  void ShowHistoryPage();
 
  private:
   template <class Window>

@@ -23,6 +23,8 @@ constexpr int kLabel2Id = 207;
 constexpr int kProgressId = 208;
 // The system menu's Stop command (system menu ids keep their low four bits 0).
 constexpr unsigned kSysStopCommand = 0x0110;
+// The system menu's History… command: writes and opens the history page.
+constexpr unsigned kSysHistoryCommand = 0x0120;
 // Asks "Stop after the current test?"; posted when Esc is seen during a Go.
 constexpr unsigned kAskStopMessage = 0x8000 + 20;  // WM_APP + 20
 

@@ -13,6 +13,7 @@
 #include "platform/engine_factory.h"
 #include "platform/error_text.h"
 #include "form1.h"
+#include "history_command.h"
 #include "report/history.h"
 #include "report/history_keeper.h"
 #include "report/history_page.h"
@@ -57,26 +58,13 @@ int StartFailed(const CommandLine& command, HRESULT hr) {
 // /history: writes the history page beside the results page and opens it.
 int ShowHistory() {
   ConsoleOutput console;
-  const HistoryRead history = ReadHistory(HistoryFilePath());
-  const std::vector<LostRecord> lost = LostRecords();
-  const std::wstring page = HistoryPagePath();
-  unsigned long error = 0;
-  if (!WriteWholeFile(page, HistoryPage(history, lost), &error)) {
-    console.Write(L"Korvane could not write " + page + L": " + Win32ErrorText(error) + L"\r\n");
+  const HistoryShown shown = WriteAndOpenHistoryPage();
+  if (!shown.written) {
+    console.Write(L"Korvane could not write " + shown.page + L": " + shown.error + L"\r\n");
     return kExitFileNotWritten;
   }
-  std::wstring text =
-      L"History page: " + page + L" (" + std::to_wstring(history.records.size()) + L" Gos)\r\n";
-  if (history.damaged > 0) {
-    text += L"Skipped " + std::to_wstring(history.damaged) + L" damaged history record(s)\r\n";
-  }
-  for (const LostRecord& l : lost) {
-    text += L"The Go of " + l.time + L" could not be kept in the history: " + l.reason + L"\r\n";
-  }
-  console.Write(text);
-  const HINSTANCE opened =
-      ShellExecuteW(nullptr, L"open", page.c_str(), nullptr, nullptr, SW_SHOWNORMAL);
-  if (reinterpret_cast<INT_PTR>(opened) <= 32) console.Write(L"No program opened the page\r\n");
+  console.Write(shown.summary);
+  if (!shown.opened) console.Write(L"No program opened the page\r\n");
   return 0;
 }
 

@@ -265,6 +265,21 @@ case "$case_name" in
          END { exit !(n >= 8 && !bad && full == n - 1 && prev == 0) }' "$out/progress.txt" ||
       { cat "$out/progress.txt" >&2; fail "progress not rising to its end and cleared"; }
     ;;
+  history_menu)
+    # The history page is written after each Go, and the system menu's
+    # History… writes it afresh and opens it: here no program takes pages
+    # (winebrowser is left out), which the window says.
+    export WINEDLLOVERRIDES="winebrowser.exe=d"
+    hpage="$(find "$userdir" -mindepth 1 -maxdepth 1 -type d -iname desktop | head -n1)/Korvane History.html"
+    rm -f "$hpage"
+    drive wait-splash-gone boxes 6 repeat 1 go wait-done close wait-exit || fail "driver (Go)"
+    [ -f "$hpage" ] || fail "no history page after the Go"
+    grep -q '<h3>RAM MB/s</h3>' "$hpage" || fail "the page has no RAM chart"
+    rm -f "$hpage"
+    drive wait-splash-gone expect-box "No program opened the history page C:\\users\\$user\\desktop\\Korvane History.html." \
+      history close wait-exit || fail "driver (History…)"
+    [ -f "$hpage" ] || fail "History… wrote no page"
+    ;;
   *) fail "unknown case $case_name" ;;
 esac
 echo "PASS $case_name"

@@ -152,14 +152,14 @@ JS
     historypage="$(find "$userdir" -mindepth 2 -maxdepth 2 -ipath '*/desktop/Korvane History.html')"
     [ -f "$historypage" ] || fail "no history page on the desktop"
     cp "$historypage" "$out/history-3.html"
-    [ "$(grep -c '<circle' "$historypage")" = 3 ] || fail "the RAM chart has not three points"
+    [ "$(grep -c '<circle class="go' "$historypage")" = 3 ] || fail "the RAM chart has not three points"
     size=$(stat -c %s "$history"); last=$(tail -n1 "$history" | wc -c)
     truncate -s $((size - last / 2)) "$history"
     run /history
     grep -q '(2 Gos)' "$out/stdout.txt" || fail "the cut record was not skipped"
     grep -q 'Skipped 1 damaged' "$out/stdout.txt" || fail "no note of the damaged record"
     grep -q '1 damaged record was skipped.' "$historypage" || fail "no note on the page"
-    [ "$(grep -c '<circle' "$historypage")" = 2 ] || fail "the chart should have two points now"
+    [ "$(grep -c '<circle class="go' "$historypage")" = 2 ] || fail "the chart should have two points now"
     ;;
   run_no_display)
     # No display can be opened: under Wine the desktop process gives the

@@ -8,6 +8,7 @@
 
 #include "fakes/temp_folders.h"
 #include "report/history.h"
+#include "report/history_chart.h"
 #include "report/history_page.h"
 
 namespace korvane {
@@ -123,6 +124,12 @@ TEST(History, NextGoExpectsTheLastMeasuredStepTimes) {
   EXPECT_EQ(expected.area[7], DefaultStepTimes().area[7]);
 }
 
+size_t Count(const std::string& text, const std::string& what) {
+  size_t n = 0;
+  for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
+  return n;
+}
+
 TEST(HistoryPage, ChartsEachFigureAndComparesTheLastGo) {
   HistoryRead read;
   read.records = {Record(L"2026-12-01T10:00:00", 100), Record(L"2026-12-02T10:00:00", 110),
@@ -130,24 +137,23 @@ TEST(HistoryPage, ChartsEachFigureAndComparesTheLastGo) {
   read.damaged = 1;
   const std::string page = HistoryPage(read);
 
-  // One chart per figure with a point for each Go.
-  size_t charts = 0, circles = 0;
-  for (size_t at = page.find("<svg"); at != std::string::npos; at = page.find("<svg", at + 1)) {
-    ++charts;
-  }
-  for (size_t at = page.find("<circle"); at != std::string::npos;
-       at = page.find("<circle", at + 1)) {
-    ++circles;
-  }
-  EXPECT_EQ(charts, 2u);
-  EXPECT_EQ(circles, 6u);
+  // One chart per figure with a mark for each Go, its line unbroken.
+  EXPECT_EQ(Count(page, "<svg"), 2u);
+  EXPECT_EQ(Count(page, "<circle class=\"go\""), 6u);
+  EXPECT_EQ(Count(page, "<polyline"), 2u);
   // Last 99 against the previous 110 and the best 110.
   EXPECT_NE(page.find("<tr><th>MIPS (Integer operations)</th><td>99</td><td>110</td>"
                       "<td>-10.0%</td><td>110</td><td>-10.0%</td></tr>"),
             std::string::npos);
   EXPECT_NE(page.find("1 damaged record was skipped."), std::string::npos);
-  EXPECT_NE(page.find("<tr><td>3</td><td>2026-12-03T10:00:00</td><td>2</td><td>99</td>"),
+  // The table: the report's words as headers, times that do not wrap, spreads.
+  EXPECT_NE(page.find("<th>MIPS (Integer operations)</th><th>RAM MB/s</th></tr>"),
             std::string::npos);
+  EXPECT_NE(page.find("<tr><td>3</td><td class=\"nowrap\">2026-12-03 10:00</td>"
+                      "<td class=\"nowrap\">2</td><td class=\"nowrap\">-</td>"
+                      "<td class=\"nowrap\">99 &plusmn;1.5</td>"),
+            std::string::npos);
+  EXPECT_NE(page.find("Higher is better"), std::string::npos);
 
   const struct {
     double value, base;
@@ -156,6 +162,59 @@ TEST(HistoryPage, ChartsEachFigureAndComparesTheLastGo) {
   for (const auto& p : percents) EXPECT_EQ(PercentText(p.value, p.base), p.text) << p.text;
 
   EXPECT_NE(HistoryPage(HistoryRead()).find("No Go has been recorded"), std::string::npos);
+}
+
+// Gos that did not measure a figure break its line and say so; stopped and
+// busy Gos are marked; a record that could not be kept is named.
+TEST(HistoryPage, GapsStoppedAndBusyGosAndLostRecords) {
+  HistoryRead read;
+  read.records = {Record(L"2026-12-01T10:00:00", 100), Record(L"2026-12-01T11:00:00", 104),
+                  Record(L"2026-12-01T12:00:00", 98), Record(L"2026-12-01T13:00:00", 101)};
+  read.records[1].figures.pop_back();  // Go 2 did not run the memory area
+  read.records[2].stopped = true;      // Go 3 stopped after a repeat
+  read.records[3].quiet = 0;           // Go 4 was measured on a busy machine
+  read.records[3].otherLoad = 3.1;
+  read.records[3].processors = 15;
+  const std::string page = HistoryPage(read, {LostRecord{L"2026-12-01T12:30:00", L"Disk full."}});
+
+  const size_t ram = page.find("<h3>RAM MB/s</h3>");
+  ASSERT_NE(ram, std::string::npos);
+  const std::string ramChart = page.substr(ram, page.find("</svg>", ram) - ram);
+  EXPECT_EQ(Count(ramChart, "<polyline"), 1u);  // Gos 3 and 4: Go 1 stands alone
+  EXPECT_NE(ramChart.find("Go 2, 2026-12-01T11:00:00: not measured"), std::string::npos);
+  EXPECT_NE(page.find("<circle class=\"go stopped\""), std::string::npos);
+  EXPECT_NE(page.find("<circle class=\"go busy\""), std::string::npos);
+  EXPECT_NE(page.find("<td class=\"nowrap\">busy: 3.1 of 15 processors</td>"), std::string::npos);
+  EXPECT_NE(page.find("<td class=\"nowrap\">2 (stopped)</td>"), std::string::npos);
+  EXPECT_NE(page.find("<td class=\"nowrap\">not measured</td>"), std::string::npos);
+  EXPECT_NE(page.find("The Go of 2026-12-01 12:30 could not be kept in the history: Disk full."),
+            std::string::npos);
+  // The date axis: hours of that day, the day under the first.
+  EXPECT_NE(ramChart.find(">10:00<tspan"), std::string::npos);
+  EXPECT_NE(ramChart.find(">2026-12-01</tspan>"), std::string::npos);
+  EXPECT_NE(ramChart.find(">12:00</text>"), std::string::npos);
+}
+
+// The value axis starts at 0 and rises in round steps to just above the
+// highest whisker.
+TEST(HistoryChart, ValueAxisFromZeroInRoundTicks) {
+  const struct {
+    double top;
+    std::vector<double> ticks;
+  } cases[] = {
+      {101.5, {0, 25, 50, 75, 100, 125}}, {2294.8, {0, 500, 1000, 1500, 2000, 2500}},
+      {0.73, {0, 0.2, 0.4, 0.6, 0.8}},    {5, {0, 1, 2, 3, 4, 5}},
+      {0, {0, 0.2, 0.4, 0.6, 0.8, 1}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.top);
+    const std::vector<double> ticks = ValueTicks(c.top);
+    ASSERT_EQ(ticks.size(), c.ticks.size());
+    for (size_t i = 0; i < ticks.size(); ++i) EXPECT_NEAR(ticks[i], c.ticks[i], 1e-9);
+  }
+  EXPECT_EQ(TickText(0.4, 0.2), "0.4");
+  EXPECT_EQ(TickText(125, 25), "125");
+  EXPECT_EQ(TickText(2.5, 2.5), "2.5");
 }
 
 }  // namespace

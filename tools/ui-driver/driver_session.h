@@ -33,6 +33,8 @@ class DriverSession {
   bool WaitFor(const std::function<bool()>& pred, DWORD timeoutMs, const char* what);
 
   void Expect(ExpectedBox box) { expected_.push_back(std::move(box)); }
+  // Every expected box has come and been answered.
+  bool boxesAnswered() const { return expected_.empty(); }
   // Every message box with this caption is answered OK whenever it comes,
   // any number of times (a test module's own messages during a Go).
   void AnswerCaption(std::wstring caption) { answeredCaptions_.push_back(std::move(caption)); }

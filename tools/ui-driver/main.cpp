@@ -41,6 +41,8 @@
 //                         capture korvane's test window (class KorvaneDD)
 //                         titled TITLE with a drawn frame in it, waiting up
 //                         to SECONDS; fails when it went without one
+//   history               choose the system menu's History…, then wait until
+//                         every expected box has come
 //   close                 close the main window
 //   wait-main-gone        wait until the main window has gone
 //   wait-exit [SECONDS]   wait for korvane to end
@@ -413,6 +415,11 @@ void ScreenshotWindow(Command& c) {
   }
 }
 
+void History(Command& c) {
+  if (HWND m = c.s.MainWindow()) PostMessageW(m, WM_SYSCOMMAND, ui::kSysHistoryCommand, 0);
+  c.s.WaitFor([&] { return c.s.boxesAnswered(); }, 30000, "the boxes of History");
+}
+
 void Close(Command& c) {
   if (HWND m = c.s.MainWindow()) PostMessageW(m, WM_CLOSE, 0, 0);
 }
@@ -472,6 +479,7 @@ constexpr Verb kVerbs[] = {
     {L"state", 1, false, State},
     {L"screenshot", 2, false, Screenshot},
     {L"screenshot-window", 3, false, ScreenshotWindow},
+    {L"history", 0, false, History},
     {L"close", 0, false, Close},
     {L"wait-main-gone", 0, false, WaitMainGone},
     {L"wait-exit", 0, true, WaitExit},

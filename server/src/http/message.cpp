@@ -3,6 +3,8 @@
 
 #include <strings.h>
 
+#include <cstring>
+
 namespace korvane_server {
 namespace {
 
@@ -76,8 +78,20 @@ std::string PercentDecode(const std::string& text, bool plusIsSpace) {
   return out;
 }
 
-void SplitTarget(const std::string& target, std::string& path,
+void SplitTarget(const std::string& whole, std::string& path,
                  std::multimap<std::string, std::string>& params) {
+  // The absolute form ("http://host/path?query", which a server must
+  // accept) names the same resource as its path and query alone.
+  std::string target = whole;
+  for (const char* scheme : {"http://", "https://"}) {
+    const std::size_t length = std::strlen(scheme);
+    if (target.size() >= length && strncasecmp(target.c_str(), scheme, length) == 0) {
+      const std::size_t rest = target.find_first_of("/?", length);
+      target = rest == std::string::npos ? "/" : target.substr(rest);
+      if (target[0] == '?') target.insert(0, "/");
+      break;
+    }
+  }
   const std::size_t question = target.find('?');
   path = PercentDecode(target.substr(0, question), false);
   params.clear();

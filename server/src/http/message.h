@@ -20,7 +20,8 @@ struct Request {
   std::multimap<std::string, std::string> params;  // the query, decoded, in order
   HttpHeaders headers;                             // as sent, in order
   std::string body;                                // whole; read under the body limit
-  std::string remote_addr;  // the peer's address (the client's, behind a trusted proxy)
+  std::string remote_addr;  // the peer's address (the client's, behind a trusted proxy: ClientOf)
+  std::string scheme;       // "http"/"https" as a trusted proxy names it; empty otherwise
   std::smatch matches;      // the route pattern's groups over `path`
 
   // The first value of a header, names compared without case; "" when absent.
@@ -55,7 +56,8 @@ struct Response {
 // followed by two hex digits stays as it is.
 std::string PercentDecode(const std::string& text, bool plusIsSpace);
 
-// Splits a target into its decoded path and query parameters.
+// Splits a target (origin or absolute form) into its decoded path and query
+// parameters.
 void SplitTarget(const std::string& target, std::string& path,
                  std::multimap<std::string, std::string>& params);
 

@@ -3,10 +3,14 @@
 #include "http/session.h"
 
 #include <algorithm>
+#include <ctime>
 #include <map>
 #include <mutex>
 
+#include "http/forwarded.h"
+#include "http/framing.h"
 #include "http/gzip.h"
+#include "http/standard_headers.h"
 #include "http/wire.h"
 
 namespace korvane_server {
@@ -108,15 +112,26 @@ void Session::KeepFirstLine(std::string_view arrived) {
 
 int Session::CheckFraming() const {
   const auto& head = parser_->get();
-  std::size_t lengths = 0;
+  std::size_t lengths = 0, hosts = 0;
+  std::string codings;
   for (const auto& field : head) {
     if (field.name() == http::field::content_length) {
       ++lengths;
       if (field.value().find(',') != beast::string_view::npos) return 400;
+    } else if (field.name() == http::field::host) {
+      ++hosts;
+      if (!ValidHost(std::string_view(field.value().data(), field.value().size()))) return 400;
+    } else if (field.name() == http::field::transfer_encoding) {
+      if (!codings.empty()) codings += ',';
+      codings.append(field.value().data(), field.value().size());
     }
   }
   if (lengths > 1) return 400;
-  if (head.find(http::field::transfer_encoding) != head.end() && !parser_->chunked()) return 400;
+  // HTTP/1.1 names its host once, in every request (also one in absolute form).
+  if (hosts > 1 || (hosts == 0 && head.version() >= 11)) return 400;
+  if (head.find(http::field::transfer_encoding) != head.end()) {
+    return TransferCodingStatus(codings);
+  }
   return 0;
 }
 
@@ -177,7 +192,7 @@ void Session::Handle() {
   }
   req->body = std::move(message.body());
   SplitTarget(req->target, req->path, req->params);
-  req->remote_addr = ClientAddress(*req);
+  NameClient(*req);
   const bool keepAlive = message.keep_alive();
   const bool http10 = message.version() < 11;
   // The worker holds the I/O context open until its answer is posted back.
@@ -198,12 +213,11 @@ void Session::Handle() {
   });
 }
 
-std::string Session::ClientAddress(const Request& req) {
-  forwarded_.clear();
-  if (server_.Trusted(address_) && req.has_header("X-Forwarded-For")) {
-    forwarded_ = ForwardedFor(req.get_header_value("X-Forwarded-For"));
-  }
-  return forwarded_.empty() ? address_ : forwarded_;
+void Session::NameClient(Request& req) {
+  const Client client = ClientOf(address_, req.headers, server_.Trusted(address_));
+  forwarded_ = client.forwarded;
+  req.remote_addr = client.address;
+  req.scheme = client.scheme;
 }
 
 void Session::Answer(const Request& req, Response res, bool keepAlive, bool http10) {
@@ -213,6 +227,7 @@ void Session::Answer(const Request& req, Response res, bool keepAlive, bool http
     if (server_.stopping) keepAlive = false;
   }
   const bool head = req.method == "HEAD";
+  AddStandardHeaders(res, std::time(nullptr));
   if (res.stream && !head) return StartStream(req, std::move(res), keepAlive, http10);
   server_.Log(
       AccessRecord{address_, forwarded_, req.method, req.path, res.status, res.body.size()});
@@ -347,7 +362,10 @@ void Session::RefuseRequest(int status) {
   res.status = status;
   server_.ErrorPageOf(req, res);
   server_.Log(AccessRecord{address_, std::string(), req.method, req.path, status, res.body.size()});
-  answer_.emplace(WholeAnswerOf(std::move(res), false, false, false));
+  AddStandardHeaders(res, std::time(nullptr));
+  // A refused HEAD gets the head of the page alone, as any answer to HEAD:
+  // a body would be read as the start of the next answer.
+  answer_.emplace(WholeAnswerOf(std::move(res), req.method == "HEAD", false, false));
   buffer_.consume(buffer_.size());
   lingerAfterWrite_ = true;
   Write(false);
@@ -358,6 +376,7 @@ void Session::Refuse(Response res) {
   server_.ErrorPageOf(req, res);
   server_.Log(AccessRecord{address_, std::string(), std::string(), std::string(), res.status,
                            res.body.size()});
+  AddStandardHeaders(res, std::time(nullptr));
   answer_.emplace(WholeAnswerOf(std::move(res), false, false, false));
   lingerAfterWrite_ = true;
   Write(false);

@@ -69,8 +69,9 @@ class Session : public std::enable_shared_from_this<Session> {
   void KeepFirstLine(std::string_view arrived);
 
   // What the parser lets through but a server must not guess at: Content-Length
-  // given twice (even with one value) or as a list, and a body framed by a
-  // transfer coding other than chunked.
+  // given twice (even with one value) or as a list, a transfer coding other
+  // than a last chunked (400) or one before it (501), and a Host missing from
+  // an HTTP/1.1 request, given twice or malformed (400).
   int CheckFraming() const;
 
   bool ExpectsContinue() const;
@@ -83,7 +84,8 @@ class Session : public std::enable_shared_from_this<Session> {
 
   void Handle();
 
-  std::string ClientAddress(const Request& req);
+  // The client and scheme the request comes with (ClientOf), into `req`.
+  void NameClient(Request& req);
 
   void Answer(const Request& req, Response res, bool keepAlive, bool http10);
 

@@ -70,13 +70,4 @@ void WordsOfFirstLine(std::string_view bytes, std::string& method, std::string& 
   SplitTarget(std::string(target), path, params);
 }
 
-std::string ForwardedFor(const std::string& header) {
-  const std::size_t comma = header.rfind(',');
-  std::string last = comma == std::string::npos ? header : header.substr(comma + 1);
-  const auto notBlank = [](char c) { return c != ' ' && c != '\t'; };
-  last.erase(last.begin(), std::find_if(last.begin(), last.end(), notBlank));
-  last.erase(std::find_if(last.rbegin(), last.rend(), notBlank).base(), last.end());
-  return last;
-}
-
 }  // namespace korvane_server

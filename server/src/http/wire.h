@@ -1,5 +1,5 @@
 // An answer as a Beast message for its serializer, and the words of a
-// request read from its first line and its forwarding header.
+// request read from its first line.
 #pragma once
 
 #include <boost/beast/http.hpp>
@@ -27,9 +27,5 @@ StreamHead StreamHeadOf(const Response& res, bool keepAlive, bool http10);
 // The method and decoded path of a request whose head could not be read, as
 // far as its first line shows them, for the log.
 void WordsOfFirstLine(std::string_view bytes, std::string& method, std::string& path);
-
-// The client a trusted proxy names: the last address of X-Forwarded-For,
-// the one the proxy itself saw.
-std::string ForwardedFor(const std::string& header);
 
 }  // namespace korvane_server

@@ -59,6 +59,7 @@ ValueSet Union(ValueSet a, const ValueSet& b) {
 }
 
 ValueSet Candidates(const ChecksumInputs& in) {
+  constexpr double kInt16Min = std::numeric_limits<int16_t>::min();
   constexpr double kInt16Max = std::numeric_limits<int16_t>::max();
   ValueSet c = {{0, 0}};
   // Step 1. Codes are never negative, so the 16-bit sum overflows exactly
@@ -78,13 +79,13 @@ ValueSet Candidates(const ChecksumInputs& in) {
   }
   c = AddStep(c, 0, Sum({in.dhrys, in.whets, in.vidMPS, in.DDMPS, in.GLMPS}));
   const IntRange clock =
-      in.cpuOpen ? IntRange{0, kInt16Max}
+      in.cpuOpen ? IntRange{kInt16Min, kInt16Max}
                  : IntRange{static_cast<double>(in.ClockSpeed), static_cast<double>(in.ClockSpeed)};
   c = AddStep(c, 0, Sum({clock, in.MemAccessSpeed, in.cachedSpeed, in.uncachedSpeed}));
   if (in.cpuOpen) {
-    // NumberOfCpus and CPUID's sum, any of 0 .. 32767 each; or CPUID's sum
-    // overflowed and the step was abandoned.
-    const IntRange open{0, 2 * kInt16Max};
+    // NumberOfCpus, any 16-bit value, and CPUID's sum, 0 .. 32767; or
+    // CPUID's sum overflowed and the step was abandoned.
+    const IntRange open{kInt16Min, 2 * kInt16Max};
     c = Union(AddStep(c, 0, Sum({open, in.icpu, in.ifpu, in.immx})), c);
   } else if (const auto cpuid = CheckSumString(in.CPUID)) {
     c = AddStep(c, static_cast<double>(in.NumberOfCpus) + *cpuid, Sum({in.icpu, in.ifpu, in.immx}));

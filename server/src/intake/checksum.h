@@ -34,7 +34,7 @@ struct ChecksumInputs {
   // Facts whose group the page did not write although an earlier Go in the
   // same program may have read them, so that they enter the checksum with
   // values the page does not show: any the program can hold (texts of any
-  // sum of codes, ClockSpeed and NumberOfCpus 0 .. 32767). False: they are
+  // sum of codes, ClockSpeed and NumberOfCpus any 16-bit value). False: they are
   // what a first Go leaves, empty and 0.
   bool systemOpen = false;  // BIOS, navapp (area 1)
   bool cpuOpen = false;     // IDCPU, CPUID, ClockSpeed, NumberOfCpus (area 2)

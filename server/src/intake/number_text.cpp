@@ -13,6 +13,16 @@ namespace {
 
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
+// Whether a number text's significant digits are a 1 and zeros.
+bool PowerOfTen(std::string_view text) {
+  std::string digits;
+  for (const char c : text.substr(0, text.find_first_of("Ee"))) {
+    if (IsDigit(c) && (c != '0' || !digits.empty())) digits += c;
+  }
+  return !digits.empty() && digits[0] == '1' &&
+         digits.find_first_not_of('0', 1) == std::string::npos;
+}
+
 }  // namespace
 
 std::optional<int64_t> ParseIntegerText(std::string_view text) {
@@ -90,9 +100,34 @@ std::optional<IntRange> IntPartsOfSingleText(std::string_view text) {
   const auto decimal = ParseDecimalText(text);
   if (!decimal) return std::nullopt;
   if (decimal->value == 0) return IntRange{0, 0};
-  // Half a unit of the seventh significant digit on either side.
-  const double half = 0.5 * std::pow(10.0, decimal->exponent - 6);
-  return IntRange{std::floor(decimal->value - half), std::floor(decimal->value + half)};
+  // Half a unit of the seventh significant digit on either side, a hair
+  // wider so that a Single at a tie is counted in.
+  const double value = decimal->value;
+  const double half = 0.5 * std::pow(10.0, decimal->exponent - 6) * (1 + 1e-9);
+  // A power of ten ("1", "1000", "1E-05") has the finer digits of the decade
+  // below it on its side toward zero: 0.99999994 prints as "0.9999999".
+  const double towardZero = PowerOfTen(text) ? half / 10 : half;
+  const double lowest = value - (value > 0 ? towardZero : half);
+  const double highest = value + (value > 0 ? half : towardZero);
+  // Only Singles print, and where they lie further apart than the text's
+  // last digit, fewer integer parts are possible than the window holds
+  // ("74471" is 74471 itself, not 74470.995).
+  constexpr double kSingleMax = std::numeric_limits<float>::max();
+  constexpr float kInfinity = std::numeric_limits<float>::infinity();
+  const float nearest = static_cast<float>(value);
+  if (std::fabs(value) > kSingleMax || nearest < lowest || nearest > highest) {
+    return IntRange{std::floor(lowest), std::floor(highest)};
+  }
+  float low = nearest, high = nearest;
+  for (float next = std::nextafter(low, -kInfinity); next >= lowest && next != low;
+       next = std::nextafter(low, -kInfinity)) {
+    low = next;
+  }
+  for (float next = std::nextafter(high, kInfinity); next <= highest && next != high;
+       next = std::nextafter(high, kInfinity)) {
+    high = next;
+  }
+  return IntRange{std::floor(double{low}), std::floor(double{high})};
 }
 
 int HexDigitValue(char c) {

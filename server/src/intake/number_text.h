@@ -20,8 +20,10 @@ struct DecimalText {
 std::optional<DecimalText> ParseDecimalText(std::string_view text);
 
 // The integer parts (toward minus infinity) that a Single printed as `text`
-// may have had: single text keeps 7 significant digits, so "100" may stand for
-// 99.99997 and "1.234568E+07" for any whole number from 12345675 to 12345685.
+// may have had: single text keeps 7 significant digits, so "1234567" may
+// stand for 1234566.5 and "1.234568E+07" for any whole number from 12345675
+// to 12345685; only Singles count, so "74471" (where they lie 1/128 apart)
+// is 74471 alone, and "1" is 1 (the Single below prints as 0.9999999).
 struct IntRange {
   double low = 0;
   double high = 0;

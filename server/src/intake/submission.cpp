@@ -117,6 +117,27 @@ ChecksumInputs InputsOf(const FirstValues& first) {
   return in;
 }
 
+// First as a first Go wrote the page; failing that, with the facts of the
+// areas left out open, as a later Go of the same program may have written it.
+ChecksumMatch MatchFirstValues(const FirstValues& first, const bool groupWritten[8],
+                               uint32_t mask) {
+  const std::string& checksum = TextOf(first, "checksum");
+  if (checksum.empty() || checksum.size() > 8 ||
+      checksum.find_first_not_of("0123456789abcdefABCDEF") != std::string::npos) {
+    return ChecksumMatch::kNoMatch;
+  }
+  const auto posted = static_cast<uint32_t>(std::stoul(checksum, nullptr, 16));
+  const ChecksumInputs in = InputsOf(first);
+  if (ChecksumAccepts(in, posted, mask)) return ChecksumMatch::kMatches;
+  ChecksumInputs open = in;
+  open.systemOpen = !groupWritten[1];
+  open.cpuOpen = !groupWritten[2];
+  open.videoOpen = !groupWritten[3];
+  const bool canBeOpen = open.systemOpen || open.cpuOpen || open.videoOpen;
+  if (canBeOpen && ChecksumAccepts(open, posted, mask)) return ChecksumMatch::kMatchesOpen;
+  return ChecksumMatch::kNoMatch;
+}
+
 }  // namespace
 
 std::string SubmissionDigest(const std::vector<FormField>& fields) {
@@ -134,6 +155,17 @@ ChecksumInputs ChecksumInputsOf(const std::vector<FormField>& fields) {
   FirstValues first;
   for (const FormField& field : fields) first.emplace(field.name, &field.value);
   return InputsOf(first);
+}
+
+ChecksumMatch MatchChecksum(const std::vector<FormField>& fields, uint32_t mask) {
+  FirstValues first;
+  bool groupWritten[8] = {true, false, false, false, false, false, false, false};
+  for (const FormField& field : fields) {
+    const FieldRule* rule = FindField(field.name);
+    if (rule == nullptr) continue;
+    if (first.emplace(rule->name, &field.value).second) groupWritten[rule->box] = true;
+  }
+  return MatchFirstValues(first, groupWritten, mask);
 }
 
 std::variant<Submission, Refusal> ReadSubmission(std::vector<FormField> fields, uint32_t mask) {
@@ -165,23 +197,13 @@ std::variant<Submission, Refusal> ReadSubmission(std::vector<FormField> fields, 
 
   const ChecksumInputs in = InputsOf(first);
   const std::string& checksum = TextOf(first, "checksum");
-  const auto posted = static_cast<uint32_t>(std::stoul(checksum, nullptr, 16));
-  // First as a first Go wrote it; failing that, with the facts of the areas
-  // left out open, as a later Go of the same program may have written it.
-  bool verifiable = true;
-  if (!ChecksumAccepts(in, posted, mask)) {
-    ChecksumInputs open = in;
-    open.systemOpen = !groupWritten[1];
-    open.cpuOpen = !groupWritten[2];
-    open.videoOpen = !groupWritten[3];
-    const bool canBeOpen = open.systemOpen || open.cpuOpen || open.videoOpen;
-    if (!canBeOpen || !ChecksumAccepts(open, posted, mask)) {
-      return Refusal{422,
-                     "The checksum does not match the results: the page was changed after "
-                     "the program wrote it."};
-    }
-    verifiable = false;
+  const ChecksumMatch match = MatchFirstValues(first, groupWritten, mask);
+  if (match == ChecksumMatch::kNoMatch) {
+    return Refusal{422,
+                   "The checksum does not match the results: the page was changed after "
+                   "the program wrote it."};
   }
+  const bool verifiable = match == ChecksumMatch::kMatches;
   if (auto problem = ImplausibleField(fields)) return Refusal{422, std::move(*problem)};
   auto gauge = ReadGauge(fields);
   if (auto* problem = std::get_if<std::string>(&gauge)) return Refusal{400, std::move(*problem)};

@@ -24,6 +24,13 @@ std::string SubmissionDigest(const std::vector<FormField>& fields);
 // texts and zeros for fields it lacks.
 ChecksumInputs ChecksumInputsOf(const std::vector<FormField>& fields);
 
+// How a form's checksum field stands to its fields: it matches them; it
+// matches only with the facts of the areas the page left out open (a later
+// Go's page, not verifiable); or no values behind the printed texts give it
+// (also when the field is missing or holds no checksum).
+enum class ChecksumMatch { kMatches, kMatchesOpen, kNoMatch };
+ChecksumMatch MatchChecksum(const std::vector<FormField>& fields, uint32_t mask);
+
 // Checks every field's name, count and form, that each group the page wrote
 // is whole, and the checksum against `mask`; then drops what names the
 // sender (DropPersonalData), so an accepted submission holds none of it.

@@ -204,8 +204,8 @@ Trends TrendsIn(SqlConnection& c, Scope scope, const std::string& name) {
       // The middle of the bin holding each middle value: within half a
       // bin, 0.5 %, of the exact median.
       const auto [upper, lower] = MedianRanks(count);
-      const auto middle = [&](int64_t rank) {
-        return FigureBinLow(BinAtRank(b, rank)) * std::sqrt(1.01);
+      const auto middle = [&bins = b](int64_t rank) {
+        return FigureBinLow(BinAtRank(bins, rank)) * std::sqrt(1.01);
       };
       trends[m].push_back({month, count, (middle(upper) + middle(lower)) / 2});
     }

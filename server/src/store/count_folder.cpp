@@ -65,12 +65,11 @@ int64_t CountFolder::FoldOnce(SqlConnection& c) {
     throw StoreError("a write transaction older than the fold is still open");
   }
   return InTransaction(c, true, [&]() -> int64_t {
-    const auto state =
-        c.Query("SELECT value FROM store_state WHERE name = 'counted' FOR UPDATE SKIP LOCKED", {});
-    if (state.empty()) {
-      return AsInt(c.Query("SELECT value FROM store_state WHERE name = 'counted'", {})[0][0]);
-    }
-    const int64_t from = AsInt(state[0][0]);
+    // Another instance folding holds the row for the few milliseconds its
+    // fold takes; this one then reads the watermark it left and folds what
+    // is beyond it.
+    const int64_t from =
+        AsInt(c.Query("SELECT value FROM store_state WHERE name = 'counted' FOR UPDATE", {})[0][0]);
     if (highest <= from) return from;
     const std::vector<SqlValue> range = {from, highest};
     c.Query(

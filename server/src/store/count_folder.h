@@ -11,10 +11,10 @@
 // fold began, once every transaction that may hold one of those ids has
 // ended; writers take their transaction id before a result id (the
 // dialect's write gate), so those are the transactions older than one the
-// folder starts after reading the sequence. No lock is taken: readers,
-// writers and the instances wait for no one. Each instance runs a folder;
-// the watermark's row, locked with SKIP LOCKED, lets one fold at a time and
-// the others pass.
+// folder starts after reading the sequence. Readers and writers wait for
+// no one. Each instance runs a folder; the watermark's row, locked by the
+// fold, lets one fold at a time (a fold waits for another's, a few
+// milliseconds, and folds what is beyond it).
 #pragma once
 
 #include <atomic>

@@ -51,13 +51,19 @@ SqlStore::SqlStore(const ConnectionPool::Factory& factory,
 
 SqlStore::~SqlStore() = default;
 
+// A replica that failed lately is passed over, unless the primary fails
+// too: then it is asked once more before the read gives up.
 template <class F>
 auto SqlStore::Read(F f) {
   const std::size_t n = replicas_.size();
   const unsigned first = n > 0 ? nextReplica_++ : 0;
+  std::vector<Replica*> resting;
   for (std::size_t i = 0; i < n; ++i) {
     Replica& r = *replicas_[(first + i) % n];
-    if (r.downUntil > NowMs()) continue;
+    if (r.downUntil > NowMs()) {
+      resting.push_back(&r);
+      continue;
+    }
     try {
       return r.pool.With(f);
     } catch (const StoreError&) {
@@ -66,7 +72,19 @@ auto SqlStore::Read(F f) {
       r.downUntil = NowMs() + kReplicaRestMs;
     }
   }
-  return pool_.With(f);
+  try {
+    return pool_.With(f);
+  } catch (const StoreError&) {
+    for (Replica* r : resting) {
+      try {
+        auto answer = r->pool.With(f);
+        r->downUntil = 0;
+        return answer;
+      } catch (const StoreError&) {
+      }
+    }
+    throw;
+  }
 }
 
 void SqlStore::Stored(int64_t id) {

@@ -3,6 +3,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 
 #include "store/score.h"
 #include "web/number.h"
@@ -24,6 +25,16 @@ std::string CsvValue(std::string_view text) {
   return out + "\"";
 }
 
+std::string CsvText(std::string_view text) {
+  // A spreadsheet takes a cell that begins with one of these for a formula
+  // (or, after a tab or CR, trims to one); a leading quote mark makes it
+  // text, and the quote mark shows what was done.
+  if (!text.empty() && std::strchr("=+-@\t\r", text.front()) != nullptr) {
+    return CsvValue("'" + std::string(text));
+  }
+  return CsvValue(text);
+}
+
 std::string CsvHead() {
   std::string head =
       "id,received_at,permalink,IDCPU,CPUID,ClockSpeed,NumberOfCpus,VideoBoard,vidw,vidh,vidbpp,"
@@ -36,11 +47,11 @@ std::string CsvLine(const StoredResult& r, const std::string& baseUrl) {
   const Facts& f = r.submission.facts;
   std::string line = std::to_string(r.id) + "," + CsvValue(r.receivedAt) + "," +
                      CsvValue(baseUrl + "/results/" + std::to_string(r.id)) + "," +
-                     CsvValue(f.cpuName) + "," + CsvValue(f.cpuId) + "," +
+                     CsvText(f.cpuName) + "," + CsvText(f.cpuId) + "," +
                      Number(f.clockMhz, kEmpty) + "," + Number(f.cpus, kEmpty) + "," +
-                     CsvValue(f.videoBoard) + "," + Number(f.videoWidth, kEmpty) + "," +
+                     CsvText(f.videoBoard) + "," + Number(f.videoWidth, kEmpty) + "," +
                      Number(f.videoHeight, kEmpty) + "," + Number(f.videoBpp, kEmpty) + "," +
-                     Number(f.ramMb, kEmpty) + "," + CsvValue(f.os);
+                     Number(f.ramMb, kEmpty) + "," + CsvText(f.os);
   // The score as the JSON gives it, a partial Go's too, and whether it is full.
   const Score score = ScoreOf(r.submission.figures);
   Measures measures = MeasuresOf(r.submission);

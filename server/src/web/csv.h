@@ -11,6 +11,11 @@
 namespace korvane_server {
 
 std::string CsvValue(std::string_view text);
+// A cell of text a sender wrote (names, the OS): as CsvValue, but one that
+// begins with "=", "+", "-", "@", a tab or a CR gets a "'" in front, so no
+// spreadsheet reads it as a formula. Numbers are written as numbers, never
+// through this: a negative figure stays a number.
+std::string CsvText(std::string_view text);
 std::string CsvHead();
 // `baseUrl` makes the permanent link absolute.
 std::string CsvLine(const StoredResult& result, const std::string& baseUrl);

@@ -14,7 +14,7 @@ namespace {
 // bad filter still answers 400, and each further page of the keyset order
 // is read once the one before is written. A store that fails midway cuts
 // the download off.
-void CsvRoute(Store& store, const Request& req, Response& res) {
+void CsvRoute(Store& store, const std::string& publicUrl, const Request& req, Response& res) {
   ListParse parse = ParseListRequest(req.params);
   if (!parse.problem.empty()) {
     res.status = 400;
@@ -33,7 +33,7 @@ void CsvRoute(Store& store, const Request& req, Response& res) {
     res.set_content(first.problem + "\n", "text/plain; charset=utf-8");
     return;
   }
-  const std::string base = BaseUrl(req);
+  const std::string base = BaseUrl(publicUrl, req);
   std::string csv = CsvHead();
   for (const FoundResult& r : first.view.results) csv += CsvLine(r.result, base);
   res.set_header("Content-Disposition", "attachment; filename=\"korvane-results.csv\"");
@@ -55,10 +55,12 @@ void CsvRoute(Store& store, const Request& req, Response& res) {
 
 }  // namespace
 
-void InstallExportRoutes(Router& router, Store& store) {
-  router.Get("/search.csv", Cached(kBriefly, false, [&store](const Request& req, Response& res) {
-               CsvRoute(store, req, res);
-             }));
+void InstallExportRoutes(Router& router, Store& store, const AppSettings& settings) {
+  router.Get("/search.csv",
+             Cached(kBriefly, false,
+                    [&store, publicUrl = settings.publicUrl](const Request& req, Response& res) {
+                      CsvRoute(store, publicUrl, req, res);
+                    }));
 }
 
 }  // namespace korvane_server

@@ -15,7 +15,7 @@ void InstallResultRoutes(Router& router, Store& store, const AppSettings& settin
 // GET /, /search, /api/search, /cpu, /board, /top/cpu, /top/board, /compare.
 void InstallBrowseRoutes(Router& router, Store& store, std::shared_ptr<RankingCache> rankings);
 // GET /search.csv.
-void InstallExportRoutes(Router& router, Store& store);
+void InstallExportRoutes(Router& router, Store& store, const AppSettings& settings);
 // The pages of statuses answered without a route, and of a failing store.
 void InstallErrorPages(Router& router, const AppSettings& settings);
 

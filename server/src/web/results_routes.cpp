@@ -127,7 +127,8 @@ void ResultListJsonRoute(Store& store, const Request& req, Response& res) {
   res.set_content(ResultListJson(store.List(after, limit), limit), kJson);
 }
 
-void ResultJsonRoute(Store& store, const Request& req, Response& res) {
+void ResultJsonRoute(Store& store, const std::string& publicUrl, const Request& req,
+                     Response& res) {
   const auto id = CanonicalIdOf(req.matches[1]);
   const auto result = id ? store.Get(*id, true) : std::nullopt;
   if (!result) {
@@ -135,8 +136,9 @@ void ResultJsonRoute(Store& store, const Request& req, Response& res) {
     res.set_content(JsonError("no such result"), kJson);
     return;
   }
-  res.set_content(ResultDetailJson(*result, store.StandingsOf(result->submission), BaseUrl(req)),
-                  kJson);
+  res.set_content(
+      ResultDetailJson(*result, store.StandingsOf(result->submission), BaseUrl(publicUrl, req)),
+      kJson);
 }
 
 }  // namespace
@@ -155,9 +157,10 @@ void InstallResultRoutes(Router& router, Store& store, const AppSettings& settin
                ResultListJsonRoute(store, req, res);
              }));
   router.Get(R"(/api/results/([^/]+))",
-             Cached(kAMinute, true, [&store](const Request& req, Response& res) {
-               ResultJsonRoute(store, req, res);
-             }));
+             Cached(kAMinute, true,
+                    [&store, publicUrl = settings.publicUrl](const Request& req, Response& res) {
+                      ResultJsonRoute(store, publicUrl, req, res);
+                    }));
 }
 
 }  // namespace korvane_server

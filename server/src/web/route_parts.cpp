@@ -28,14 +28,9 @@ std::optional<int64_t> CanonicalIdOf(const std::string& text) {
   return IdOf(text);
 }
 
-std::string BaseUrl(const Request& req) {
-  std::string host = req.get_header_value("Host");
-  for (const char c : host) {
-    const bool ok = std::isalnum(static_cast<unsigned char>(c)) || c == '.' || c == '-' ||
-                    c == ':' || c == '[' || c == ']';
-    if (!ok) return "http://localhost";
-  }
-  return "http://" + (host.empty() ? std::string("localhost") : host);
+std::string BaseUrl(const std::string& publicUrl, const Request& req) {
+  if (req.scheme.empty()) return publicUrl;
+  return req.scheme + publicUrl.substr(publicUrl.find(':'));
 }
 
 void NotFound(Response& res, const std::string& problem) {

@@ -30,8 +30,9 @@ std::optional<int64_t> IdOf(const std::string& text);
 // each result has one address ("/results/0001" is not another name of 1).
 std::optional<int64_t> CanonicalIdOf(const std::string& text);
 
-// Absolute links name the host the client asked for.
-std::string BaseUrl(const Request& req);
+// What absolute links begin with: the configured public address, with the
+// scheme a trusted proxy says the client used (https in front of TLS).
+std::string BaseUrl(const std::string& publicUrl, const Request& req);
 
 // A list read from the store: one more than the page holds, to know whether
 // a further page exists (after it, or before it for a page read backwards),

@@ -22,7 +22,7 @@ void InstallRoutes(Router& router, Store& store, const AppSettings& settings) {
   InstallBrowseRoutes(
       router, store,
       std::make_shared<RankingCache>(store, settings.rankingSeconds, settings.minGroup));
-  InstallExportRoutes(router, store);
+  InstallExportRoutes(router, store, settings);
   InstallErrorPages(router, settings);
 }
 

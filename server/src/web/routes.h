@@ -29,6 +29,9 @@ struct AppSettings {
   int repeatWindowSeconds = 86400;
   // The fewest results a CPU name or video board needs to lead or rank.
   int minGroup = 5;
+  // The server's public address, "http[s]://host[:port]", which absolute
+  // links (JSON and CSV permalinks) are made of; never the Host a client sends.
+  std::string publicUrl = "http://localhost";
 };
 
 std::string UtcNow();

@@ -145,6 +145,9 @@ for (const [page, l] of Object.entries(r.layout)) {
   want(l.named >= l.charts.length, `${page} page: ${l.named} of ${l.charts.length} charts named`);
 }
 want(Object.keys(r.layout).length === 5, `layout of ${Object.keys(r.layout).join(', ')}`);
+// The browser's own h1 is black: any other colour is the page's style at work.
+want(r.styled && r.styled !== 'rgb(0, 0, 0)', `the page's style under its policy: ${r.styled}`);
+want(r.blocked.length === 0, `blocked by the policy: ${r.blocked.join('; ')}`);
 want(r.csvRows >= 2 && r.csvProblems.length === 0, `CSV ${r.csvRows} rows: ${r.csvProblems.join('; ')}`);
 console.log(problems.length ? problems.join('\n') : 'ok');
 process.exit(problems.length ? 1 : 0);

@@ -40,6 +40,9 @@ async function main() {
   const out = {};
   try {
     const tab = await browser.newPage();
+    // Whatever the pages' Content-Security-Policy blocks, the browser reports here.
+    const blocked = [];
+    tab.on('console', (m) => { if (/Content Security Policy/i.test(m.text())) blocked.push(m.text()); });
     // Each page at a phone's width and a desktop's. At 375 px: how wide the
     // page is (wider than the screen scrolls sideways), how wide each chart
     // is drawn, and how many of the charts the accessibility tree names.
@@ -71,6 +74,8 @@ async function main() {
     };
 
     out.resultStatus = await open(`/results/${id}`);
+    // The page's own <style> applies (h1 in its colour) under the policy.
+    out.styled = await tab.$eval('h1', (h) => getComputedStyle(h).color).catch(() => null);
     out.score = await tab.$eval('#score', (e) => e.textContent).catch(() => null);
     out.cpuLink = await tab.$eval('#same-cpu', (a) => a.getAttribute('href')).catch(() => null);
     out.cpuName = await tab.evaluate(() => {
@@ -138,6 +143,7 @@ async function main() {
         if (!same) problems.push(`row ${i}: ${key} ${cell} vs ${value}`);
       }
     });
+    out.blocked = blocked;
     out.csvRows = csv.length - 1;
     out.csvProblems = problems;
   } finally {
