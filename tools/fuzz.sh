@@ -42,10 +42,10 @@ run() {
   if "$BUILD/fuzz/fuzz_$t" -max_total_time="$seconds" -timeout=60 -rss_limit_mb=2048 \
       -print_final_stats=1 -artifact_prefix="$found/" "${dict[@]}" \
       "$corpus" "$ROOT/server/fuzz/corpus/$t" >"$BUILD/fuzz_$t.log" 2>&1; then
-    echo "fuzz_$t: $(grep -E '^#[0-9]+.*DONE' "$BUILD/fuzz_$t.log" | tail -1)"
+    echo "fuzz_$t: $(grep -aE '^#[0-9]+.*DONE' "$BUILD/fuzz_$t.log" | tail -1)"
   else
     echo "fuzz_$t FAILED: $(ls -t "$found" | head -1)" >&2
-    grep -E 'ERROR|property failed|SUMMARY|Test unit written' "$BUILD/fuzz_$t.log" >&2 || true
+    grep -aE 'ERROR|property failed|SUMMARY|Test unit written' "$BUILD/fuzz_$t.log" >&2 || true
     return 1
   fi
 }

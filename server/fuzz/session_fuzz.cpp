@@ -14,6 +14,7 @@
 #include <boost/beast/core/flat_buffer.hpp>
 #include <boost/beast/http.hpp>
 
+#include <cerrno>
 #include <chrono>
 #include <cstdint>
 #include <string>
@@ -122,9 +123,14 @@ bool Exchange(const std::string& request, std::string& answer) {
   bool reading = true;
   while (std::chrono::steady_clock::now() < end) {
     pollfd p{fd, static_cast<short>(POLLIN | (sent < request.size() ? POLLOUT : 0)), 0};
-    if (poll(&p, 1, 100) < 0) break;
+    // libFuzzer's timer (SIGALRM, for -timeout) interrupts calls that wait.
+    if (poll(&p, 1, 100) < 0) {
+      if (errno == EINTR) continue;
+      break;
+    }
     if (p.revents & POLLOUT) {
       const ssize_t n = send(fd, request.data() + sent, request.size() - sent, MSG_NOSIGNAL);
+      if (n < 0 && errno == EINTR) continue;
       if (n > 0) sent += static_cast<std::size_t>(n);
       if (n <= 0) sent = request.size();  // the server closed: nothing more goes
       if (sent == request.size()) shutdown(fd, SHUT_WR);
@@ -136,6 +142,7 @@ bool Exchange(const std::string& request, std::string& answer) {
     if (p.revents & (POLLIN | POLLHUP | POLLERR)) {
       char buffer[16384];
       const ssize_t n = recv(fd, buffer, sizeof buffer, 0);
+      if (n < 0 && errno == EINTR) continue;
       if (n <= 0) {
         reading = false;
         break;

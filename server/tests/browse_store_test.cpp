@@ -179,6 +179,10 @@ TEST_F(Browse, ASubstringMatchingTooManyNamesIsRefused) {
 }
 
 TEST_F(Browse, ListsAreCountedWholeWhateverTheirPage) {
+  // A busy machine's result, which lists leave out unless asked.
+  Submission busy = SampleSubmission("Intel Pentium III", "Riva TNT2", 390);
+  busy.busy = true;
+  store_->Add(busy, "2026-12-08T10:00:00Z");
   struct Case {
     const char* name;
     ListRequest request;
@@ -221,14 +225,36 @@ TEST_F(Browse, ListsAreCountedWholeWhateverTheirPage) {
        1000,
        {2, false}},
       {"no such name", with([](ListRequest& r) { r.cpu = "Alpha"; }), 1000, {0, false}},
+      {"busy ones listed",
+       with([](ListRequest& r) {
+         r.cpu = "intel";
+         r.busy = true;
+       }),
+       1000,
+       {5, false}},
+      {"everything, busy ones listed",
+       with([](ListRequest& r) { r.busy = true; }),
+       1000,
+       {9, false}},
   };
-  for (const Case& c : cases) {
+  const auto check = [&](const Case& c) {
     SCOPED_TRACE(c.name);
     const ResolvedQuery q = ResolveQuery(*store_, c.request);
     const Store::ListCount n = store_->CountMatching(q.query, c.cap);
     EXPECT_EQ(n.count, c.want.count);
     EXPECT_EQ(n.moreThan, c.want.moreThan);
-  }
+    // As many as the list holds, read page by page from its start.
+    if (!n.moreThan && !c.request.after) {
+      EXPECT_EQ(static_cast<int64_t>(Ids(c.request, 3).size()), n.count);
+    }
+  };
+  for (const Case& c : cases) check(c);
+  // The same from a store whose busy results were counted with the rest only.
+  db_.Raw()->Query("DELETE FROM names WHERE kind >= 3", {});
+  db_.Raw()->Query("UPDATE schema_version SET version = 14", {});
+  store_.reset();
+  store_ = db_.Open();
+  for (const Case& c : cases) check(c);
 }
 
 TEST_F(Browse, EachGroupKeepsItsMonthsAndAnOlderStoreGetsThemToo) {
@@ -255,6 +281,7 @@ TEST_F(Browse, EachGroupKeepsItsMonthsAndAnOlderStoreGetsThemToo) {
   check(*store_);
   // The same store as an older server left it: the months are made from its figures.
   db_.Raw()->Query("DELETE FROM figure_bins WHERE scope IN (3, 4)", {});
+  db_.Raw()->Query("DROP INDEX figures_result", {});  // what version 14 makes
   db_.Raw()->Query("UPDATE schema_version SET version = 12", {});
   store_.reset();
   store_ = db_.Open();

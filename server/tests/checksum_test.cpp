@@ -98,6 +98,22 @@ TEST(ResultsChecksum, AStepThatOverflowsAddsNothing) {
   }
 }
 
+TEST(ResultsChecksum, AFactLeftOutMayHoldAnySixteenBitValue) {
+  // A later Go without the CPU area: its page shows neither the CPU's texts
+  // nor the clock and CPU count of the Go before, which may be negative.
+  ChecksumInputs earlier = Small();
+  earlier.ClockSpeed = -27629;
+  earlier.NumberOfCpus = -3;
+  const uint32_t posted = *ExactChecksum(earlier, kDefaultChecksumMask);
+  ChecksumInputs page = earlier;
+  page.IDCPU = page.CPUID = "";
+  page.ClockSpeed = page.NumberOfCpus = 0;
+  page.cpuOpen = true;
+  EXPECT_TRUE(ChecksumAccepts(page, posted, kDefaultChecksumMask));
+  page.cpuOpen = false;
+  EXPECT_FALSE(ChecksumAccepts(page, posted, kDefaultChecksumMask));
+}
+
 TEST(ResultsChecksum, AcceptsEveryIntegerPartThePrintedMeanAllows) {
   // The program summed Int(1234566.5) = 1234566; its page printed "1234567".
   ChecksumInputs in = Small();

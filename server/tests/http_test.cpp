@@ -415,7 +415,7 @@ TEST_F(Http, SearchFindsByPartOfANameAndTheCsvKeepsHostileNamesWhole) {
 std::vector<int64_t> ListedIds(const std::string& page) {
   std::vector<int64_t> ids;
   const std::string from = page.substr(page.find("<table class=list>"));
-  static const std::regex link("<td><a href=\"/results/([0-9]+)\">");
+  static const std::regex link("<td class=rid><a href=\"/results/([0-9]+)\">");
   for (auto it = std::sregex_iterator(from.begin(), from.end(), link); it != std::sregex_iterator();
        ++it) {
     ids.push_back(std::stoll((*it)[1]));

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "web/csv.h"
+#include "web/browse_pages.h"
 #include "web/pages.h"
 #include "store/store.h"
 #include "web/svg_chart.h"
@@ -53,6 +54,36 @@ TEST(ComparisonPage, EscapesEveryTextOfTheSubmission) {
       std::string::npos);
   EXPECT_NE(page.find("<h3>Memory details</h3>"), std::string::npos);
   EXPECT_EQ(page.find("<h3>Disk details</h3>"), std::string::npos);  // no disk fields posted
+}
+
+TEST(ComparePage, MarksBetterAndWorseAndSaysWhenTheAreasDiffer) {
+  // The first result measured the CPU alone, the second the CPU and memory,
+  // faster in one figure and slower in the other.
+  StoredResult a, b;
+  a.id = 1;
+  b.id = 2;
+  a.submission.figures[0] = 200;
+  b.submission.figures[0] = 300;
+  a.submission.figures[1] = 100;
+  b.submission.figures[1] = 50;
+  b.submission.figures[5] = 900;
+  std::vector<CompareColumn> columns = {{"1", "result 1", MeasuresOf(a.submission), &a},
+                                        {"2", "result 2", MeasuresOf(b.submission), &b}};
+  const std::string page = ComparePage(columns, GroupDistributions{});
+  EXPECT_NE(page.find("300 MIPS <span class=\"diff better\">&#9650; +50.0%<span class=vh> "
+                      "better</span></span>"),
+            std::string::npos);
+  EXPECT_NE(page.find("50 MFLOPS <span class=\"diff worse\">&#9660; &#8722;50.0%<span "
+                      "class=vh> worse</span></span>"),
+            std::string::npos);
+  EXPECT_NE(page.find("<strong>These results measured different areas.</strong> result 1 "
+                      "measured CPU; result 2 measured CPU, Memory."),
+            std::string::npos);
+  EXPECT_NE(page.find("<title>Results 1 and 2 side by side - Korvane</title>"), std::string::npos);
+  // The same areas: no note.
+  b.submission.figures[5].reset();
+  columns[1].values = MeasuresOf(b.submission);
+  EXPECT_EQ(ComparePage(columns, GroupDistributions{}).find("id=areas-differ"), std::string::npos);
 }
 
 TEST(RobustAxis, SpansTheFirstToThe99thPercentileAndCountsTheRest) {

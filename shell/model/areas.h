@@ -41,7 +41,7 @@ enum class FigureKind {
   SingleThread,   // one thread, timed on each processor in turn
   Memory,         // one thread moving memory: shares the memory bus as well
   Disk,           // the file system cache and the device
-  Display,        // drawing: the display server's own work counts as others'
+  Display,        // drawing: a small share is the display server's, another program
 };
 
 // One headline figure: a line of the report's Summary, a figure of the JSON

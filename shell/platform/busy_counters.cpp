@@ -2,7 +2,8 @@
 // time, so the busy time is kernel + user - idle. Under Wine these are the
 // host's counters: the other processes of the whole host show, not only the
 // prefix's (checked with a busy host process beside a run). One reading costs
-// about 70 us there, two per figure against a second or more of timed work.
+// 30 to 70 us there (measured: 30.7 us a reading over 2000), two per figure
+// against a second or more of timed work.
 //
 // Wine's GetProcessTimes counts only the threads Wine knows. The threads a
 // host library starts on its own are missed: during the OpenGL test Mesa's

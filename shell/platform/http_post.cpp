@@ -98,6 +98,12 @@ class WinHttpPoster final : public IHttpPoster {
         answer.location = location;
       }
     }
+    DWORD retry = 0;
+    size = sizeof(retry);
+    if (WinHttpQueryHeaders(request.get(), WINHTTP_QUERY_RETRY_AFTER | WINHTTP_QUERY_FLAG_NUMBER,
+                            WINHTTP_HEADER_NAME_BY_INDEX, &retry, &size, WINHTTP_NO_HEADER_INDEX)) {
+      answer.retryAfter = static_cast<int>(retry);
+    }
     // The start of the body: a refusal names its reason there.
     char buffer[1024];
     DWORD read = 0;

@@ -20,6 +20,7 @@ struct HttpAnswer {
   std::wstring location;  // its Location header, when it has one
   std::string body;       // the first bytes of its body
   std::wstring error;     // why no answer came
+  int retryAfter = -1;    // its Retry-After header in seconds; -1: none
 };
 
 class IHttpPoster {

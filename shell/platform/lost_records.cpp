@@ -1,9 +1,8 @@
-// Lost history records in HKEY_CURRENT_USER\Software\Korvane, as a multi-string.
+// Lost history records in HKEY_CURRENT_USER\Software\Korvane\History, as a multi-string.
 #include "lost_records.h"
 
 #include <windows.h>
 
-#include "settings.h"
 #include "unique_handle.h"
 
 namespace korvane {
@@ -34,7 +33,7 @@ std::vector<std::wstring> ReadLines(HKEY key) {
 
 bool RememberLostRecord(const LostRecord& lost) {
   HKEY opened = nullptr;
-  if (RegCreateKeyExW(HKEY_CURRENT_USER, kSettingsKey, 0, nullptr, 0,
+  if (RegCreateKeyExW(HKEY_CURRENT_USER, kLostRecordsKey, 0, nullptr, 0,
                       KEY_QUERY_VALUE | KEY_SET_VALUE, nullptr, &opened,
                       nullptr) != ERROR_SUCCESS) {
     return false;
@@ -57,7 +56,7 @@ bool RememberLostRecord(const LostRecord& lost) {
 
 std::vector<LostRecord> LostRecords() {
   HKEY opened = nullptr;
-  if (RegOpenKeyExW(HKEY_CURRENT_USER, kSettingsKey, 0, KEY_QUERY_VALUE, &opened) !=
+  if (RegOpenKeyExW(HKEY_CURRENT_USER, kLostRecordsKey, 0, KEY_QUERY_VALUE, &opened) !=
       ERROR_SUCCESS) {
     return {};
   }

@@ -1,7 +1,8 @@
 // The Gos whose history record could not be kept (a full disk, a read-only
-// history file), remembered beside the settings in the registry, since the
+// history file), remembered in the registry, since the
 // history file is the one place that could not take them. The history page
-// and /history name them, so no Go goes missing without a word.
+// and /history name them, so no Go goes missing without a word. The key is
+// a subkey of the settings' key, whose own values stay the user's.
 #pragma once
 
 #include <string>
@@ -14,8 +15,9 @@ struct LostRecord {
   std::wstring reason;  // the platform's words: "Disk full."
 };
 
-// Value under HKEY_CURRENT_USER\Software\Korvane: one "time<TAB>reason" a line.
-constexpr wchar_t kLostRecordsValue[] = L"HistoryNotKept";
+// Key (under HKEY_CURRENT_USER) and value: one "time<TAB>reason" a line.
+constexpr wchar_t kLostRecordsKey[] = L"Software\\Korvane\\History";
+constexpr wchar_t kLostRecordsValue[] = L"NotKept";
 // The most recent ones kept; older ones give way.
 constexpr size_t kLostRecordsKept = 20;
 

@@ -8,6 +8,8 @@
 #include <cstdio>
 #include <initializer_list>
 
+#include <windows.h>
+
 #include "platform/utf8_text.h"
 #include "run/figure_verdict.h"
 
@@ -207,8 +209,11 @@ std::string FormBody(const std::vector<FormField>& fields) {
   return body;
 }
 
+void SleepSeconds(int seconds) { Sleep(static_cast<DWORD>(seconds) * 1000); }
+
 UploadOutcome UploadResults(IHttpPoster& poster, const UploadTarget& target,
-                            const std::string& page, const RunResults& results) {
+                            const std::string& page, const RunResults& results,
+                            const UploadWait& wait) {
   UploadOutcome out;
   out.tried = true;
   const std::wstring base = L"http://" + FromCodePage(HostText(target));
@@ -219,8 +224,14 @@ UploadOutcome UploadResults(IHttpPoster& poster, const UploadTarget& target,
     return out;
   }
   for (FormField& g : GaugeFields(results)) fields.push_back(std::move(g));
-  const HttpAnswer answer =
-      poster.PostForm(target.host, target.port, kAnalysisPath, FormBody(fields));
+  const std::string body = FormBody(fields);
+  HttpAnswer answer = poster.PostForm(target.host, target.port, kAnalysisPath, body);
+  constexpr int kLongestWait = 60;
+  if (answer.answered && answer.status == 429 && answer.retryAfter >= 0 &&
+      answer.retryAfter <= kLongestWait) {
+    wait(answer.retryAfter);
+    answer = poster.PostForm(target.host, target.port, kAnalysisPath, body);
+  }
   if (!answer.answered) {
     out.status = answer.error.empty() ? L"no answer from the server" : answer.error;
     return out;

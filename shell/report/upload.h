@@ -3,6 +3,7 @@
 // the address of the stored result.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -28,8 +29,15 @@ std::vector<FormField> GaugeFields(const RunResults& results);
 // application/x-www-form-urlencoded.
 std::string FormBody(const std::vector<FormField>& fields);
 
-// Posts the page's fields and the gauge to http://host:port/Offline.asp.
+// Waits that many seconds; injected so tests need not.
+using UploadWait = std::function<void(int seconds)>;
+void SleepSeconds(int seconds);
+
+// Posts the page's fields and the gauge to http://host:port/Offline.asp. A
+// server that answers 429 (too many posts from this address) with a
+// Retry-After of at most a minute is asked once more after that wait.
 UploadOutcome UploadResults(IHttpPoster& poster, const UploadTarget& target,
-                            const std::string& page, const RunResults& results);
+                            const std::string& page, const RunResults& results,
+                            const UploadWait& wait = SleepSeconds);
 
 }  // namespace korvane

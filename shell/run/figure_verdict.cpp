@@ -11,9 +11,10 @@
 // - memory and disk: half a processor. One thread moving memory is bound by
 //   the memory bus and the cache, which a busy program shares whatever
 //   processor it runs on, but a light one barely touches.
-// - drawing: one processor and a quarter. Part of the drawing is done by the
-//   display server, another program (Xorg, the desktop compositor), which
-//   keeps most of a processor busy for the test itself.
+// - drawing: half a processor. The drawing runs on the caller's thread (and
+//   on this process's rendering threads), with a small share in the display
+//   server or compositor, which is another program: under Wine on Xvfb the
+//   X server used 0.08 s of processor time over three 2D tests of 1.8 s.
 #include "run/figure_verdict.h"
 
 #include <algorithm>
@@ -40,9 +41,8 @@ double QuietBelow(FigureKind kind, int processors) {
       return 0.25;
     case FigureKind::Memory:
     case FigureKind::Disk:
-      return 0.5;
     case FigureKind::Display:
-      return 1.25;
+      return 0.5;
   }
   return 0.25;
 }

@@ -354,7 +354,12 @@ HWND Form1::CheckBox(int index) const {
 
 CheckState Form1::Check(int index) const {
   HWND box = CheckBox(index);
-  if (!box) return CheckState::Unchecked;
+  if (!box) {
+    // Once the window has gone, the boxes read as they stood when it closed,
+    // for what a Go that had reported still keeps (its history record).
+    const bool known = destroyed_ && index >= 0 && index < kCheck1Count;
+    return known ? closedChecks_[static_cast<size_t>(index)] : CheckState::Unchecked;
+  }
   switch (SendMessageW(box, BM_GETCHECK, 0, 0)) {
     case BST_CHECKED:
       return CheckState::Checked;
@@ -503,9 +508,16 @@ void Form1::OnGo() {
   if (!destroyed_) {
     EnableStopCommand(false);
     FocusGoAfterRun();
-    if (deps_.observer && outcome != GoOutcome::WindowClosed) {
-      deps_.observer->GoEnded(outcome, record, model_, request);
-    }
+  }
+  // A Go that reported is kept (history, result files) even when the window
+  // was closed in the Go's last yield, after its report and page were made.
+  GoOutcome ended = outcome;
+  if (outcome == GoOutcome::WindowClosed && record.reported) {
+    ended = record.finishedRuns < request.repeats && !record.endedSteady ? GoOutcome::Stopped
+                                                                         : GoOutcome::Finished;
+  }
+  if (deps_.observer && ended != GoOutcome::WindowClosed) {
+    deps_.observer->GoEnded(ended, record, model_, request);
   }
   if (destroyed_) {
     model_ = ResultsModel();
@@ -531,6 +543,8 @@ void Form1::OnHelp(const HELPINFO& info) {
 }
 
 void Form1::OnDestroy() {
+  // The boxes still exist here; they go after their parent.
+  for (int i = 0; i < kCheck1Count; ++i) closedChecks_[static_cast<size_t>(i)] = Check(i);
   destroyed_ = true;
   deps_.loop.RemoveFilter(this);
   // A Go still on the stack holds the engine objects; they go when it returns.

@@ -125,6 +125,7 @@ class Form1 final : public IFormView, private IMessageFilter {
   bool running_ = false;
   bool goRequested_ = false;  // Go clicked again in a run's last yield
   bool destroyed_ = false;
+  std::array<CheckState, kCheck1Count> closedChecks_{};  // the boxes as the window closed
   bool contextHelpMode_ = false;
   bool stopRequested_ = false;
   bool askingStop_ = false;

@@ -153,6 +153,10 @@ void UnattendedRun::GoEnded(GoOutcome outcome, const GoRecord& record, const Res
         !command_.csv.empty() && WriteFileWhole(command_.csv, RunCsv(results, model));
     if (!command_.csv.empty() && !csvWritten) results.fileNotWritten = true;
     results.uploadAsked = command_.upload;
+    if (command_.upload) {
+      const std::wstring where = command_.uploadTo.empty() ? resultsServer_ : command_.uploadTo;
+      results.upload.url = L"http://" + where + L"/Offline.asp";  // where it is going
+    }
     const bool jsonWritten =
         !command_.json.empty() && WriteFileWhole(command_.json, RunJson(results, model));
     if (!command_.json.empty() && !jsonWritten) results.fileNotWritten = true;

@@ -235,6 +235,8 @@ case "$case_name" in
     drive wait-splash-gone boxes 2,6 repeat 1 go wait-done report "$o\\report-1.txt" \
       close wait-exit || fail "driver (repeat 1)"
     mask_dates "$(page_of)" >"$out/page-1.html"
+    history="$userdir/AppData/Local/Korvane/History.txt"
+    records=$(grep -c '^KVH1 ' "$history")
     drive wait-splash-gone boxes 2,6 repeat 3 status-log "$o\\status.txt" \
       stop-at-status "CPU test 2" escape expect-box-yes "Stop after the current test?" go wait-done \
       report "$o\\report-stopped.txt" close wait-exit || fail "driver (stopped)"
@@ -243,6 +245,11 @@ case "$case_name" in
     cmp "$out/page-1.html" "$out/page-stopped.html" || fail "page differs from a repeat-1 Go's"
     printf '%s\n' "CPU test 1" "Memory test 1" "CPU test 2" "Tests stopped after 1 of 3 repeats" >"$out/status-expected.txt"
     expect_statuses "$out/status.txt" "$out/status-expected.txt"
+    # Its history record is kept with its figures, though the window closed
+    # as soon as the Go was done.
+    [ "$(grep -c '^KVH1 ' "$history")" = $((records + 1)) ] || fail "no history record of the stopped Go"
+    tail -n1 "$history" | grep -q 'stopped=1.*f\.dhrys=.*f\.MemAccessSpeed=' ||
+      fail "the stopped Go's record lacks its figures: $(tail -n1 "$history" | cut -c1-120)"
     ;;
   stop_in_repeat_1)
     # Stopped in repeat 1 (from the system menu): nothing is written, the

@@ -9,6 +9,8 @@
 #include <string>
 
 #include "form1_controls.h"
+#include "model/area_selection.h"
+#include "report/report_text.h"
 #include "help_topics.h"
 #include "splash_controls.h"
 
@@ -64,3 +66,39 @@ TEST_F(HelpFileTest, EveryPopupTopicHasItsText) {
 }
 
 }  // namespace
+
+// The help's examples of how the report shortens its numbers are what the
+// report prints (and with it the console summary of /run, which is the
+// report's text): a figure above 10 cut to its whole part, 1 to 10 rounded
+// to one decimal, the relative spread alike.
+TEST_F(HelpFileTest, NumberExamplesAreThoseOfTheReport) {
+  std::string page;
+  ASSERT_TRUE(ReadFromHelp(L"reading_report.html", page));
+  const struct {
+    float mean, spread;
+    const char* line;  // as the report prints it, UTF-8
+  } cases[] = {
+      {2260.14f, 34.69f,
+       "2260\xC2\xB1"
+       "34(1.5%) MIPS (Integer operations)"},
+      {100.0f, 33.8f,
+       "100\xC2\xB1"
+       "33(33%)"},
+      {100.0f, 8.69f,
+       "100\xC2\xB1"
+       "8.7(8.7%)"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.line);
+    korvane::ResultsModel model;
+    model.dhrys = {c.mean, c.mean, c.mean, c.mean, c.spread};
+    korvane::AreaSet cpu;
+    cpu.Set(korvane::Area::Cpu, true);
+    const std::wstring report = korvane::BuildReportText(model, cpu, 3);
+    const int n = WideCharToMultiByte(CP_UTF8, 0, report.c_str(), -1, nullptr, 0, nullptr, nullptr);
+    std::string utf8(static_cast<size_t>(n), '\0');
+    WideCharToMultiByte(CP_UTF8, 0, report.c_str(), -1, utf8.data(), n, nullptr, nullptr);
+    EXPECT_NE(utf8.find("\r\n" + std::string(c.line)), std::string::npos) << utf8;
+    EXPECT_NE(page.find("<code>" + std::string(c.line) + "</code>"), std::string::npos);
+  }
+}

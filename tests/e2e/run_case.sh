@@ -232,6 +232,94 @@ if (!(d.exitCode === 6 && d.upload.status.length > 0 && d.upload.status !== "sto
       d.areas[0].figures.length === 1)) { console.error(JSON.stringify(d.upload)); process.exit(1); }
 ' "$out/out.json" || fail "server down: json"
     ;;
+  run_files_refused)
+    # Files the platform refuses, one row each; every row runs and says PASS
+    # or FAIL, and the case fails when one did. chattr and mount need root
+    # (the tests run as root); without them the case cannot be made.
+    history="$userdir/AppData/Local/Korvane/History.txt"
+    hdir="$(dirname "$history")"
+    desktop="$(find "$userdir" -mindepth 1 -maxdepth 1 -type d -iname desktop | head -n1)"
+    refused="$out/refused"; mkdir -p "$refused"
+    restore() {
+      chattr -i "$history" "$refused" "$prefix/drive_c" 2>/dev/null
+      mountpoint -q "$hdir" && umount "$hdir"
+      [ -d "$desktop.away" ] && mv "$desktop.away" "$desktop"
+    }
+    trap restore EXIT
+    bad=0
+    row() {  # name ok why
+      if [ "$2" = 1 ]; then echo "ROW $1: PASS"; else echo "ROW $1: FAIL: $3" >&2; bad=1; fi
+    }
+    has() { grep -qF -- "$1" "$out/stdout.txt"; }
+    run /run /tests:memory /repeat:1
+    [ "$rc" = 0 ] || fail "the first Go: exit code $rc"
+    base="$(tail -n1 "$history")"
+    chattr +i "$refused" || { echo "SKIP: chattr +i is not allowed here"; exit 77; }
+    chattr -i "$refused"
+
+    # History on a full disk: a small file system whose last page has room for
+    # the first bytes of a record only. The file keeps its bytes, and /run says so.
+    if mount -t tmpfs -o size=64k korvane-history-full "$hdir"; then
+      { printf '%s\n' "$base"; for _ in $(seq 1 $(( (4096 - 20 - ${#base} - 1) / 2 ))); do printf '\r\n'; done; } >"$history"
+      dd if=/dev/zero of="$hdir/filler" bs=4096 2>/dev/null
+      cp "$history" "$out/history-before.txt"
+      run /run /tests:memory /repeat:1
+      ok=1; why=""
+      cmp -s "$out/history-before.txt" "$history" || { ok=0; why="the history file changed: $(tail -c 40 "$history" | tr '\r\n' '  ')"; }
+      has "Notice (Korvane): This Go's record could not be kept in the history (" || { ok=0; why="$why; no notice"; }
+      [ "$rc" = 0 ] || { ok=0; why="$why; exit code $rc"; }
+      row "history on a full disk" $ok "$why"
+      grep -F "could not be kept" "$out/stdout.txt" >"$out/full-disk-notice.txt"
+      umount "$hdir"
+    else
+      row "history on a full disk" 0 "no tmpfs could be mounted"
+    fi
+
+    # A read-only history file: the Go stands, the record is lost with a
+    # notice, and the next /history names the Go.
+    chattr +i "$history"
+    cp "$history" "$out/history-before.txt"
+    run /run /tests:memory /repeat:1
+    ok=1; why=""
+    has "Notice (Korvane): This Go's record could not be kept in the history (" || { ok=0; why="no notice"; }
+    cmp -s "$out/history-before.txt" "$history" || { ok=0; why="$why; the file changed"; }
+    grep -F "could not be kept" "$out/stdout.txt" >"$out/read-only-notice.txt"
+    WINEDLLOVERRIDES="winebrowser.exe=d" run /history
+    grep -q "could not be kept in the history: ." "$out/stdout.txt" || { ok=0; why="$why; /history says nothing"; }
+    row "history file read-only" $ok "$why"
+    chattr -i "$history"
+
+    # The results page refused in both places: exit 5, each place with its reason.
+    mv "$desktop" "$desktop.away" && chattr +i "$prefix/drive_c"
+    run /run /tests:memory /repeat:1 "/json:$json"
+    chattr -i "$prefix/drive_c"; mv "$desktop.away" "$desktop"
+    ok=1; why=""
+    [ "$rc" = 5 ] || { ok=0; why="exit code $rc"; }
+    grep -q '^Results page not saved: C:\\users\\.*desktop\\Korvane Results.html: ..*; c:\\Korvane Results.html: ..*' "$out/stdout.txt" ||
+      { ok=0; why="$why; no places with reasons"; }
+    node -e 'const d = JSON.parse(require("fs").readFileSync(process.argv[1], "utf8"));
+             process.exit(d.exitCode === 5 && d.resultsPage === "" ? 0 : 1)' "$out/out.json" 2>/dev/null ||
+      { ok=0; why="$why; JSON not exit 5 with no page"; }
+    grep '^Results page not saved' "$out/stdout.txt" >"$out/page-refused.txt"
+    row "results page unwritable" $ok "$why"
+
+    # /json: into a missing folder and into a read-only one: exit 5 and the reason.
+    for where in missing read-only; do
+      target="$refused/$where/out.json"
+      [ "$where" = read-only ] && { mkdir -p "$refused/$where"; chattr +i "$refused/$where"; }
+      run /run /tests:memory /repeat:1 "/json:$(winpath "$target")"
+      [ "$where" = read-only ] && chattr -i "$refused/$where"
+      ok=1; why=""
+      [ "$rc" = 5 ] || { ok=0; why="exit code $rc"; }
+      grep -q "^Korvane could not write .*out.json: ." "$out/stdout.txt" || { ok=0; why="$why; no reason"; }
+      grep '^Korvane could not write' "$out/stdout.txt" >"$out/json-$where.txt"
+      row "/json: into a $where folder" $ok "$why"
+    done
+    restore; trap - EXIT
+    # The prefix as it was: without the note of the records these rows lost.
+    "$tools/wine-run.sh" --prefix "$prefix" reg delete 'HKCU\Software\Korvane\History' /f >/dev/null 2>&1
+    [ "$bad" = 0 ] || fail "a row failed"
+    ;;
   *) fail "unknown case $case_name" ;;
 esac
 echo "PASS $case_name"

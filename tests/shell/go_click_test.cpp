@@ -512,7 +512,9 @@ TEST(GoClickProgressTest, AdvancesByExpectedStepTimes) {
     EXPECT_DOUBLE_EQ(c.view.progress[i].fraction, expected[i].fraction);
     EXPECT_DOUBLE_EQ(c.view.progress[i].secondsLeft, expected[i].left);
     EXPECT_EQ(c.view.progress[i].area, expected[i].area);
-    if (expected[i].area != 0) EXPECT_EQ(c.view.progress[i].run, 1);
+    if (expected[i].area != 0) {
+      EXPECT_EQ(c.view.progress[i].run, 1);
+    }
   }
   EXPECT_EQ(ProgressText(c.view.progress[2]), L"Repeat 1 of 1 \u00B7 CPU \u00B7 about 35 s left");
   EXPECT_FALSE(c.view.progress.back().running);

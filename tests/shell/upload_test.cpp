@@ -3,6 +3,7 @@
 // make of the upload.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -156,6 +157,50 @@ TEST(UploadTest, TheServersAnswerSaysWhetherAndWhereTheResultWasStored) {
     const size_t gauge = poster.body.find("&GaugeProcessors=4&GaugeOtherLoad=");
     EXPECT_NE(checksum, std::string::npos);
     EXPECT_GT(gauge, checksum);
+  }
+}
+
+// Answers in turn, the last one again once they run out.
+class TurnPoster final : public IHttpPoster {
+ public:
+  HttpAnswer PostForm(const std::wstring&, int, const std::wstring&, const std::string&) override {
+    const HttpAnswer& a = answers.at(std::min(posts, answers.size() - 1));
+    ++posts;
+    return a;
+  }
+  std::vector<HttpAnswer> answers;
+  size_t posts = 0;
+};
+
+TEST(UploadTest, ATooManyPostsAnswerIsWaitedOutOnce) {
+  const std::string page = WrittenPage(report_fakes::FilledModel(), FakeReportView::Only({3}));
+  HttpAnswer busy{true, 429, L"", "<p class=problem>Too many posts.</p>", L""};
+  const HttpAnswer stored{true, 303, L"/results/5", "", L""};
+  const struct {
+    const char* name;
+    int retryAfter;
+    bool stored;
+    size_t posts;
+    std::vector<int> waits;
+  } cases[] = {
+      {"waited out and posted again", 3, true, 2, {3}},
+      {"a wait over a minute is not waited", 600, false, 1, {}},
+      {"no Retry-After: not posted again", -1, false, 1, {}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    busy.retryAfter = c.retryAfter;
+    TurnPoster poster;
+    poster.answers = {busy, stored};
+    std::vector<int> waits;
+    const UploadOutcome out = UploadResults(poster, UploadTarget{L"h", 80}, page, RunResults{},
+                                            [&](int s) { waits.push_back(s); });
+    EXPECT_EQ(out.stored, c.stored);
+    EXPECT_EQ(poster.posts, c.posts);
+    EXPECT_EQ(waits, c.waits);
+    if (!c.stored) {
+      EXPECT_EQ(out.status, L"the server refused the results (HTTP 429): Too many posts.");
+    }
   }
 }
 

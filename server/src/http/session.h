@@ -42,6 +42,10 @@ class Session : public std::enable_shared_from_this<Session> {
   ~Session() {
     if (admitted_) server_.Release(this, address_);
   }
+  // One socket and one place in the server's counts: a copy would close
+  // the one and release the other twice.
+  Session(const Session&) = delete;
+  Session& operator=(const Session&) = delete;
 
   void Start();
 

@@ -200,14 +200,7 @@ Trends TrendsIn(SqlConnection& c, Scope scope, const std::string& name) {
   for (std::size_t m = 0; m < kMeasureCount; ++m) {
     for (const auto& [month, b] : bins[m]) {
       const int64_t count = TotalCount(b);
-      if (count == 0) continue;
-      // The middle of the bin holding each middle value: within half a
-      // bin, 0.5 %, of the exact median.
-      const auto [upper, lower] = MedianRanks(count);
-      const auto middle = [&bins = b](int64_t rank) {
-        return FigureBinLow(BinAtRank(bins, rank)) * std::sqrt(1.01);
-      };
-      trends[m].push_back({month, count, (middle(upper) + middle(lower)) / 2});
+      if (count > 0) trends[m].push_back({month, count, BinMedian(b)});
     }
   }
   return trends;

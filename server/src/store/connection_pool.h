@@ -46,6 +46,8 @@ class ConnectionPool {
         ConnectionPool* pool;
         std::unique_ptr<SqlConnection>* c;
         ~Return() { pool->Give(std::move(*c)); }
+        Return(const Return&) = delete;
+        Return& operator=(const Return&) = delete;
       } back{this, &c};
       try {
         return f(*c);

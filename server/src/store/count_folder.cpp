@@ -101,6 +101,13 @@ int64_t CountFolder::FoldOnce(SqlConnection& c) {
         "  WHERE id > $1 AND id <= $2 GROUP BY video_board"
         " UNION ALL SELECT 2, os, count(*) FROM results"
         "  WHERE id > $1 AND id <= $2 GROUP BY os"
+        // Busy machines' results counted apart too (kBusyNameOffset).
+        " UNION ALL SELECT 3, cpu_name, count(*) FROM results"
+        "  WHERE id > $1 AND id <= $2 AND busy = 1 GROUP BY cpu_name"
+        " UNION ALL SELECT 4, video_board, count(*) FROM results"
+        "  WHERE id > $1 AND id <= $2 AND busy = 1 GROUP BY video_board"
+        " UNION ALL SELECT 5, os, count(*) FROM results"
+        "  WHERE id > $1 AND id <= $2 AND busy = 1 GROUP BY os"
         " ORDER BY 1, 2"
         " ON CONFLICT (kind, name) DO UPDATE SET count = names.count + excluded.count",
         range);

@@ -168,11 +168,25 @@ CountStatement CountStatementOf(const ResultQuery& q, const Columns& columns, in
     ++kinds;
     if (!driving || (*f)->matched < driving->matched) driving = &**f;
   }
-  // The names count busy machines' results too, which lists leave out.
+  // Lists leave busy machines' results out unless asked; the names count
+  // them apart.
   const bool busyApart = columns.busy && !q.withBusy;
-  if (q.from.empty() && q.to.empty() && !busyApart) {
-    if (kinds == 1) s.known = CountStatement::Known{driving->matched};
-    if (kinds <= 1) return s;
+  if (q.from.empty() && q.to.empty()) {
+    if (kinds == 1) {
+      s.known = CountStatement::Known{driving->matched - (busyApart ? driving->busy : 0)};
+      return s;
+    }
+    if (kinds == 0 && busyApart) {
+      const auto sum = [](int kind) {
+        return "(SELECT coalesce(sum(count), 0) FROM names WHERE kind = " + std::to_string(kind) +
+               ")";
+      };
+      const int os = static_cast<int>(NameKind::kOs);
+      s.sql = "SELECT " + sum(os) + " - " + sum(os + kBusyNameOffset);
+      s.capped = false;
+      return s;
+    }
+    if (kinds == 0) return s;
   }
   std::string where;
   for (const auto& [f, column] : filters) {

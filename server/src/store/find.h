@@ -30,15 +30,17 @@ FindStatement FindStatementOf(const ResultQuery& q, const Columns& columns,
 FindStatement MissingStatementOf(const ResultQuery& q, const Columns& columns);
 
 // How many results a list holds: known from the names' counts when one kind
-// of name filters alone and the store keeps no busy machines' results apart
-// (`known`), nothing to read for the whole store (`sql` empty), else one
-// count of at most `cap` + 1 rows through the fewest-holding filter's index.
+// of name filters alone (`known`, busy machines' results taken off unless
+// listed), the whole store from the names too (`sql` empty, or the sum less
+// the busy ones, not `capped`), else one count of at most `cap` + 1 rows
+// through the fewest-holding filter's index.
 struct CountStatement {
   struct Known {
     int64_t count = 0;
   };
   std::optional<Known> known;
   std::string sql;
+  bool capped = true;  // the count stops at `cap` + 1
   std::vector<SqlValue> params;
 };
 CountStatement CountStatementOf(const ResultQuery& q, const Columns& columns, int64_t cap);

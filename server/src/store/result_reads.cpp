@@ -48,9 +48,13 @@ int64_t CountResults(SqlConnection& c, const Columns& columns) {
 
 std::vector<NameCount> ReadNames(SqlConnection& c, NameKind kind) {
   std::vector<NameCount> names;
-  for (const auto& row : c.Query("SELECT name, count FROM names WHERE kind = $1 ORDER BY name",
-                                 {static_cast<int64_t>(kind)})) {
-    names.push_back({AsText(row[0]), AsInt(row[1])});
+  for (const auto& row :
+       c.Query("SELECT n.name, n.count, coalesce(b.count, 0) FROM names n LEFT JOIN names b ON "
+               "b.kind = n.kind + " +
+                   std::to_string(kBusyNameOffset) +
+                   " AND b.name = n.name WHERE n.kind = $1 ORDER BY n.name",
+               {static_cast<int64_t>(kind)})) {
+    names.push_back({AsText(row[0]), AsInt(row[1]), AsInt(row[2])});
   }
   return names;
 }

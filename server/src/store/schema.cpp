@@ -129,6 +129,20 @@ std::vector<std::string> MonthlyBins() {
   return v;
 }
 
+// Version 15: each name's busy machines' results counted apart
+// (kBusyNameOffset), so that a list without them is counted from the names.
+std::vector<std::string> BusyNames() {
+  std::vector<std::string> v = {"DELETE FROM names WHERE kind >= " +
+                                std::to_string(kBusyNameOffset)};
+  const std::pair<int, const char*> kinds[] = {{0, "cpu_name"}, {1, "video_board"}, {2, "os"}};
+  for (const auto& [kind, column] : kinds) {
+    v.push_back("INSERT INTO names (kind, name, count) SELECT " +
+                std::to_string(kind + kBusyNameOffset) + ", " + column +
+                ", count(*) FROM results " + "WHERE busy = 1 GROUP BY " + column);
+  }
+  return v;
+}
+
 // Schema versions in order; a database at version n runs the steps after n.
 std::vector<Migration> Migrations(const SqlDialect& d) {
   const std::string real = d.real;
@@ -170,6 +184,7 @@ std::vector<Migration> Migrations(const SqlDialect& d) {
       {PartialScoresOut()},
       {MonthlyBins()},
       {{"CREATE INDEX figures_result ON figures (result_id)"}},
+      {BusyNames()},
   };
 }
 

@@ -198,7 +198,7 @@ Store::ListCount SqlStore::CountMatching(const ResultQuery& q, int64_t cap) {
   if (s.known) return {s.known->count, false};
   if (s.sql.empty()) return {Count(), false};
   const int64_t n = Read([&](SqlConnection& c) { return AsInt(c.Query(s.sql, s.params)[0][0]); });
-  return n > cap ? ListCount{cap, true} : ListCount{n, false};
+  return s.capped && n > cap ? ListCount{cap, true} : ListCount{n, false};
 }
 
 Trends SqlStore::TrendsOf(Scope scope, const std::string& name) {

@@ -24,6 +24,7 @@ class SqlStore final : public Store {
            const std::vector<ConnectionPool::Factory>& replicas, const StoreOptions& options,
            int schemaVersion);
   ~SqlStore() override;
+  // The pool's connections and the writer's have one owner each.
   SqlStore(const SqlStore&) = delete;
   SqlStore& operator=(const SqlStore&) = delete;
 

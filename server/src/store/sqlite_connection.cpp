@@ -53,6 +53,9 @@ class SqliteConnection final : public SqlConnection {
     for (auto& entry : statements_) sqlite3_finalize(entry.second);
     sqlite3_close(db_);
   }
+  // The handle and its statements have one owner: a copy would close them twice.
+  SqliteConnection(const SqliteConnection&) = delete;
+  SqliteConnection& operator=(const SqliteConnection&) = delete;
 
   const SqlDialect& Dialect() const override { return kSqlite; }
 

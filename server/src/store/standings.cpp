@@ -46,6 +46,16 @@ std::pair<int64_t, int64_t> MedianRanks(int64_t count) {
   return {middle, count % 2 == 0 ? middle - 1 : middle};
 }
 
+double BinMedian(const BinCounts& bins) {
+  const int64_t count = TotalCount(bins);
+  if (count == 0) return 0;
+  const auto [upper, lower] = MedianRanks(count);
+  const auto middle = [&](int64_t rank) {
+    return FigureBinLow(BinAtRank(bins, rank)) * std::sqrt(1.01);
+  };
+  return (middle(upper) + middle(lower)) / 2;
+}
+
 double Percentile(int64_t less, int64_t equal, int64_t count) {
   return 100.0 * (static_cast<double>(less) + 0.5 * static_cast<double>(equal)) /
          static_cast<double>(count);

@@ -36,6 +36,10 @@ int BinAtRank(const BinCounts& bins, int64_t rank);
 // then the lower, whose mean is the median.
 std::pair<int64_t, int64_t> MedianRanks(int64_t count);
 
+// The median as the bins tell it: the middle of the bin holding each middle
+// value, so within half a bin (0.5 %) of the exact one; 0 for no values.
+double BinMedian(const BinCounts& bins);
+
 // 0 .. 100: the share of the group below a value, half of those equal to it.
 double Percentile(int64_t less, int64_t equal, int64_t count);
 

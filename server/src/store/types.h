@@ -65,7 +65,11 @@ enum class NameKind { kCpu = 0, kVideo = 1, kOs = 2 };
 struct NameCount {
   std::string name;
   int64_t count = 0;
+  int64_t busy = 0;  // of them, busy machines' results, which lists show only when asked
 };
+// The names table keeps each name's busy machines' results as a kind of its
+// own, this far above the name's.
+constexpr int kBusyNameOffset = 3;
 
 // What a list of results holds. Name filters are exact sets (an empty set
 // matches nothing); `matched` is how many results they hold together, so
@@ -73,6 +77,7 @@ struct NameCount {
 struct NameFilter {
   std::vector<std::string> names;
   int64_t matched = 0;
+  int64_t busy = 0;  // of `matched`, busy machines' results
 };
 struct ResultQuery {
   std::optional<NameFilter> cpu, video, os;

@@ -153,6 +153,14 @@ int64_t InsertResult(SqlConnection& c, const Columns& columns, const Submission&
   counts.AddName(NameKind::kCpu, cpu);
   counts.AddName(NameKind::kVideo, video);
   counts.AddName(NameKind::kOs, NameKey(f.os));
+  if (s.busy) {
+    // Counted apart too, so that a list without them is counted from the names.
+    for (const auto& [kind, name] : {std::pair<NameKind, std::string>{NameKind::kCpu, cpu},
+                                     {NameKind::kVideo, video},
+                                     {NameKind::kOs, NameKey(f.os)}}) {
+      counts.AddName(static_cast<NameKind>(static_cast<int>(kind) + kBusyNameOffset), name);
+    }
+  }
   return id;
 }
 

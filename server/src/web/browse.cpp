@@ -79,6 +79,7 @@ std::optional<NameFilter> Resolve(Store& store, NameKind kind, const std::string
         exact ? n.name == NameKey(*exact) : Folded(n.name).find(folded) != std::string::npos;
     if (!match) continue;
     filter.matched += n.count;
+    filter.busy += n.busy;
     filter.names.push_back(std::move(n.name));
   }
   total = std::max(total, all);

@@ -10,6 +10,7 @@
 #include "web/html.h"
 #include "web/page_parts.h"
 #include "store/score.h"
+#include "store/standings.h"
 #include "web/svg_chart.h"
 #include "web/trend_chart.h"
 
@@ -69,7 +70,12 @@ std::string ChartFigure(int m, const Standing& g, const std::string& of,
                 CountText(g.count) + (g.count == 1 ? " result" : " results");
   chart.unit = MeasureUnit(m);
   chart.bins = g.bins;
-  if (g.count > 0 && g.median > 0) chart.median = g.median;
+  if (g.count > 0 && g.median > 0) {
+    chart.median = g.median;
+  } else if (g.count > 0) {  // read without its median
+    chart.median = BinMedian(g.bins);
+    chart.medianFromBins = true;
+  }
   chart.marks = std::move(marks);
   std::string out = "<figure><figcaption>" + HtmlEscape(MeasureLabel(m)) + " <span class=dir>(" +
                     std::string(BetterDirection(m)) + ")</span></figcaption>";

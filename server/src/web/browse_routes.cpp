@@ -114,7 +114,9 @@ void CompareRoute(Store& store, const Request& req, Response& res) {
     }
     columns.push_back(std::move(median));
   }
-  res.set_content(ComparePage(columns, store.GroupOf(Scope::kAll, std::string())), kHtml);
+  // The charts' medians come from the bins (ComparePage): exact ones would
+  // read inside a bin of every figure, most of the page's time.
+  res.set_content(ComparePage(columns, store.GroupOf(Scope::kAll, std::string(), false)), kHtml);
 }
 
 std::optional<std::vector<int64_t>> ComparedIds(const Request& req) {
@@ -142,9 +144,8 @@ void FrontRoute(Store& store, RankingCache& rankings, Response& res) {
   data.count = store.Count();
   ListRequest latest;
   latest.limit = kFrontLatest;
-  ListPage page = ReadList(store, latest, false);
+  ListPage page = ReadList(store, latest);
   data.latest = std::move(page.view);
-  data.latest.count = data.count;
   const auto all = rankings.Get();
   data.cpus = all->first;
   data.boards = all->second;

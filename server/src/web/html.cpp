@@ -125,8 +125,8 @@ std::string HtmlPage(std::string_view title, std::string_view body) {
       ".vh{position:absolute;width:1px;height:1px;overflow:hidden;clip:rect(0 0 0 0);"
       "white-space:nowrap}"
       "svg.trend{width:100%;height:auto;display:block;max-width:560px}"
-      "@media (max-width:600px){body{padding:0 .5em}th,td{padding:2px 4px;font-size:90%;"
-      "overflow-wrap:anywhere}.compare .diff{display:block}"
+      "@media (max-width:600px){body{padding:0 .5em}th,td{padding:2px 4px;font-size:90%}"
+      "td{overflow-wrap:anywhere}td.rid{overflow-wrap:normal}.compare .diff{display:block}"
       "form.search label{flex:1 1 40%}form.search input,form.search select{width:100%}"
       // Lists keep the result, its day, CPU and the sorted figure.
       ".opt,.time{display:none}.say{position:absolute;width:1px;height:1px;overflow:hidden;"

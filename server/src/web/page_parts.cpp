@@ -134,8 +134,8 @@ std::string ResultList(const ListPlace& place, const ListRequest& request, const
     const std::string day = when.size() > 10 && when[10] == ' ' ? when.substr(0, 10) : when;
     const std::string time = when.size() > 10 && when[10] == ' ' ? when.substr(10) : "";
     out += "<tr><td class=pick><label><input type=checkbox name=ids value=" + id +
-           "><span class=say> compare</span></label></td><td><a href=\"/results/" + id + "\">" +
-           id + "</a>" +
+           "><span class=say> compare</span></label></td><td class=rid><a href=\"/results/" + id +
+           "\">" + id + "</a>" +
            (r.submission.busy ? std::string(" <span class=busy title=\"other programs kept the "
                                             "machine busy: in no median or ranking\">busy</span>")
                               : std::string()) +

@@ -41,7 +41,9 @@ struct ListPage {
   ListView view;
   std::string problem;
 };
-inline constexpr int64_t kCountCap = 1000;  // past it a list counts "more than 1,000"
+// Past it a list counts "more than 200": a count through one filter's index
+// and another's rows costs 2 ms to 200 and 10 ms to 1,000 at a million results.
+inline constexpr int64_t kCountCap = 200;
 ListPage ReadList(Store& store, const ListRequest& request, bool count = true);
 
 // The address of the page after `page` of the list at `path`; empty for the last.

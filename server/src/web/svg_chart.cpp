@@ -191,7 +191,10 @@ std::string DistributionSvg(const Chart& c) {
 
   // The description: what a reader would take from the drawing.
   std::string desc = Results(total) + ".";
-  if (c.median) desc += " Median " + WithUnit(*c.median, c.unit) + ".";
+  if (c.median) {
+    desc += std::string(c.medianFromBins ? " Median about " : " Median ") +
+            WithUnit(*c.median, c.unit) + (c.medianFromBins ? " (within 0.5 %)." : ".");
+  }
   for (const ChartMark& m : c.marks) {
     if (m.value > 0) desc += " " + HtmlEscape(m.Name()) + ": " + WithUnit(m.value, c.unit) + ".";
   }
@@ -293,7 +296,9 @@ std::string DistributionSvg(const Chart& c) {
            "\" y2=\"" + Num(kBase) + "\" stroke=\"" + kMedianColour +
            "\" stroke-width=\"1.5\" stroke-dasharray=\"4 3\"><title>median: " +
            WithUnit(*c.median, c.unit) + "</title></line>";
-    labels.push_back({x, "median " + FigureText(*c.median), kMedianColour});
+    labels.push_back(
+        {x, (c.medianFromBins ? "median \xE2\x89\x88" : "median ") + FigureText(*c.median),
+         kMedianColour});
   }
   for (const ChartMark& m : c.marks) {
     if (!(m.value > 0)) continue;

@@ -30,7 +30,9 @@ ChartAxis RobustAxis(const Bins& bins);
 // A value marked on a chart: a result shown ("this result", or its number
 // in a comparison).
 struct ChartMark {
-  double value = 0;   // 0 or less: not measured, not drawn
+  ChartMark(double value, std::string label, std::string name = std::string())
+      : value(value), label(std::move(label)), name(std::move(name)) {}
+  double value;       // 0 or less: not measured, not drawn
   std::string label;  // above the plot: "this result", "2"
   std::string name;   // in its tooltip and the description, "result 2"; the label when empty
   const std::string& Name() const { return name.empty() ? label : name; }
@@ -42,6 +44,7 @@ struct Chart {
   std::string_view unit;
   Bins bins;
   std::optional<double> median;
+  bool medianFromBins = false;  // BinMedian's: said to be within 0.5 %
   std::vector<ChartMark> marks;
   int bars = 40;  // the most bars drawn
 };

@@ -48,10 +48,11 @@ std::string TrendFigure(const TrendChart& c) {
     low = std::min(low, p.median);
     high = std::max(high, p.median);
   }
-  if (high - low < high * 0.02) {  // a flat line: a band of 10 % around it
-    low *= 0.95;
-    high *= 1.05;
-  }
+  // The axis spans at least 10 % around the middle, so that a change of a
+  // percent does not look like a leap.
+  const double middle = (low + high) / 2;
+  low = std::min(low, middle * 0.95);
+  high = std::max(high, middle * 1.05);
   const double step = RoundStep((high - low) / 3);
   low = std::floor(low / step) * step;
   high = std::ceil(high / step) * step;
