@@ -230,9 +230,11 @@ std::string HistoryChart(const std::vector<ChartGo>& gos, const std::wstring& ti
     const std::string gx = Px(x(i));
     std::wstring about = L"Go " + std::to_wstring(g.go) + L", " + g.when + L": ";
     if (!g.measured) {
-      svg += "<text class=\"gap\" x=\"" + gx + "\" y=\"" + std::to_string(kBottom - 6) +
-             "\" text-anchor=\"middle\" fill=\"#888\">&#215;<title>" + HtmlUtf8(about) +
-             "not measured</title></text>\r\n";
+      svg += "<text class=\"gap\" x=\"" + gx + "\" y=\"" + std::to_string(kBottom - 5) +
+             "\" text-anchor=\"middle\" fill=\"#555\" style=\"font-size:18px\">&#215;<title>" +
+             HtmlUtf8(about) + "not measured</title></text>\r\n";
+      svg += "<text class=\"gap-label\" x=\"" + gx + "\" y=\"" + std::to_string(kBottom - 24) +
+             "\" text-anchor=\"middle\" fill=\"#555\">not measured</text>\r\n";
       continue;
     }
     const double low = std::max(g.mean - g.spread, 0.0), up = g.mean + g.spread;
