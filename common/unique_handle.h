@@ -148,6 +148,13 @@ struct GlContextTraits {
   static void Close(Handle h) { wglDeleteContext(h); }
 };
 
+// A hook from SetWindowsHookEx.
+struct HookTraits {
+  using Handle = HHOOK;
+  static Handle Invalid() { return nullptr; }
+  static void Close(Handle h) { UnhookWindowsHookEx(h); }
+};
+
 using UniqueKernelHandle = UniqueHandle<KernelHandleTraits>;
 using UniqueFile = UniqueHandle<FileHandleTraits>;
 using UniqueSnapshot = UniqueHandle<FileHandleTraits>;
@@ -160,6 +167,7 @@ using UniqueMemoryDc = UniqueHandle<MemoryDcTraits>;
 using UniqueWindowDc = UniqueHandle<WindowDcTraits>;
 using UniqueRegistryKey = UniqueHandle<RegistryKeyTraits>;
 using UniqueGlContext = UniqueHandle<GlContextTraits>;
+using UniqueHook = UniqueHandle<HookTraits>;
 
 // The DC of window (null: the screen), released with it.
 inline UniqueWindowDc GetWindowDc(HWND window) { return UniqueWindowDc(window, GetDC(window)); }

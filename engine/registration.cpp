@@ -7,7 +7,7 @@
 #include <string>
 
 #include "class_table.h"
-#include "hresult_macros.h"
+#include "hresult_check.h"
 #include "kv98_engine.h"
 #include "module.h"
 
@@ -40,13 +40,13 @@ HRESULT DeleteTree(const std::wstring& key) {
 HRESULT RegisterClassKeys(const EngineClass& c, const std::wstring& modulePath) {
   const std::wstring clsidKey = L"CLSID\\" + GuidText(*c.clsid);
   const std::wstring progIdKey = c.progId;
-  KV98_RETURN_IF_FAILED(SetText(clsidKey, nullptr, c.name));
-  KV98_RETURN_IF_FAILED(SetText(clsidKey + L"\\InprocServer32", nullptr, modulePath));
-  KV98_RETURN_IF_FAILED(SetText(clsidKey + L"\\InprocServer32", L"ThreadingModel", L"Apartment"));
-  KV98_RETURN_IF_FAILED(SetText(clsidKey + L"\\ProgID", nullptr, c.progId));
-  KV98_RETURN_IF_FAILED(SetText(clsidKey + L"\\TypeLib", nullptr, GuidText(LIBID_KV98Lib)));
-  KV98_RETURN_IF_FAILED(SetText(progIdKey, nullptr, c.name));
-  KV98_RETURN_IF_FAILED(SetText(progIdKey + L"\\CLSID", nullptr, GuidText(*c.clsid)));
+  KV_RETURN_IF_FAILED(SetText(clsidKey, nullptr, c.name));
+  KV_RETURN_IF_FAILED(SetText(clsidKey + L"\\InprocServer32", nullptr, modulePath));
+  KV_RETURN_IF_FAILED(SetText(clsidKey + L"\\InprocServer32", L"ThreadingModel", L"Apartment"));
+  KV_RETURN_IF_FAILED(SetText(clsidKey + L"\\ProgID", nullptr, c.progId));
+  KV_RETURN_IF_FAILED(SetText(clsidKey + L"\\TypeLib", nullptr, GuidText(LIBID_KV98Lib)));
+  KV_RETURN_IF_FAILED(SetText(progIdKey, nullptr, c.name));
+  KV_RETURN_IF_FAILED(SetText(progIdKey + L"\\CLSID", nullptr, GuidText(*c.clsid)));
   return S_OK;
 }
 
@@ -58,7 +58,7 @@ HRESULT UnregisterClassKeys(const EngineClass& c) {
 
 HRESULT RegisterEngineTypeLib(wchar_t* modulePath) {
   Microsoft::WRL::ComPtr<ITypeLib> lib;
-  KV98_RETURN_IF_FAILED(LoadTypeLibEx(modulePath, REGKIND_NONE, &lib));
+  KV_RETURN_IF_FAILED(LoadTypeLibEx(modulePath, REGKIND_NONE, &lib));
   return RegisterTypeLib(lib.Get(), modulePath, nullptr);
 }
 
@@ -85,9 +85,9 @@ HRESULT UnregisterAll() {
 
 HRESULT RegisterAll() {
   wchar_t path[MAX_PATH];
-  KV98_RETURN_IF_FAILED(ModulePath(path, MAX_PATH));
+  KV_RETURN_IF_FAILED(ModulePath(path, MAX_PATH));
   for (size_t i = 0; i < kEngineClassCount; ++i) {
-    KV98_RETURN_IF_FAILED(RegisterClassKeys(kEngineClasses[i], path));
+    KV_RETURN_IF_FAILED(RegisterClassKeys(kEngineClasses[i], path));
   }
   return RegisterEngineTypeLib(path);
 }

@@ -5,6 +5,7 @@ set -e
 PKGS="cmake ninja-build g++-mingw-w64-x86-64-posix mingw-w64-tools libwine-dev wine wine64 \
 xvfb xauth x11-utils googletest imagemagick fp-utils sysbench fio chromium locales"
 PKGS="$PKGS clang-format"  # tools/check-format.sh, run by tools/test.sh
+PKGS="$PKGS clang-tidy"  # tools/check-tidy.sh (the root .clang-tidy on the server), run by tools/test.sh
 PKGS="$PKGS nsis"  # makensis: the Windows setup (setup/)
 PKGS="$PKGS g++ pkg-config libgtest-dev libboost-dev libcpp-httplib-dev libsqlite3-dev libpqxx-dev postgresql curl"  # results server (Boost.Beast), its stores and its tests (cpp-httplib: their client)
 PKGS="$PKGS nginx iproute2"  # results server: the reverse proxy of server/deploy and its test; ss for the listen queue

@@ -14,6 +14,7 @@ cmake --build "$BUILD"
 cmake -S "$ROOT/server" -B "$BUILD/server-host" -G Ninja
 cmake --build "$BUILD/server-host"
 "$ROOT/tools/check-noop-build.sh" "$BUILD/server-host"
+"$ROOT/tools/check-tidy.sh" "$BUILD/server-host"
 # And once more under AddressSanitizer and UndefinedBehaviorSanitizer with
 # leak detection (what server/CMakePresets.json's server-asan preset builds).
 cmake -S "$ROOT/server" -B "$BUILD/server-asan" -G Ninja "-DKORVANE_SANITIZE=address;undefined"

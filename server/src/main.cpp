@@ -51,6 +51,39 @@ void RaiseDescriptorLimit() {
   }
 }
 
+// Where the access log goes: standard output for "-", else `file` opened
+// to append to; null (and said why) when it cannot be opened.
+std::ostream* AccessLogStream(const std::string& path, std::ofstream& file) {
+  if (path == "-") return &std::cout;
+  file.open(path, std::ios::app);
+  if (!file) {
+    std::cerr << "korvane-server: cannot open the access log " << path << "\n";
+    return nullptr;
+  }
+  return &file;
+}
+
+// SIGTERM and SIGINT blocked in every thread (those made later inherit it),
+// for the stopper to wait for; SIGPIPE ignored.
+sigset_t BlockStopSignals() {
+  sigset_t stopSignals;
+  sigemptyset(&stopSignals);
+  sigaddset(&stopSignals, SIGTERM);
+  sigaddset(&stopSignals, SIGINT);
+  pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
+  signal(SIGPIPE, SIG_IGN);
+  return stopSignals;
+}
+
+AppSettings SettingsOf(const Options& o, int port) {
+  AppSettings settings{o.checksumMask, o.http.maxBodyBytes, UtcNow};
+  settings.postRate = PostRate{static_cast<double>(o.postRate), o.postBurst};
+  settings.repeatWindowSeconds = o.repeatWindowSeconds;
+  settings.minGroup = o.minGroup;
+  settings.publicUrl = o.publicUrl.empty() ? PublicUrlOf(o.host, port) : o.publicUrl;
+  return settings;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -66,12 +99,7 @@ int main(int argc, char** argv) {
   Options o = parsed.options;
   if (o.db.empty()) o.db = ProgramFolder() + "/korvane-results.db";
 
-  sigset_t stopSignals;
-  sigemptyset(&stopSignals);
-  sigaddset(&stopSignals, SIGTERM);
-  sigaddset(&stopSignals, SIGINT);
-  pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);  // every thread made later inherits it
-  signal(SIGPIPE, SIG_IGN);
+  const sigset_t stopSignals = BlockStopSignals();
 
   std::unique_ptr<Store> store;
   try {
@@ -82,15 +110,8 @@ int main(int argc, char** argv) {
   }
 
   std::ofstream logFile;
-  std::ostream* log = &std::cout;
-  if (o.accessLog != "-") {
-    logFile.open(o.accessLog, std::ios::app);
-    if (!logFile) {
-      std::cerr << "korvane-server: cannot open the access log " << o.accessLog << "\n";
-      return 1;
-    }
-    log = &logFile;
-  }
+  std::ostream* log = AccessLogStream(o.accessLog, logFile);
+  if (log == nullptr) return 1;
   std::mutex logMutex;
 
   Router router;
@@ -122,12 +143,7 @@ int main(int argc, char** argv) {
   }
   // The routes are in place before Run serves a request; the links they
   // make need the port, which is known only now.
-  AppSettings settings{o.checksumMask, o.http.maxBodyBytes, UtcNow};
-  settings.postRate = PostRate{static_cast<double>(o.postRate), o.postBurst};
-  settings.repeatWindowSeconds = o.repeatWindowSeconds;
-  settings.minGroup = o.minGroup;
-  settings.publicUrl = o.publicUrl.empty() ? PublicUrlOf(o.host, port) : o.publicUrl;
-  InstallRoutes(router, *store, settings);
+  InstallRoutes(router, *store, SettingsOf(o, port));
   InstallHealthRoutes(router, *store, metrics);
   const bool v6 = o.host.find(':') != std::string::npos;
   std::cout << "korvane-server: " << StoreName(o.db) << ", listening on http://"

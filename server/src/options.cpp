@@ -64,12 +64,12 @@ std::string SetSeconds(const OptionRow& row, const std::string& text,
   if (!n || !(n->value >= row.low) || n->value > row.high) {
     return std::string(row.name) + " wants seconds, from " + RangeWords(row);
   }
-  target = std::chrono::milliseconds(static_cast<int64_t>(n->value * 1000 + 0.5));
+  target = std::chrono::milliseconds(std::llround(n->value * 1000));
   return std::string();
 }
 
 std::string SetListen(const OptionRow&, const std::string& text, Options& o) {
-  const std::string error = "--listen wants HOST:PORT, not \"" + text + "\"";
+  std::string error = "--listen wants HOST:PORT, not \"" + text + "\"";
   const std::size_t colon = text.rfind(':');
   if (colon == std::string::npos || colon == 0) return error;
   std::string host = text.substr(0, colon);
@@ -106,7 +106,7 @@ std::string SetMask(const OptionRow&, const std::string& text, Options& o) {
 // "http[s]://host[:port]", a trailing "/" dropped: no path, query, user or
 // blank, so the links made of it are what the operator wrote.
 std::string SetPublicUrl(const OptionRow&, const std::string& text, Options& o) {
-  const std::string error =
+  std::string error =
       "--public-url wants http://HOST[:PORT] or https://HOST[:PORT], not \"" + text + "\"";
   std::string url = text;
   if (!url.empty() && url.back() == '/') url.pop_back();
@@ -143,126 +143,119 @@ std::string SetBacklog(const OptionRow& row, const std::string& text, Options& o
   return error;
 }
 
-const std::array<OptionRow, 24>& Rows() {
-  static const std::array<OptionRow, 24> kRows = {{
-      {"--listen", "HOST:PORT", 0, 0, "127.0.0.1:8098",
-       "address to serve (port 0 picks a free port; the address is printed on start)", SetListen},
-      {"--db", "PATH", 0, 0, "korvane-results.db beside the program",
-       "SQLite database file, created when missing; or a PostgreSQL connection string "
-       "(--db postgresql://...)",
-       SetDb},
-      {"--checksum-mask", "HEX", 0, 0, "4B563938, the program's own",
-       "the mask of the results checksum", SetMask},
-      {"--max-body", "BYTES", 1024, 1099511627776.0, "1048576",
-       "largest form accepted, refused by its Content-Length before it is read",
-       [](const OptionRow& r, const std::string& v, Options& o) {
-         return SetCount(r, v, o.http.maxBodyBytes);
-       }},
-      {"--threads", "N", 1, 1024, "32",
-       "requests handled at once; a connection waiting or sending slowly takes none of them",
-       SetThreads},
-      {"--db-connections", "N", 1, 1000, "16",
-       "the most connections held open to each database (the primary and each --read-db); "
-       "a request finding them all taken waits for one",
-       [](const OptionRow& r, const std::string& v, Options& o) {
-         std::size_t n = 0;
-         std::string error = SetCount(r, v, n);
-         o.store.connections = static_cast<int>(n);
-         return error;
-       }},
-      {"--db-wait", "SECONDS", 0.01, 86400, "5",
-       "how long a request waits for a free database connection before it is answered 503",
-       [](const OptionRow& r, const std::string& v, Options& o) {
-         return SetSeconds(r, v, o.store.connectionWait);
-       }},
-      {"--read-db", "URL", 0, 0, "none",
-       "a PostgreSQL hot standby of --db that lists, searches, pages and standings are read "
-       "from (repeatable); writes and a result not yet replayed go to --db",
-       [](const OptionRow&, const std::string& v, Options& o) {
-         if (v.rfind("postgresql://", 0) != 0 && v.rfind("postgres://", 0) != 0) {
-           return std::string("--read-db wants a postgresql:// connection string");
-         }
-         o.store.replicas.push_back(v);
-         return std::string();
-       }},
-      {"--max-line", "BYTES", 256, 1 << 20, "8192", "request line and each header line",
-       [](const OptionRow& r, const std::string& v, Options& o) {
-         return SetCount(r, v, o.http.maxLineBytes);
-       },
-       "Limits on every connection (a request over one is refused at once, 400, 413,\n"
-       "414 or 431, and its connection closed):"},
-      {"--max-head", "BYTES", 1024, 16 << 20, "65536", "request line and headers together",
-       [](const OptionRow& r, const std::string& v, Options& o) {
-         return SetCount(r, v, o.http.maxHeadBytes);
-       }},
-      {"--max-header-fields", "N", 1, 10000, "100", "header fields of a request",
-       [](const OptionRow& r, const std::string& v, Options& o) {
-         return SetCount(r, v, o.http.maxHeaderFields);
-       }},
-      {"--header-timeout", "SECONDS", 0.01, 86400, "10",
-       "from a request's first byte to its headers' end",
-       [](const OptionRow& r, const std::string& v, Options& o) {
-         return SetSeconds(r, v, o.http.headerTimeout);
-       }},
-      {"--request-timeout", "SECONDS", 0.01, 86400, "30",
-       "from a request's first byte to its body's end, and for sending its answer",
-       [](const OptionRow& r, const std::string& v, Options& o) {
-         return SetSeconds(r, v, o.http.requestTimeout);
-       }},
-      {"--idle-timeout", "SECONDS", 0.01, 86400, "15", "a kept-alive connection between requests",
-       [](const OptionRow& r, const std::string& v, Options& o) {
-         return SetSeconds(r, v, o.http.idleTimeout);
-       }},
-      {"--max-connections", "N", 1, 1000000, "10000", "open connections; more are answered 503",
-       [](const OptionRow& r, const std::string& v, Options& o) {
-         return SetCount(r, v, o.http.maxConnections);
-       }},
-      {"--max-connections-per-address", "N", 0, 1000000, "256",
-       "open connections from one address (0: no cap; a trusted proxy has none)",
-       [](const OptionRow& r, const std::string& v, Options& o) {
-         return SetCount(r, v, o.http.maxConnectionsPerAddress);
-       }},
-      {"--backlog", "N", 1, 65535, "1024", "connections the kernel queues before they are accepted",
-       SetBacklog},
-      {"--trusted-proxy", "ADDR", 0, 0, "none",
-       "a reverse proxy whose X-Forwarded-For names the client and X-Forwarded-Proto the "
-       "scheme (repeatable)",
-       SetTrustedProxy},
-      {"--public-url", "URL", 0, 0, "http:// and the --listen address",
-       "the address the server is reached at, e.g. https://results.example; the JSON and CSV "
-       "permalinks are made of it (a client's Host is never used)",
-       SetPublicUrl},
-      {"--access-log", "PATH", 0, 0, "standard output",
-       "one line per request; \"-\" for standard output",
-       [](const OptionRow&, const std::string& v, Options& o) {
-         o.accessLog = v;
-         return std::string();
-       }},
-      {"--post-rate", "N", 0, 100000, "30",
-       "results a client address may post a minute after a burst of --post-burst; more are "
-       "answered 429 with Retry-After (0: no budget, for benchmarks)",
-       [](const OptionRow& r, const std::string& v, Options& o) {
-         return SetInt(r, v, o.postRate);
-       },
-       "One machine, one voice:"},
-      {"--post-burst", "N", 1, 100000, "10", "results a client address may post at once",
-       [](const OptionRow& r, const std::string& v, Options& o) {
-         return SetInt(r, v, o.postBurst);
-       }},
-      {"--repeat-window", "SECONDS", 0, 31536000, "86400",
-       "a post with the machine facts and every figure of a result received this long before "
-       "or less is sent to that result, whatever its time stamp (0: only byte-identical ones)",
-       [](const OptionRow& r, const std::string& v, Options& o) {
-         return SetInt(r, v, o.repeatWindowSeconds);
-       }},
-      {"--min-group", "N", 1, 1000000, "5",
-       "results a CPU name or video board needs to lead or rank",
-       [](const OptionRow& r, const std::string& v, Options& o) {
-         return SetInt(r, v, o.minGroup);
-       }},
-  }};
-  return kRows;
-}
+// Every flag, in the order the usage lists them.
+const OptionRow kRows[] = {
+    {"--listen", "HOST:PORT", 0, 0, "127.0.0.1:8098",
+     "address to serve (port 0 picks a free port; the address is printed on start)", SetListen},
+    {"--db", "PATH", 0, 0, "korvane-results.db beside the program",
+     "SQLite database file, created when missing; or a PostgreSQL connection string "
+     "(--db postgresql://...)",
+     SetDb},
+    {"--checksum-mask", "HEX", 0, 0, "4B563938, the program's own",
+     "the mask of the results checksum", SetMask},
+    {"--max-body", "BYTES", 1024, 1099511627776.0, "1048576",
+     "largest form accepted, refused by its Content-Length before it is read",
+     [](const OptionRow& r, const std::string& v, Options& o) {
+       return SetCount(r, v, o.http.maxBodyBytes);
+     }},
+    {"--threads", "N", 1, 1024, "32",
+     "requests handled at once; a connection waiting or sending slowly takes none of them",
+     SetThreads},
+    {"--db-connections", "N", 1, 1000, "16",
+     "the most connections held open to each database (the primary and each --read-db); "
+     "a request finding them all taken waits for one",
+     [](const OptionRow& r, const std::string& v, Options& o) {
+       std::size_t n = 0;
+       std::string error = SetCount(r, v, n);
+       o.store.connections = static_cast<int>(n);
+       return error;
+     }},
+    {"--db-wait", "SECONDS", 0.01, 86400, "5",
+     "how long a request waits for a free database connection before it is answered 503",
+     [](const OptionRow& r, const std::string& v, Options& o) {
+       return SetSeconds(r, v, o.store.connectionWait);
+     }},
+    {"--read-db", "URL", 0, 0, "none",
+     "a PostgreSQL hot standby of --db that lists, searches, pages and standings are read "
+     "from (repeatable); writes and a result not yet replayed go to --db",
+     [](const OptionRow&, const std::string& v, Options& o) {
+       if (v.rfind("postgresql://", 0) != 0 && v.rfind("postgres://", 0) != 0) {
+         return std::string("--read-db wants a postgresql:// connection string");
+       }
+       o.store.replicas.push_back(v);
+       return std::string();
+     }},
+    {"--max-line", "BYTES", 256, 1 << 20, "8192", "request line and each header line",
+     [](const OptionRow& r, const std::string& v, Options& o) {
+       return SetCount(r, v, o.http.maxLineBytes);
+     },
+     "Limits on every connection (a request over one is refused at once, 400, 413,\n"
+     "414 or 431, and its connection closed):"},
+    {"--max-head", "BYTES", 1024, 16 << 20, "65536", "request line and headers together",
+     [](const OptionRow& r, const std::string& v, Options& o) {
+       return SetCount(r, v, o.http.maxHeadBytes);
+     }},
+    {"--max-header-fields", "N", 1, 10000, "100", "header fields of a request",
+     [](const OptionRow& r, const std::string& v, Options& o) {
+       return SetCount(r, v, o.http.maxHeaderFields);
+     }},
+    {"--header-timeout", "SECONDS", 0.01, 86400, "10",
+     "from a request's first byte to its headers' end",
+     [](const OptionRow& r, const std::string& v, Options& o) {
+       return SetSeconds(r, v, o.http.headerTimeout);
+     }},
+    {"--request-timeout", "SECONDS", 0.01, 86400, "30",
+     "from a request's first byte to its body's end, and for sending its answer",
+     [](const OptionRow& r, const std::string& v, Options& o) {
+       return SetSeconds(r, v, o.http.requestTimeout);
+     }},
+    {"--idle-timeout", "SECONDS", 0.01, 86400, "15", "a kept-alive connection between requests",
+     [](const OptionRow& r, const std::string& v, Options& o) {
+       return SetSeconds(r, v, o.http.idleTimeout);
+     }},
+    {"--max-connections", "N", 1, 1000000, "10000", "open connections; more are answered 503",
+     [](const OptionRow& r, const std::string& v, Options& o) {
+       return SetCount(r, v, o.http.maxConnections);
+     }},
+    {"--max-connections-per-address", "N", 0, 1000000, "256",
+     "open connections from one address (0: no cap; a trusted proxy has none)",
+     [](const OptionRow& r, const std::string& v, Options& o) {
+       return SetCount(r, v, o.http.maxConnectionsPerAddress);
+     }},
+    {"--backlog", "N", 1, 65535, "1024", "connections the kernel queues before they are accepted",
+     SetBacklog},
+    {"--trusted-proxy", "ADDR", 0, 0, "none",
+     "a reverse proxy whose X-Forwarded-For names the client and X-Forwarded-Proto the "
+     "scheme (repeatable)",
+     SetTrustedProxy},
+    {"--public-url", "URL", 0, 0, "http:// and the --listen address",
+     "the address the server is reached at, e.g. https://results.example; the JSON and CSV "
+     "permalinks are made of it (a client's Host is never used)",
+     SetPublicUrl},
+    {"--access-log", "PATH", 0, 0, "standard output",
+     "one line per request; \"-\" for standard output",
+     [](const OptionRow&, const std::string& v, Options& o) {
+       o.accessLog = v;
+       return std::string();
+     }},
+    {"--post-rate", "N", 0, 100000, "30",
+     "results a client address may post a minute after a burst of --post-burst; more are "
+     "answered 429 with Retry-After (0: no budget, for benchmarks)",
+     [](const OptionRow& r, const std::string& v, Options& o) { return SetInt(r, v, o.postRate); },
+     "One machine, one voice:"},
+    {"--post-burst", "N", 1, 100000, "10", "results a client address may post at once",
+     [](const OptionRow& r, const std::string& v, Options& o) {
+       return SetInt(r, v, o.postBurst);
+     }},
+    {"--repeat-window", "SECONDS", 0, 31536000, "86400",
+     "a post with the machine facts and every figure of a result received this long before "
+     "or less is sent to that result, whatever its time stamp (0: only byte-identical ones)",
+     [](const OptionRow& r, const std::string& v, Options& o) {
+       return SetInt(r, v, o.repeatWindowSeconds);
+     }},
+    {"--min-group", "N", 1, 1000000, "5", "results a CPU name or video board needs to lead or rank",
+     [](const OptionRow& r, const std::string& v, Options& o) { return SetInt(r, v, o.minGroup); }},
+};
 
 // `lead`, then `text` in lines of at most 79 columns, each further line
 // after `indent` blanks.
@@ -310,7 +303,7 @@ std::string UsageText() {
       "Usage: korvane-server [options]\n"
       "Receives Korvane results pages posted to /Offline.asp and shows how each\n"
       "machine compares with the stored results.\n\n";
-  for (const OptionRow& row : Rows()) {
+  for (const OptionRow& row : kRows) {
     if (!row.heading.empty()) text += std::string(row.heading) + "\n";
     text += UsageLine(row);
   }
@@ -339,7 +332,7 @@ ParsedOptions ParseOptions(const std::vector<std::string>& args) {
       value = args[++i];
     }
     const OptionRow* row = nullptr;
-    for (const OptionRow& r : Rows()) {
+    for (const OptionRow& r : kRows) {
       if (r.name == name) row = &r;
     }
     p.error = row != nullptr ? row->set(*row, *value, p.options) : "unknown option " + name;

@@ -7,6 +7,7 @@
 #include <cwchar>
 #include <iterator>
 
+#include "html_text.h"
 #include "platform/utf8_text.h"
 
 namespace korvane {
@@ -16,24 +17,6 @@ constexpr int kWidth = 900, kHeight = 250;
 constexpr int kLeft = 80, kRight = 880, kTop = 20, kBottom = 200;
 constexpr char kLineColour[] = "#1F5FBF";
 constexpr char kBusyColour[] = "#C05000";
-
-std::string Esc(const std::wstring& s) {
-  std::string out;
-  for (char c : ToCodePage(s)) {
-    if (c == '<') {
-      out += "&lt;";
-    } else if (c == '>') {
-      out += "&gt;";
-    } else if (c == '&') {
-      out += "&amp;";
-    } else if (c == '"') {
-      out += "&quot;";
-    } else {
-      out += c;
-    }
-  }
-  return out;
-}
 
 std::string Px(double v) {
   char buffer[32];
@@ -172,9 +155,9 @@ std::string HistoryChart(const std::vector<ChartGo>& gos, const std::wstring& ti
     return xOf(dated ? StampSeconds(gos[i].when) : static_cast<double>(i + 1));
   };
 
-  const std::string name = Esc(title);
+  const std::string name = HtmlUtf8(title);
   std::string svg = "<svg class=\"chart\" role=\"img\" aria-label=\"" + name +
-                    " over the Gos, in " + Esc(unit) + ", higher is better\" width=\"" +
+                    " over the Gos, in " + HtmlUtf8(unit) + ", higher is better\" width=\"" +
                     std::to_string(kWidth) + "\" height=\"" + std::to_string(kHeight) +
                     "\" viewBox=\"0 0 " + std::to_string(kWidth) + " " + std::to_string(kHeight) +
                     "\" xmlns=\"http://www.w3.org/2000/svg\">\r\n";
@@ -187,7 +170,7 @@ std::string HistoryChart(const std::vector<ChartGo>& gos, const std::wstring& ti
            "\" text-anchor=\"end\">" + TickText(t, step) + "</text>\r\n";
   }
   svg += "<text class=\"unit\" transform=\"translate(16," + std::to_string((kTop + kBottom) / 2) +
-         ") rotate(-90)\" text-anchor=\"middle\">" + Esc(unit) + "</text>\r\n";
+         ") rotate(-90)\" text-anchor=\"middle\">" + HtmlUtf8(unit) + "</text>\r\n";
   svg += "<line x1=\"" + std::to_string(kLeft) + "\" y1=\"" + std::to_string(kTop) + "\" x2=\"" +
          std::to_string(kLeft) + "\" y2=\"" + std::to_string(kBottom) + "\" stroke=\"#555\"/>\r\n";
   svg += "<line x1=\"" + std::to_string(kLeft) + "\" y1=\"" + std::to_string(kBottom) + "\" x2=\"" +
@@ -247,9 +230,11 @@ std::string HistoryChart(const std::vector<ChartGo>& gos, const std::wstring& ti
     const std::string gx = Px(x(i));
     std::wstring about = L"Go " + std::to_wstring(g.go) + L", " + g.when + L": ";
     if (!g.measured) {
-      svg += "<text class=\"gap\" x=\"" + gx + "\" y=\"" + std::to_string(kBottom - 6) +
-             "\" text-anchor=\"middle\" fill=\"#888\">&#215;<title>" + Esc(about) +
-             "not measured</title></text>\r\n";
+      svg += "<text class=\"gap\" x=\"" + gx + "\" y=\"" + std::to_string(kBottom - 5) +
+             "\" text-anchor=\"middle\" fill=\"#555\" style=\"font-size:18px\">&#215;<title>" +
+             HtmlUtf8(about) + "not measured</title></text>\r\n";
+      svg += "<text class=\"gap-label\" x=\"" + gx + "\" y=\"" + std::to_string(kBottom - 24) +
+             "\" text-anchor=\"middle\" fill=\"#555\">not measured</text>\r\n";
       continue;
     }
     const double low = std::max(g.mean - g.spread, 0.0), up = g.mean + g.spread;
@@ -267,7 +252,7 @@ std::string HistoryChart(const std::vector<ChartGo>& gos, const std::wstring& ti
     svg += "<circle class=\"go" + std::string(g.stopped ? " stopped" : "") +
            (g.busy ? " busy" : "") + "\" cx=\"" + gx + "\" cy=\"" + Px(y(g.mean)) +
            "\" r=\"5\" fill=\"" + fill + "\" stroke=\"" + colour + "\" stroke-width=\"2\"><title>" +
-           Esc(about) + "</title></circle>\r\n";
+           HtmlUtf8(about) + "</title></circle>\r\n";
     if (g.stopped || g.busy) {
       svg += "<text class=\"mark\" x=\"" + gx + "\" y=\"" + Px(y(up) - 8) +
              "\" text-anchor=\"middle\" fill=\"" + colour + "\">" +

@@ -7,36 +7,13 @@
 #include <cmath>
 #include <cstdio>
 
+#include "html_text.h"
 #include "history_chart.h"
 #include "model/areas.h"
-#include "platform/utf8_text.h"
 #include "results_page.h"
 
 namespace korvane {
 namespace {
-
-std::string Html(const std::wstring& s) {
-  std::string out;
-  for (char c : ToCodePage(s)) {
-    switch (c) {
-      case '<':
-        out += "&lt;";
-        break;
-      case '>':
-        out += "&gt;";
-        break;
-      case '&':
-        out += "&amp;";
-        break;
-      case '"':
-        out += "&quot;";
-        break;
-      default:
-        out += c;
-    }
-  }
-  return out;
-}
 
 // As the report rounds: whole numbers from 10 on, one decimal below.
 std::string Shown(double v) {
@@ -98,7 +75,7 @@ std::vector<ChartGo> ChartGos(const HistoryRead& history, const std::wstring& ke
 
 // "2026-12-19T00:38:05" as "2026-12-19 00:38".
 std::string When(const std::wstring& stamp) {
-  std::string text = Html(stamp);
+  std::string text = HtmlUtf8(stamp);
   if (text.size() == 19 && text[10] == 'T') text = text.substr(0, 10) + " " + text.substr(11, 5);
   return text;
 }
@@ -160,7 +137,7 @@ std::string HistoryPage(const HistoryRead& history, const std::vector<LostRecord
   }
   for (const LostRecord& l : lost) {
     page += "<p class=\"note\">The Go of " + When(l.time) +
-            " could not be kept in the history: " + Html(l.reason) + "</p>\r\n";
+            " could not be kept in the history: " + HtmlUtf8(l.reason) + "</p>\r\n";
   }
   if (gos > 0) {
     page +=
@@ -179,7 +156,7 @@ std::string HistoryPage(const HistoryRead& history, const std::vector<LostRecord
       for (const HistoryRecord& r : records) {
         if (const HistoryFigure* f = r.Find(figure->historyKey)) best = std::max(best, f->mean);
       }
-      page += "<tr><th>" + Html(figure->unit) + "</th><td>" + Shown(last->mean) + "</td><td>" +
+      page += "<tr><th>" + HtmlUtf8(figure->unit) + "</th><td>" + Shown(last->mean) + "</td><td>" +
               (previous ? Shown(previous->mean) : "-") + "</td><td>" +
               (previous ? PercentText(last->mean, previous->mean) : "-") + "</td><td>" +
               Shown(best) + "</td><td>" + PercentText(last->mean, best) + "</td></tr>\r\n";
@@ -193,14 +170,14 @@ std::string HistoryPage(const HistoryRead& history, const std::vector<LostRecord
         "<span>&#215; the Go did not measure the figure (a gap in the line)</span></p>\r\n";
     for (const Figure* figure : figures) {
       const std::wstring unit = AxisUnit(figure->historyKey);
-      page += "<h3>" + Html(figure->unit) + "</h3>\r\n<p class=\"sub\">" + Html(unit) +
+      page += "<h3>" + HtmlUtf8(figure->unit) + "</h3>\r\n<p class=\"sub\">" + HtmlUtf8(unit) +
               ", higher is better; axis from 0.</p>\r\n" +
               HistoryChart(ChartGos(history, figure->historyKey), figure->unit, unit);
     }
     page +=
         "<h2>All Gos</h2>\r\n<div class=\"scroll\"><table>\r\n"
         "<tr><th>Go</th><th class=\"nowrap\">Time</th><th>Repeats</th><th>Machine</th>";
-    for (const Figure* figure : figures) page += "<th>" + Html(figure->unit) + "</th>";
+    for (const Figure* figure : figures) page += "<th>" + HtmlUtf8(figure->unit) + "</th>";
     page += "</tr>\r\n";
     for (int i = 0; i < gos; ++i) {
       const HistoryRecord& r = records[static_cast<size_t>(i)];

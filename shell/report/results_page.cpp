@@ -7,6 +7,7 @@
 #include <optional>
 
 #include "disk_facts.h"
+#include "html_text.h"
 #include "results_checksum.h"
 #include "text_forms.h"
 
@@ -310,39 +311,6 @@ DATE LocalNow() {
   DATE date = 0;
   if (!SystemTimeToVariantTime(&now, &date)) return 0;
   return date;
-}
-
-std::wstring AttributeValue(const std::wstring& value) {
-  // An address from the settings that would end the attribute or the tag is
-  // quoted and escaped, so it cannot add attributes or markup to the form.
-  const bool plain =
-      !value.empty() && value.find_first_of(L" \t\r\n\"'<>=`&") == std::wstring::npos;
-  return plain ? value : L"\"" + HtmlEscape(value) + L"\"";
-}
-
-std::wstring HtmlEscape(const std::wstring& text) {
-  std::wstring out;
-  out.reserve(text.size());
-  for (wchar_t c : text) {
-    switch (c) {
-      case L'&':
-        out += L"&amp;";
-        break;
-      case L'<':
-        out += L"&lt;";
-        break;
-      case L'>':
-        out += L"&gt;";
-        break;
-      case L'"':
-        out += L"&quot;";
-        break;
-      default:
-        out += c;
-        break;
-    }
-  }
-  return out;
 }
 
 std::vector<std::wstring> ResultsPagePlaces() {

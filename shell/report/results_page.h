@@ -51,11 +51,4 @@ bool WriteResultsPage(IResultsFile& file, const std::wstring& path, const Result
                       const IAreaSelection& areas, const std::wstring& analysisAddress,
                       const Clock& now = LocalNow);
 
-// The text with & < > " written as character references, for attribute
-// values and cell text of the page.
-std::wstring HtmlEscape(const std::wstring& text);
-// An attribute value as the page writes it: bare when it holds nothing that
-// would end it, else quoted and escaped.
-std::wstring AttributeValue(const std::wstring& value);
-
 }  // namespace korvane

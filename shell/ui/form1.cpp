@@ -8,6 +8,7 @@
 
 #include "platform/busy_counters.h"
 #include "run/go_click.h"
+#include "escape_hook.h"
 #include "history_command.h"
 #include "message_box.h"
 #include "resource.h"
@@ -59,23 +60,6 @@ size_t IndexOf(int id) {
 // (which ends at 855), above the frame's lower edge.
 constexpr TwipRect kProgressRect{120, 870, 3135, 75};
 constexpr int kProgressRange = 1000;
-
-// Esc during a Go is taken from every message loop the Go runs inside, the
-// engine's pause included, which dispatches without the window's filter.
-HWND g_escapeWindow = nullptr;
-
-LRESULT CALLBACK EscapeHookProc(int code, WPARAM wParam, LPARAM lParam) {
-  if (code == HC_ACTION && wParam == PM_REMOVE && g_escapeWindow) {
-    MSG* msg = reinterpret_cast<MSG*>(lParam);
-    if ((msg->message == WM_KEYDOWN || msg->message == WM_SYSKEYDOWN) && msg->wParam == VK_ESCAPE &&
-        (msg->hwnd == g_escapeWindow || IsChild(g_escapeWindow, msg->hwnd))) {
-      // Asked from the window's own message, not inside the hook.
-      PostMessageW(g_escapeWindow, kAskStopMessage, 0, 0);
-      msg->message = WM_NULL;
-    }
-  }
-  return CallNextHookEx(nullptr, code, wParam, lParam);
-}
 
 class PerformanceClock final : public IGoClock {
  public:
@@ -485,8 +469,7 @@ void Form1::OnGo() {
   stopRequested_ = false;
   deps_.loop.HandlerBegan();
   EnableStopCommand(true);
-  g_escapeWindow = hwnd_;
-  escapeHook_ = SetWindowsHookExW(WH_GETMESSAGE, EscapeHookProc, nullptr, GetCurrentThreadId());
+  std::optional<EscapeHook> escape(std::in_place, hwnd_, kAskStopMessage);
   // A posted request runs once; a press of Go runs what the controls show.
   const RunRequest request = postedRequest_ ? *postedRequest_ : RequestFromControls(*this);
   postedRequest_.reset();
@@ -501,9 +484,7 @@ void Form1::OnGo() {
   // Every figure says how busy other programs kept the machine meanwhile.
   model_.busyCounters = &PlatformBusyCounters();
   const GoOutcome outcome = Go_Click(*this, model_, report, deps_.modules, request, &record);
-  if (escapeHook_) UnhookWindowsHookEx(escapeHook_);
-  escapeHook_ = nullptr;
-  g_escapeWindow = nullptr;
+  escape.reset();
   running_ = false;
   if (!destroyed_) {
     EnableStopCommand(false);

@@ -130,7 +130,6 @@ class Form1 final : public IFormView, private IMessageFilter {
   bool stopRequested_ = false;
   bool askingStop_ = false;
   HWND progress_ = nullptr;
-  HHOOK escapeHook_ = nullptr;
   std::unique_ptr<TaskbarProgress> taskbarProgress_;
   std::wstring progressTip_;
 };

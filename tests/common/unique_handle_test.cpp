@@ -102,4 +102,13 @@ TEST(HandleOwnerPlatform, RegistryKeyIsClosed) {
   EXPECT_NE(RegCloseKey(raw), ERROR_SUCCESS) << "already closed";
 }
 
+// A hook the owner removed is gone: removing it again fails.
+TEST(HandleOwnerPlatform, HookIsRemoved) {
+  HOOKPROC proc = [](int code, WPARAM w, LPARAM l) { return CallNextHookEx(nullptr, code, w, l); };
+  HHOOK raw = SetWindowsHookExW(WH_GETMESSAGE, proc, nullptr, GetCurrentThreadId());
+  ASSERT_NE(raw, nullptr);
+  { const korvane::UniqueHook hook(raw); }
+  EXPECT_FALSE(UnhookWindowsHookEx(raw)) << "already removed";
+}
+
 }  // namespace

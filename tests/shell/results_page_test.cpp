@@ -9,6 +9,7 @@
 #include <functional>
 
 #include "fakes/report_fakes.h"
+#include "report/html_text.h"
 #include "report/results_checksum.h"
 #include "report/text_forms.h"
 

@@ -163,234 +163,358 @@ bool GoIdle(DriverSession& s) {
          (*status == L"Tests complete" || status->rfind(L"Tests stopped after ", 0) == 0);
 }
 
+// One command of the command line, with its arguments taken.
+struct Command {
+  DriverSession& s;
+  std::vector<std::wstring> args;
+  unsigned long& setsAtGo;  // status texts seen when Go was last pressed
+  int Number(size_t at) const { return _wtoi(args[at].c_str()); }
+};
+
+void Launch(Command& c) { c.s.Launch(L"\"" + c.args[0] + L"\""); }
+
+// Another korvane beside the driven one: it must end by itself, with exit
+// code 0, without ever showing a window of its own.
+void LaunchSecond(Command& c) {
+  DriverSession& s = c.s;
+  STARTUPINFOW si{};
+  si.cb = sizeof(si);
+  PROCESS_INFORMATION pi{};
+  std::wstring command = L"\"" + c.args[0] + L"\"";
+  if (!CreateProcessW(nullptr, command.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si,
+                      &pi)) {
+    s.Fail("cannot start the second korvane");
+    return;
+  }
+  CloseHandle(pi.hThread);
+  bool showed = false;
+  s.WaitFor(
+      [&] {
+        showed = showed || FindTopWindow(pi.dwProcessId, ui::kForm1Class, nullptr) ||
+                 FindTopWindow(pi.dwProcessId, ui::kSplashClass, nullptr);
+        return WaitForSingleObject(pi.hProcess, 0) == WAIT_OBJECT_0;
+      },
+      60000, "the second korvane to end");
+  DWORD code = 1;
+  if (WaitForSingleObject(pi.hProcess, 0) != WAIT_OBJECT_0) {
+    TerminateProcess(pi.hProcess, 99);
+  } else if (GetExitCodeProcess(pi.hProcess, &code) && code != 0) {
+    s.Fail("the second korvane ended with code " + std::to_string(code));
+  }
+  if (showed) s.Fail("the second korvane showed a window of its own");
+  CloseHandle(pi.hProcess);
+}
+
+void AssertFront(Command& c) {
+  c.s.Poll();
+  HWND m = c.s.MainWindow();
+  if (!m || GetForegroundWindow() != m) c.s.Fail("the main window is not in front");
+}
+
+void WaitMain(Command& c) {
+  c.s.WaitFor(
+      [&] {
+        HWND m = c.s.MainWindow();
+        return m && IsWindowVisible(m);
+      },
+      60000, "the main window");
+}
+
+void WaitSplash(Command& c) {
+  c.s.WaitFor(
+      [&] {
+        // Keys typed next go to the foreground window.
+        HWND w = c.s.SplashWindow();
+        return w && IsWindowVisible(w) && GetForegroundWindow() == w;
+      },
+      60000, "the splash screen in front");
+}
+
+void WaitSplashGone(Command& c) {
+  c.s.WaitFor(
+      [&] {
+        HWND m = c.s.MainWindow();
+        return m && IsWindowVisible(m) && !c.s.SplashWindow();
+      },
+      60000, "the splash screen to go");
+}
+
+void ExpectBox(Command& c) { c.s.Expect(ExpectedBox{c.args[0], false, IDOK}); }
+void ExpectBoxPrefix(Command& c) { c.s.Expect(ExpectedBox{c.args[0], true, IDOK}); }
+void ExpectBoxYes(Command& c) { c.s.Expect(ExpectedBox{c.args[0], false, IDYES}); }
+
+void ExpectBoxHeld(Command& c) {
+  c.s.Expect(ExpectedBox{c.args[1], false, IDOK, static_cast<DWORD>(c.Number(0))});
+}
+
+void CloseAtBox(Command& c) {
+  ExpectedBox box{c.args[0], true, IDOK};
+  box.closeMainFirst = true;
+  c.s.Expect(box);
+}
+
+void ForbidWindow(Command& c) { c.s.ForbidTestWindow(c.args[0]); }
+void AnswerCaption(Command& c) { c.s.AnswerCaption(c.args[0]); }
+
+void AssertSplash(Command& c) {
+  c.s.Poll();
+  if (!c.s.SplashWindow()) c.s.Fail("the splash screen has gone");
+}
+
+void AssertNoSplash(Command& c) {
+  c.s.Poll();
+  if (c.s.SplashWindow()) c.s.Fail("the splash screen is still there");
+}
+
+void Boxes(Command& c) {
+  DriverSession& s = c.s;
+  bool want[8];
+  if (!ParseList(c.args[0], want)) {
+    s.Fail("bad box list");
+    return;
+  }
+  for (int k = 1; k <= 7; ++k) {
+    HWND box = s.MainControl(ui::kCheck1Id + k);
+    if (!box || !IsWindowEnabled(box) || (CheckOf(s, k) == BST_CHECKED) == want[k]) continue;
+    PostClick(box);
+    s.WaitFor([&] { return (CheckOf(s, k) == BST_CHECKED) == want[k]; }, 5000, "a box to change");
+  }
+}
+
+void ClickCheck(Command& c) {
+  const int k = c.Number(0);
+  const int before = CheckOf(c.s, k);
+  PostClick(c.s.MainControl(ui::kCheck1Id + k));
+  c.s.WaitFor([&] { return CheckOf(c.s, k) != before; }, 5000, "the box to change");
+}
+
+void Key(Command& c) {
+  const unsigned long before = c.s.inputsTaken();
+  if (!TypeKey(c.args[0])) {
+    c.s.Fail("cannot type key " + ToUtf8(c.args[0]));
+    return;
+  }
+  c.s.WaitInputTaken(before);
+}
+
+void ClickSplash(Command& c) {
+  const unsigned long before = c.s.inputsTaken();
+  HWND splash = c.s.SplashWindow();
+  RECT r;
+  if (!splash || !GetWindowRect(splash, &r) ||
+      !ClickAt(POINT{(r.left + r.right) / 2, (r.top + r.bottom) / 2})) {
+    c.s.Fail("cannot click the splash screen");
+    return;
+  }
+  c.s.WaitInputTaken(before);
+}
+
+void Repeat(Command& c) {
+  SendTimed(c.s.MainControl(ui::kUpDown1Id), UDM_SETPOS32, 0, c.Number(0));
+}
+
+void Go(Command& c) {
+  HWND go = c.s.MainControl(ui::kGoId);
+  if (!go || !IsWindowEnabled(go)) {
+    c.s.Fail("Go is not there or not enabled");
+    return;
+  }
+  c.setsAtGo = c.s.statusSets();
+  PostClick(go);
+}
+
+void WaitDone(Command& c) {
+  DriverSession& s = c.s;
+  const DWORD seconds = c.args.empty() ? 600 : static_cast<DWORD>(c.Number(0));
+  // A second Go starts from "Tests complete" too: with the hook, this Go
+  // must have set the status itself; without it, give the click a moment.
+  if (!s.hooked()) Sleep(200);
+  s.WaitFor([&] { return GoIdle(s) && (!s.hooked() || s.statusSets() > c.setsAtGo); },
+            seconds * 1000, "Tests complete with Go enabled");
+}
+
+void WaitRunning(Command& c) {
+  c.s.WaitFor(
+      [&] {
+        HWND go = c.s.MainControl(ui::kGoId);
+        return go && !IsWindowEnabled(go);
+      },
+      60000, "the Go to start");
+}
+
+// The status line is set before Go is enabled again, so a state read right
+// after a status may still see Go greyed out.
+void WaitGoEnabled(Command& c) {
+  c.s.WaitFor(
+      [&] {
+        HWND go = c.s.MainControl(ui::kGoId);
+        return go && IsWindowEnabled(go);
+      },
+      60000, "Go to be enabled");
+}
+
+void WaitStatus(Command& c) {
+  const std::wstring& text = c.args[0];
+  c.s.WaitFor(
+      [&] {
+        const auto& seen = c.s.statuses();
+        return std::find(seen.begin(), seen.end(), text) != seen.end();
+      },
+      600000, "a status text");
+}
+
+void WaitMainGone(Command& c) {
+  c.s.WaitFor([&] { return !c.s.MainWindow(); }, 30000, "the main window to go");
+}
+
+void ProgressLog(Command& c) { c.s.SetProgressLog(c.args[0]); }
+void StatusLog(Command& c) { c.s.SetStatusLog(c.args[0]); }
+
+void StopAtStatus(Command& c) {
+  const std::wstring& how = c.args[1];
+  if (how != L"escape" && how != L"sysmenu") {
+    c.s.Fail("stop-at-status: escape or sysmenu");
+    return;
+  }
+  c.s.StopAtStatus(c.args[0], how == L"sysmenu");
+}
+
+void Report(Command& c) {
+  const auto text = ReadText(c.s.MainControl(ui::kText2Id), 10000);
+  if (!text || !WriteUtf8File(c.args[0], *text)) c.s.Fail("cannot save the report");
+}
+
+void State(Command& c) {
+  if (!WriteUtf8File(c.args[0], StateText(c.s))) c.s.Fail("cannot save the state");
+}
+
+void Screenshot(Command& c) {
+  DriverSession& s = c.s;
+  const std::wstring& which = c.args[0];
+  HWND w = which == L"splash" ? s.SplashWindow() : s.MainWindow();
+  // Have the window repaint now what a window that just went had covered:
+  // the paint is sent to korvane's thread and done before this returns.
+  s.Poll();
+  if (w) {
+    RedrawWindow(w, nullptr, nullptr,
+                 RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_UPDATENOW | RDW_ALLCHILDREN);
+    SendTimed(w, WM_NULL, 0, 0);
+  }
+  if (!w || !SaveWindowBitmap(w, c.args[1])) s.Fail("cannot capture " + ToUtf8(which));
+}
+
+void ScreenshotWindow(Command& c) {
+  DriverSession& s = c.s;
+  const std::wstring& title = c.args[0];
+  const DWORD seconds = static_cast<DWORD>(c.Number(1));
+  // The test window's owner is busy drawing: look only, send it nothing.
+  s.CaptureTestWindow(title, c.args[2]);
+  if (s.WaitFor([&] { return s.captureDone(); }, seconds * 1000, "the test window") &&
+      !s.captureDrawn()) {
+    s.Fail("the test window " + ToUtf8(title) + " went without a drawn frame");
+  }
+}
+
+void History(Command& c) {
+  if (HWND m = c.s.MainWindow()) PostMessageW(m, WM_SYSCOMMAND, ui::kSysHistoryCommand, 0);
+  c.s.WaitFor([&] { return c.s.boxesAnswered(); }, 30000, "the boxes of History");
+}
+
+void Close(Command& c) {
+  if (HWND m = c.s.MainWindow()) PostMessageW(m, WM_CLOSE, 0, 0);
+}
+
+void WaitExit(Command& c) {
+  const DWORD seconds = c.args.empty() ? 30 : static_cast<DWORD>(c.Number(0));
+  c.s.WaitFor([&] { return WaitForSingleObject(c.s.process(), 0) == WAIT_OBJECT_0; },
+              seconds * 1000, "korvane to end");
+}
+
+void SleepFor(Command& c) {
+  const ULONGLONG end = GetTickCount64() + c.Number(0);
+  while (GetTickCount64() < end) {
+    c.s.Poll();
+    Sleep(5);
+  }
+}
+
+struct Verb {
+  const wchar_t* name;
+  int arguments;        // taken after the name
+  bool optionalNumber;  // one more argument when the next one starts with a digit
+  void (*run)(Command&);
+};
+
+// Every command of the usage above.
+constexpr Verb kVerbs[] = {
+    {L"launch", 1, false, Launch},
+    {L"launch-second", 1, false, LaunchSecond},
+    {L"assert-front", 0, false, AssertFront},
+    {L"wait-main", 0, false, WaitMain},
+    {L"wait-splash", 0, false, WaitSplash},
+    {L"wait-splash-gone", 0, false, WaitSplashGone},
+    {L"expect-box", 1, false, ExpectBox},
+    {L"expect-box-prefix", 1, false, ExpectBoxPrefix},
+    {L"expect-box-held", 2, false, ExpectBoxHeld},
+    {L"expect-box-yes", 1, false, ExpectBoxYes},
+    {L"close-at-box", 1, false, CloseAtBox},
+    {L"forbid-window", 1, false, ForbidWindow},
+    {L"answer-caption", 1, false, AnswerCaption},
+    {L"assert-splash", 0, false, AssertSplash},
+    {L"assert-no-splash", 0, false, AssertNoSplash},
+    {L"boxes", 1, false, Boxes},
+    {L"click-check", 1, false, ClickCheck},
+    {L"key", 1, false, Key},
+    {L"click-splash", 0, false, ClickSplash},
+    {L"repeat", 1, false, Repeat},
+    {L"go", 0, false, Go},
+    {L"wait-running", 0, false, WaitRunning},
+    {L"wait-status", 1, false, WaitStatus},
+    {L"wait-go-enabled", 0, false, WaitGoEnabled},
+    {L"wait-done", 0, true, WaitDone},
+    {L"status-log", 1, false, StatusLog},
+    {L"progress-log", 1, false, ProgressLog},
+    {L"stop-at-status", 2, false, StopAtStatus},
+    {L"report", 1, false, Report},
+    {L"state", 1, false, State},
+    {L"screenshot", 2, false, Screenshot},
+    {L"screenshot-window", 3, false, ScreenshotWindow},
+    {L"history", 0, false, History},
+    {L"close", 0, false, Close},
+    {L"wait-main-gone", 0, false, WaitMainGone},
+    {L"wait-exit", 0, true, WaitExit},
+    {L"sleep", 1, false, SleepFor},
+};
+
+const Verb* FindVerb(const std::wstring& name) {
+  for (const Verb& verb : kVerbs) {
+    if (name == verb.name) return &verb;
+  }
+  return nullptr;
+}
+
 }  // namespace
 
 int wmain(int argc, wchar_t** argv) {
   DriverSession s;
   unsigned long setsAtGo = 0;
-  auto need = [&](int i, int n) {
-    if (i + n >= argc) {
-      s.Fail("missing argument for " + ToUtf8(argv[i]));
-      return false;
-    }
-    return true;
-  };
   for (int i = 1; i < argc && !s.Failed(); ++i) {
-    const std::wstring cmd = argv[i];
-    if (cmd == L"launch" && need(i, 1)) {
-      s.Launch(L"\"" + std::wstring(argv[++i]) + L"\"");
-    } else if (cmd == L"launch-second" && need(i, 1)) {
-      // Another korvane beside the driven one: it must end by itself, with
-      // exit code 0, without ever showing a window of its own.
-      STARTUPINFOW si{};
-      si.cb = sizeof(si);
-      PROCESS_INFORMATION pi{};
-      std::wstring command = L"\"" + std::wstring(argv[++i]) + L"\"";
-      if (!CreateProcessW(nullptr, command.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr,
-                          &si, &pi)) {
-        s.Fail("cannot start the second korvane");
-        break;
-      }
-      CloseHandle(pi.hThread);
-      bool showed = false;
-      s.WaitFor(
-          [&] {
-            showed = showed || FindTopWindow(pi.dwProcessId, ui::kForm1Class, nullptr) ||
-                     FindTopWindow(pi.dwProcessId, ui::kSplashClass, nullptr);
-            return WaitForSingleObject(pi.hProcess, 0) == WAIT_OBJECT_0;
-          },
-          60000, "the second korvane to end");
-      DWORD code = 1;
-      if (WaitForSingleObject(pi.hProcess, 0) != WAIT_OBJECT_0) {
-        TerminateProcess(pi.hProcess, 99);
-      } else if (GetExitCodeProcess(pi.hProcess, &code) && code != 0) {
-        s.Fail("the second korvane ended with code " + std::to_string(code));
-      }
-      if (showed) s.Fail("the second korvane showed a window of its own");
-      CloseHandle(pi.hProcess);
-    } else if (cmd == L"assert-front") {
-      s.Poll();
-      HWND m = s.MainWindow();
-      if (!m || GetForegroundWindow() != m) s.Fail("the main window is not in front");
-    } else if (cmd == L"wait-main") {
-      s.WaitFor(
-          [&] {
-            HWND m = s.MainWindow();
-            return m && IsWindowVisible(m);
-          },
-          60000, "the main window");
-    } else if (cmd == L"wait-splash") {
-      s.WaitFor(
-          [&] {
-            // Keys typed next go to the foreground window.
-            HWND w = s.SplashWindow();
-            return w && IsWindowVisible(w) && GetForegroundWindow() == w;
-          },
-          60000, "the splash screen in front");
-    } else if (cmd == L"wait-splash-gone") {
-      s.WaitFor(
-          [&] {
-            HWND m = s.MainWindow();
-            return m && IsWindowVisible(m) && !s.SplashWindow();
-          },
-          60000, "the splash screen to go");
-    } else if ((cmd == L"expect-box" || cmd == L"expect-box-prefix") && need(i, 1)) {
-      s.Expect(ExpectedBox{argv[++i], cmd == L"expect-box-prefix", IDOK});
-    } else if (cmd == L"close-at-box" && need(i, 1)) {
-      ExpectedBox box{argv[++i], true, IDOK};
-      box.closeMainFirst = true;
-      s.Expect(box);
-    } else if (cmd == L"forbid-window" && need(i, 1)) {
-      s.ForbidTestWindow(argv[++i]);
-    } else if (cmd == L"answer-caption" && need(i, 1)) {
-      s.AnswerCaption(argv[++i]);
-    } else if (cmd == L"expect-box-held" && need(i, 2)) {
-      const DWORD hold = static_cast<DWORD>(_wtoi(argv[++i]));
-      s.Expect(ExpectedBox{argv[++i], false, IDOK, hold});
-    } else if (cmd == L"assert-splash") {
-      s.Poll();
-      if (!s.SplashWindow()) s.Fail("the splash screen has gone");
-    } else if (cmd == L"assert-no-splash") {
-      s.Poll();
-      if (s.SplashWindow()) s.Fail("the splash screen is still there");
-    } else if (cmd == L"boxes" && need(i, 1)) {
-      bool want[8];
-      if (!ParseList(argv[++i], want)) {
-        s.Fail("bad box list");
-        break;
-      }
-      for (int k = 1; k <= 7; ++k) {
-        HWND box = s.MainControl(ui::kCheck1Id + k);
-        if (!box || !IsWindowEnabled(box) || (CheckOf(s, k) == BST_CHECKED) == want[k]) continue;
-        PostClick(box);
-        s.WaitFor([&] { return (CheckOf(s, k) == BST_CHECKED) == want[k]; }, 5000,
-                  "a box to change");
-      }
-    } else if (cmd == L"click-check" && need(i, 1)) {
-      const int k = _wtoi(argv[++i]);
-      const int before = CheckOf(s, k);
-      PostClick(s.MainControl(ui::kCheck1Id + k));
-      s.WaitFor([&] { return CheckOf(s, k) != before; }, 5000, "the box to change");
-    } else if (cmd == L"key" && need(i, 1)) {
-      const unsigned long before = s.inputsTaken();
-      if (!TypeKey(argv[++i])) {
-        s.Fail("cannot type key " + ToUtf8(argv[i]));
-        break;
-      }
-      s.WaitInputTaken(before);
-    } else if (cmd == L"click-splash") {
-      const unsigned long before = s.inputsTaken();
-      HWND splash = s.SplashWindow();
-      RECT r;
-      if (!splash || !GetWindowRect(splash, &r) ||
-          !ClickAt(POINT{(r.left + r.right) / 2, (r.top + r.bottom) / 2})) {
-        s.Fail("cannot click the splash screen");
-        break;
-      }
-      s.WaitInputTaken(before);
-    } else if (cmd == L"repeat" && need(i, 1)) {
-      SendTimed(s.MainControl(ui::kUpDown1Id), UDM_SETPOS32, 0, _wtoi(argv[++i]));
-    } else if (cmd == L"go") {
-      HWND go = s.MainControl(ui::kGoId);
-      if (!go || !IsWindowEnabled(go)) {
-        s.Fail("Go is not there or not enabled");
-        break;
-      }
-      setsAtGo = s.statusSets();
-      PostClick(go);
-    } else if (cmd == L"wait-done") {
-      DWORD seconds = 600;
-      if (i + 1 < argc && iswdigit(argv[i + 1][0])) seconds = _wtoi(argv[++i]);
-      // A second Go starts from "Tests complete" too: with the hook, this Go
-      // must have set the status itself; without it, give the click a moment.
-      if (!s.hooked()) Sleep(200);
-      s.WaitFor([&] { return GoIdle(s) && (!s.hooked() || s.statusSets() > setsAtGo); },
-                seconds * 1000, "Tests complete with Go enabled");
-    } else if (cmd == L"wait-running") {
-      s.WaitFor(
-          [&] {
-            HWND go = s.MainControl(ui::kGoId);
-            return go && !IsWindowEnabled(go);
-          },
-          60000, "the Go to start");
-    } else if (cmd == L"wait-go-enabled") {
-      // The status line is set before Go is enabled again, so a state read
-      // right after a status may still see Go greyed out.
-      s.WaitFor(
-          [&] {
-            HWND go = s.MainControl(ui::kGoId);
-            return go && IsWindowEnabled(go);
-          },
-          60000, "Go to be enabled");
-    } else if (cmd == L"wait-status" && need(i, 1)) {
-      const std::wstring text = argv[++i];
-      s.WaitFor(
-          [&] {
-            const auto& seen = s.statuses();
-            return std::find(seen.begin(), seen.end(), text) != seen.end();
-          },
-          600000, "a status text");
-    } else if (cmd == L"wait-main-gone") {
-      s.WaitFor([&] { return !s.MainWindow(); }, 30000, "the main window to go");
-    } else if (cmd == L"progress-log" && need(i, 1)) {
-      s.SetProgressLog(argv[++i]);
-    } else if (cmd == L"stop-at-status" && need(i, 2)) {
-      const std::wstring text = argv[++i];
-      const std::wstring how = argv[++i];
-      if (how != L"escape" && how != L"sysmenu") {
-        s.Fail("stop-at-status: escape or sysmenu");
-        break;
-      }
-      s.StopAtStatus(text, how == L"sysmenu");
-    } else if (cmd == L"expect-box-yes" && need(i, 1)) {
-      s.Expect(ExpectedBox{argv[++i], false, IDYES});
-    } else if (cmd == L"status-log" && need(i, 1)) {
-      s.SetStatusLog(argv[++i]);
-    } else if (cmd == L"report" && need(i, 1)) {
-      const auto text = ReadText(s.MainControl(ui::kText2Id), 10000);
-      if (!text || !WriteUtf8File(argv[++i], *text)) s.Fail("cannot save the report");
-    } else if (cmd == L"state" && need(i, 1)) {
-      if (!WriteUtf8File(argv[++i], StateText(s))) s.Fail("cannot save the state");
-    } else if (cmd == L"screenshot" && need(i, 2)) {
-      const std::wstring which = argv[++i];
-      HWND w = which == L"splash" ? s.SplashWindow() : s.MainWindow();
-      // Have the window repaint now what a window that just went had covered:
-      // the paint is sent to korvane's thread and done before this returns.
-      s.Poll();
-      if (w) {
-        RedrawWindow(w, nullptr, nullptr,
-                     RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_UPDATENOW | RDW_ALLCHILDREN);
-        SendTimed(w, WM_NULL, 0, 0);
-      }
-      if (!w || !SaveWindowBitmap(w, argv[++i])) s.Fail("cannot capture " + ToUtf8(which));
-    } else if (cmd == L"screenshot-window" && need(i, 3)) {
-      const std::wstring title = argv[++i];
-      const DWORD seconds = static_cast<DWORD>(_wtoi(argv[++i]));
-      // The test window's owner is busy drawing: look only, send it nothing.
-      s.CaptureTestWindow(title, argv[++i]);
-      if (s.WaitFor([&] { return s.captureDone(); }, seconds * 1000, "the test window") &&
-          !s.captureDrawn()) {
-        s.Fail("the test window " + ToUtf8(title) + " went without a drawn frame");
-      }
-    } else if (cmd == L"history") {
-      if (HWND m = s.MainWindow()) PostMessageW(m, WM_SYSCOMMAND, ui::kSysHistoryCommand, 0);
-      s.WaitFor([&] { return s.boxesAnswered(); }, 30000, "the boxes of History");
-    } else if (cmd == L"close") {
-      if (HWND m = s.MainWindow()) PostMessageW(m, WM_CLOSE, 0, 0);
-    } else if (cmd == L"wait-exit") {
-      DWORD seconds = 30;
-      if (i + 1 < argc && iswdigit(argv[i + 1][0])) seconds = _wtoi(argv[++i]);
-      s.WaitFor([&] { return WaitForSingleObject(s.process(), 0) == WAIT_OBJECT_0; },
-                seconds * 1000, "korvane to end");
-    } else if (cmd == L"sleep" && need(i, 1)) {
-      const ULONGLONG end = GetTickCount64() + _wtoi(argv[++i]);
-      while (GetTickCount64() < end) {
-        s.Poll();
-        Sleep(5);
-      }
-    } else if (!s.Failed()) {
-      s.Fail("unknown command " + ToUtf8(cmd));
+    const Verb* verb = FindVerb(argv[i]);
+    if (!verb) {
+      s.Fail("unknown command " + ToUtf8(argv[i]));
+      break;
     }
+    if (i + verb->arguments >= argc) {
+      s.Fail("missing argument for " + ToUtf8(argv[i]));
+      break;
+    }
+    Command command{s, std::vector<std::wstring>(argv + i + 1, argv + i + 1 + verb->arguments),
+                    setsAtGo};
+    i += verb->arguments;
+    if (verb->optionalNumber && i + 1 < argc && iswdigit(argv[i + 1][0])) {
+      command.args.emplace_back(argv[++i]);
+    }
+    verb->run(command);
   }
   if (!s.Failed()) s.CheckAllBoxesSeen();
   return s.Failed() ? 1 : 0;

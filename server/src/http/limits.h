@@ -10,8 +10,8 @@
 namespace korvane_server {
 
 struct HttpLimits {
-  std::size_t maxLineBytes = 8 * 1024;   // request line, each header line
-  std::size_t maxHeadBytes = 64 * 1024;  // request line and headers together
+  std::size_t maxLineBytes = std::size_t{8} << 10;   // request line, each header line
+  std::size_t maxHeadBytes = std::size_t{64} << 10;  // request line and headers together
   std::size_t maxHeaderFields = 100;
   std::size_t maxBodyBytes = 1 << 20;  // by Content-Length before the body; chunks as they come
   std::chrono::milliseconds headerTimeout{10000};   // from a request's first byte to its blank line

@@ -41,6 +41,9 @@ class Router {
     std::regex pattern;
     Handler handler;
   };
+  // The route's handler, and the page of a failure it answers.
+  void Run(const Route& route, Request& req, Response& res) const;
+
   std::vector<Route> routes_;
   ErrorHandler errorHandler_;
   ExceptionHandler exceptionHandler_;

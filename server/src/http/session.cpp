@@ -81,24 +81,31 @@ void Session::Parse(std::string_view arrived) {
   if (!scan_->Ended()) {
     if (const int status = scan_->Feed(arrived)) return RefuseRequest(status);
   }
+  const int put = PutBuffered();
+  if (put == kContinueDue) return SendContinue();
+  if (put != 0) return RefuseRequest(put);
+  if (parser_->is_done()) return Handle();
+  ReadMore();
+}
+
+int Session::PutBuffered() {
   while (!parser_->is_done() && buffer_.size() > 0) {
     const bool headBefore = parser_->is_header_done();
     beast::error_code ec;
     const std::size_t used = parser_->put(buffer_.data(), ec);
     buffer_.consume(used);
     if (ec == http::error::need_more) break;
-    if (ec == http::error::body_limit) return RefuseRequest(413);
-    if (ec == http::error::header_limit) return RefuseRequest(431);
-    if (ec) return RefuseRequest(400);
+    if (ec == http::error::body_limit) return 413;
+    if (ec == http::error::header_limit) return 431;
+    if (ec) return 400;
     if (!headBefore && parser_->is_header_done()) {
-      if (const int status = CheckFraming()) return RefuseRequest(status);
+      if (const int status = CheckFraming()) return status;
       parser_->eager(true);
-      if (!parser_->is_done() && !continueSent_ && ExpectsContinue()) return SendContinue();
+      if (!parser_->is_done() && !continueSent_ && ExpectsContinue()) return kContinueDue;
     }
     if (used == 0) break;
   }
-  if (parser_->is_done()) return Handle();
-  ReadMore();
+  return 0;
 }
 
 void Session::KeepFirstLine(std::string_view arrived) {
@@ -272,7 +279,7 @@ void Session::StartStream(const Request& req, Response res, bool keepAlive, bool
 
 // A piece as a chunk (the last one followed by the last chunk), or as it
 // is on HTTP/1.0. An empty piece is no chunk: that would end the body.
-void Session::WritePiece(bool keepAlive, BodyStep step, std::shared_ptr<std::string> piece) {
+void Session::WritePiece(bool keepAlive, BodyStep step, const std::shared_ptr<std::string>& piece) {
   phase_ = Phase::kWriting;
   stream_.expires_after(Limits().requestTimeout);
   auto written = [self = shared_from_this(), keepAlive, step, piece](beast::error_code ec,

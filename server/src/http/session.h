@@ -28,8 +28,8 @@ namespace korvane_server {
 // not reset the connection before the client has read the answer (most
 // clients send a whole body before they read).
 constexpr auto kLingerTime = std::chrono::seconds(3);
-constexpr std::size_t kLingerBytes = 32 << 20;
-constexpr std::size_t kReadChunk = 16 * 1024;
+constexpr std::size_t kLingerBytes = std::size_t{32} << 20;
+constexpr std::size_t kReadChunk = std::size_t{16} << 10;
 
 class Session : public std::enable_shared_from_this<Session> {
   using tcp = boost::asio::ip::tcp;
@@ -67,6 +67,11 @@ class Session : public std::enable_shared_from_this<Session> {
 
   // `arrived`: the bytes new in the buffer since the last call.
   void Parse(std::string_view arrived);
+  // The buffered bytes through the parser: 0 while it wants more or once
+  // the request is whole, a status to refuse it with, or kContinueDue when
+  // the client waits for 100 Continue before it sends the body.
+  static constexpr int kContinueDue = -1;
+  int PutBuffered();
 
   // The request line as it came, for the log of a request whose head is
   // never read whole (the parser takes the line out of the buffer).
@@ -98,7 +103,7 @@ class Session : public std::enable_shared_from_this<Session> {
   // deadline; a client that stops reading is dropped when it passes.
   void StartStream(const Request& req, Response res, bool keepAlive, bool http10);
 
-  void WritePiece(bool keepAlive, BodyStep step, std::shared_ptr<std::string> piece);
+  void WritePiece(bool keepAlive, BodyStep step, const std::shared_ptr<std::string>& piece);
 
   void NextPiece(bool keepAlive);
 

@@ -35,6 +35,19 @@ bool KnownFigure(std::string_view name) {
   return false;
 }
 
+// Headline figures' names separated by commas (none for an empty text) into
+// `names`; false when one is not a figure's.
+bool FigureList(const std::string& text, std::vector<std::string>& names) {
+  for (std::size_t start = 0; !text.empty() && start <= text.size();) {
+    const std::size_t comma = std::min(text.find(',', start), text.size());
+    std::string name = text.substr(start, comma - start);
+    if (!KnownFigure(name)) return false;
+    names.push_back(std::move(name));
+    start = comma + 1;
+  }
+  return true;
+}
+
 std::string Wrong(std::string_view name, const std::string& value, const char* wanted) {
   return "The field \"" + std::string(name) + "\" holds \"" + value + "\", not " + wanted + ".";
 }
@@ -57,16 +70,8 @@ std::variant<Gauge, std::string> ReadGauge(const std::vector<FormField>& fields)
     } else if (f.name == kGaugeFields[2]) {
       if (f.value != "True" && f.value != "False") return Wrong(f.name, f.value, "True or False");
       g.quiet = f.value == "True";
-    } else if (f.name == kGaugeFields[3]) {
-      for (std::size_t start = 0; !f.value.empty() && start <= f.value.size();) {
-        const std::size_t comma = std::min(f.value.find(',', start), f.value.size());
-        const std::string name = f.value.substr(start, comma - start);
-        if (!KnownFigure(name)) {
-          return Wrong(f.name, f.value, "the names of headline figures separated by commas");
-        }
-        g.busyFigures.push_back(name);
-        start = comma + 1;
-      }
+    } else if (f.name == kGaugeFields[3] && !FigureList(f.value, g.busyFigures)) {
+      return Wrong(f.name, f.value, "the names of headline figures separated by commas");
     }
   }
   return g;

@@ -41,57 +41,75 @@ std::optional<int64_t> ParseIntegerText(std::string_view text) {
   return negative ? -value : value;
 }
 
-std::optional<DecimalText> ParseDecimalText(std::string_view text) {
-  // Copied into "C" form (digits, ".", "e") for strtod, checking the shape on the way.
-  std::string plain;
+namespace {
+
+constexpr int kNoDigit = std::numeric_limits<int>::min();
+
+// A decimal text read left to right, copied into "C" form (digits, ".",
+// "e") for strtod, its shape checked on the way.
+struct DecimalScan {
+  std::string_view text;
   std::size_t i = 0;
-  if (i < text.size() && text[i] == '-') plain += text[i++];
-  int digits = 0;
-  int firstSignificant = std::numeric_limits<int>::min();  // position relative to the point
-  int integerDigits = 0;
-  for (; i < text.size() && IsDigit(text[i]); ++i, ++digits, ++integerDigits) {
-    if (text[i] != '0' && firstSignificant == std::numeric_limits<int>::min()) {
-      firstSignificant = digits;
-    }
-    plain += text[i];
-  }
-  int fractionDigits = 0;
-  if (i < text.size() && (text[i] == '.' || text[i] == ',')) {
-    plain += '.';
-    for (++i; i < text.size() && IsDigit(text[i]); ++i, ++fractionDigits) {
-      if (text[i] != '0' && firstSignificant == std::numeric_limits<int>::min()) {
-        firstSignificant = integerDigits + fractionDigits;
-      }
+  std::string plain;
+  int firstSignificant = kNoDigit;  // its position among all digits read
+
+  bool At(char a, char b) const { return i < text.size() && (text[i] == a || text[i] == b); }
+
+  // The digits from here; `position` is the first one's among all digits.
+  int Digits(int position) {
+    int n = 0;
+    for (; i < text.size() && IsDigit(text[i]); ++i, ++n) {
+      if (text[i] != '0' && firstSignificant == kNoDigit) firstSignificant = position + n;
       plain += text[i];
     }
+    return n;
+  }
+
+  // "E", a sign and its digits; false for none or an absurd exponent.
+  bool Exponent(int& exponent) {
+    ++i;
+    bool negative = false;
+    if (At('+', '-')) negative = text[i++] == '-';
+    const std::size_t start = i;
+    for (; i < text.size() && IsDigit(text[i]); ++i) {
+      if (exponent > 10000) return false;
+      exponent = exponent * 10 + (text[i] - '0');
+    }
+    if (i == start) return false;
+    if (negative) exponent = -exponent;
+    plain += 'e' + std::to_string(exponent);
+    return true;
+  }
+};
+
+}  // namespace
+
+std::optional<DecimalText> ParseDecimalText(std::string_view text) {
+  DecimalScan scan{text};
+  if (scan.At('-', '-')) scan.plain += text[scan.i++];
+  const int integerDigits = scan.Digits(0);
+  int fractionDigits = 0;
+  if (scan.At('.', ',')) {
+    scan.plain += '.';
+    ++scan.i;
+    fractionDigits = scan.Digits(integerDigits);
     if (fractionDigits == 0) return std::nullopt;
   }
   if (integerDigits == 0 && fractionDigits == 0) return std::nullopt;
   int exponent = 0;
-  if (i < text.size() && (text[i] == 'E' || text[i] == 'e')) {
-    ++i;
-    bool negative = false;
-    if (i < text.size() && (text[i] == '+' || text[i] == '-')) negative = text[i++] == '-';
-    std::size_t start = i;
-    for (; i < text.size() && IsDigit(text[i]); ++i) {
-      if (exponent > 10000) return std::nullopt;
-      exponent = exponent * 10 + (text[i] - '0');
-    }
-    if (i == start) return std::nullopt;
-    if (negative) exponent = -exponent;
-    plain += 'e' + std::to_string(exponent);
-  }
-  if (i != text.size()) return std::nullopt;
+  if (scan.At('E', 'e') && !scan.Exponent(exponent)) return std::nullopt;
+  if (scan.i != text.size()) return std::nullopt;
   errno = 0;
   char* end = nullptr;
+  const std::string& plain = scan.plain;
   const double value = std::strtod(plain.c_str(), &end);
   if (errno == ERANGE || !std::isfinite(value) || end != plain.c_str() + plain.size()) {
     return std::nullopt;
   }
   DecimalText result;
   result.value = value;
-  if (firstSignificant != std::numeric_limits<int>::min()) {
-    result.exponent = integerDigits - 1 - firstSignificant + exponent;
+  if (scan.firstSignificant != kNoDigit) {
+    result.exponent = integerDigits - 1 - scan.firstSignificant + exponent;
   }
   return result;
 }

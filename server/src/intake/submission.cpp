@@ -168,10 +168,14 @@ ChecksumMatch MatchChecksum(const std::vector<FormField>& fields, uint32_t mask)
   return MatchFirstValues(first, groupWritten, mask);
 }
 
-std::variant<Submission, Refusal> ReadSubmission(std::vector<FormField> fields, uint32_t mask) {
+namespace {
+
+// Every field's name, count and form, and that each group the page wrote
+// is whole; the first value of each field goes to `first` and the groups
+// written to `groupWritten`.
+std::optional<Refusal> CheckLayout(const std::vector<FormField>& fields, FirstValues& first,
+                                   bool (&groupWritten)[8]) {
   std::map<std::string_view, int> counts;
-  FirstValues first;
-  bool groupWritten[8] = {true, false, false, false, false, false, false, false};
   for (const FormField& field : fields) {
     const FieldRule* rule = FindField(field.name);
     if (rule == nullptr)
@@ -194,6 +198,33 @@ std::variant<Submission, Refusal> ReadSubmission(std::vector<FormField> fields, 
       return Refusal{400, "The form lacks the field " + Quoted(rule.name) + "."};
     }
   }
+  return std::nullopt;
+}
+
+// The facts as UTF-8 and numbers.
+Facts FactsOf(const FirstValues& first, const ChecksumInputs& in) {
+  Facts f;
+  f.cpuName = Cp1252ToUtf8(in.IDCPU);
+  f.cpuId = Cp1252ToUtf8(in.CPUID);
+  f.videoBoard = Cp1252ToUtf8(in.VideoBoard);
+  f.bios = Cp1252ToUtf8(in.BIOS);
+  f.os = Cp1252ToUtf8(TextOf(first, "OSVER"));
+  f.timestamp = Cp1252ToUtf8(TextOf(first, "timestamp"));
+  f.clockMhz = IntegerOf(first, "ClockSpeed");
+  f.cpus = IntegerOf(first, "NumberOfCpus");
+  f.ramMb = IntegerOf(first, "InstalledRAM");
+  f.videoWidth = IntegerOf(first, "vidw");
+  f.videoHeight = IntegerOf(first, "vidh");
+  f.videoBpp = IntegerOf(first, "vidbpp");
+  return f;
+}
+
+}  // namespace
+
+std::variant<Submission, Refusal> ReadSubmission(std::vector<FormField> fields, uint32_t mask) {
+  FirstValues first;
+  bool groupWritten[8] = {true, false, false, false, false, false, false, false};
+  if (auto refusal = CheckLayout(fields, first, groupWritten)) return std::move(*refusal);
 
   const ChecksumInputs in = InputsOf(first);
   const std::string& checksum = TextOf(first, "checksum");
@@ -215,18 +246,7 @@ std::variant<Submission, Refusal> ReadSubmission(std::vector<FormField> fields, 
     const auto value = ParseDecimalText(*it->second);
     if (value && value->value > 0) s.figures[i] = value->value;
   }
-  s.facts.cpuName = Cp1252ToUtf8(in.IDCPU);
-  s.facts.cpuId = Cp1252ToUtf8(in.CPUID);
-  s.facts.videoBoard = Cp1252ToUtf8(in.VideoBoard);
-  s.facts.bios = Cp1252ToUtf8(in.BIOS);
-  s.facts.os = Cp1252ToUtf8(TextOf(first, "OSVER"));
-  s.facts.timestamp = Cp1252ToUtf8(TextOf(first, "timestamp"));
-  s.facts.clockMhz = IntegerOf(first, "ClockSpeed");
-  s.facts.cpus = IntegerOf(first, "NumberOfCpus");
-  s.facts.ramMb = IntegerOf(first, "InstalledRAM");
-  s.facts.videoWidth = IntegerOf(first, "vidw");
-  s.facts.videoHeight = IntegerOf(first, "vidh");
-  s.facts.videoBpp = IntegerOf(first, "vidbpp");
+  s.facts = FactsOf(first, in);
   s.checksum = checksum;
   s.verifiable = verifiable;
   s.busy = std::get<Gauge>(gauge).Busy();

@@ -153,6 +153,30 @@ FindStatement FindStatementOf(const ResultQuery& q, const Columns& columns,
   return s;
 }
 
+namespace {
+
+// Without dates, one name filter or none is counted by the names' counts;
+// true when `s` is then whole.
+bool CountFromNames(int kinds, const NameFilter* driving, bool busyApart, CountStatement& s) {
+  if (kinds == 1) {
+    s.known = CountStatement::Known{driving->matched - (busyApart ? driving->busy : 0)};
+    return true;
+  }
+  if (kinds != 0) return false;
+  if (busyApart) {
+    const auto sum = [](int kind) {
+      return "(SELECT coalesce(sum(count), 0) FROM names WHERE kind = " + std::to_string(kind) +
+             ")";
+    };
+    const int os = static_cast<int>(NameKind::kOs);
+    s.sql = "SELECT " + sum(os) + " - " + sum(os + kBusyNameOffset);
+    s.capped = false;
+  }
+  return true;
+}
+
+}  // namespace
+
 CountStatement CountStatementOf(const ResultQuery& q, const Columns& columns, int64_t cap) {
   CountStatement s;
   const std::pair<const std::optional<NameFilter>*, const char*> filters[] = {
@@ -171,23 +195,7 @@ CountStatement CountStatementOf(const ResultQuery& q, const Columns& columns, in
   // Lists leave busy machines' results out unless asked; the names count
   // them apart.
   const bool busyApart = columns.busy && !q.withBusy;
-  if (q.from.empty() && q.to.empty()) {
-    if (kinds == 1) {
-      s.known = CountStatement::Known{driving->matched - (busyApart ? driving->busy : 0)};
-      return s;
-    }
-    if (kinds == 0 && busyApart) {
-      const auto sum = [](int kind) {
-        return "(SELECT coalesce(sum(count), 0) FROM names WHERE kind = " + std::to_string(kind) +
-               ")";
-      };
-      const int os = static_cast<int>(NameKind::kOs);
-      s.sql = "SELECT " + sum(os) + " - " + sum(os + kBusyNameOffset);
-      s.capped = false;
-      return s;
-    }
-    if (kinds == 0) return s;
-  }
+  if (q.from.empty() && q.to.empty() && CountFromNames(kinds, driving, busyApart, s)) return s;
   std::string where;
   for (const auto& [f, column] : filters) {
     if (!*f) continue;

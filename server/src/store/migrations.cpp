@@ -116,9 +116,43 @@ void KeyLongNames(SqlConnection& c) {
 // then adds their measures and the score with their bins, a thousand
 // results a query, all in one transaction: a fill cut short leaves nothing
 // and runs again at the next start.
+namespace {
+
+constexpr int kFirstNewFigure = 8;  // the figures versions 1 and 2 stored
+
+// One stored result's new figures, read out of its fields, written to its
+// row; its measures from the first new one on with their bins.
+void FillResult(SqlConnection& c, StoredResult& r, SharedCounts& counts) {
+  std::map<std::string, std::string> values;
+  for (const auto& f : c.Query("SELECT name, value FROM result_fields WHERE result_id = $1 "
+                               "ORDER BY position",
+                               {r.id})) {
+    values.emplace(AsText(f[0]), AsBytes(f[1]));
+  }
+  std::vector<SqlValue> p;
+  std::string set;
+  for (int i = kFirstNewFigure; i < kFigureCount; ++i) {
+    const auto it = values.find(std::string(Figures()[static_cast<std::size_t>(i)].field));
+    std::optional<double> v;
+    if (it != values.end()) {
+      const auto d = ParseDecimalText(it->second);
+      if (d && d->value > 0) v = d->value;
+    }
+    r.submission.figures[static_cast<std::size_t>(i)] = v;
+    p.push_back(Nullable(v));
+    set += std::string(set.empty() ? "" : ", ") + kFigureColumns[i] + " = $" +
+           std::to_string(p.size());
+  }
+  p.push_back(r.id);
+  c.Query("UPDATE results SET " + set + " WHERE id = $" + std::to_string(p.size()), p);
+  InsertMeasures(c, r.id, r.submission.facts.cpuName, r.submission.facts.videoBoard,
+                 MeasuresOf(r.submission), kFirstNewFigure, counts, std::string());
+}
+
+}  // namespace
+
 void FillNewFigures(SqlConnection& c) {
   InTransaction(c, true, [&] {
-    const int first = 8;  // the figures versions 1 and 2 stored
     Columns version8;
     version8.verifiable = false;
     version8.busy = false;
@@ -131,30 +165,7 @@ void FillNewFigures(SqlConnection& c) {
       for (const auto& row : rows) {
         StoredResult r = ResultOf(row, version8);
         after = r.id;
-        std::map<std::string, std::string> values;
-        for (const auto& f : c.Query("SELECT name, value FROM result_fields WHERE result_id = $1 "
-                                     "ORDER BY position",
-                                     {r.id})) {
-          values.emplace(AsText(f[0]), AsBytes(f[1]));
-        }
-        std::vector<SqlValue> p;
-        std::string set;
-        for (int i = first; i < kFigureCount; ++i) {
-          const auto it = values.find(std::string(Figures()[static_cast<std::size_t>(i)].field));
-          std::optional<double> v;
-          if (it != values.end()) {
-            const auto d = ParseDecimalText(it->second);
-            if (d && d->value > 0) v = d->value;
-          }
-          r.submission.figures[static_cast<std::size_t>(i)] = v;
-          p.push_back(Nullable(v));
-          set += std::string(set.empty() ? "" : ", ") + kFigureColumns[i] + " = $" +
-                 std::to_string(p.size());
-        }
-        p.push_back(r.id);
-        c.Query("UPDATE results SET " + set + " WHERE id = $" + std::to_string(p.size()), p);
-        InsertMeasures(c, r.id, r.submission.facts.cpuName, r.submission.facts.videoBoard,
-                       MeasuresOf(r.submission), first, counts, std::string());
+        FillResult(c, r, counts);
       }
     }
     counts.Write(c);

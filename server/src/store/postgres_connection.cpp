@@ -67,6 +67,8 @@ class PostgresConnection final : public SqlConnection {
     struct Done {
       bool* flag;
       ~Done() { *flag = false; }
+      Done(const Done&) = delete;
+      Done& operator=(const Done&) = delete;
     } done{&committing_};
     Guard([&] {
       auto work = std::move(work_);

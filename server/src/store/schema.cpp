@@ -167,6 +167,8 @@ std::vector<Migration> Migrations(const SqlDialect& d) {
           "CREATE INDEX figures_all ON figures (figure, bin, value)",
           "CREATE INDEX figures_cpu ON figures (figure, cpu_name, bin, value)",
           "CREATE INDEX figures_video ON figures (figure, video_board, bin, value)",
+          // One statement of joined literals, not two that miss a comma.
+          // NOLINTNEXTLINE(bugprone-suspicious-missing-comma)
           "CREATE TABLE figure_bins (scope INTEGER NOT NULL, scope_key TEXT NOT NULL,"
           " figure INTEGER NOT NULL, bin INTEGER NOT NULL, count BIGINT NOT NULL,"
           " PRIMARY KEY (scope, scope_key, figure, bin))",

@@ -112,6 +112,7 @@ int64_t SqlStore::Add(const Submission& s, const std::string& receivedAt) {
 std::vector<int64_t> SqlStore::AddMany(const std::vector<Submission>& submissions,
                                        const std::string& receivedAt) {
   std::vector<NewResult> rows;
+  rows.reserve(submissions.size());
   for (const Submission& s : submissions) rows.push_back({&s, &receivedAt});
   if (writer_) return writer_->AddMany(rows);
   auto ids = pool_.With([&](SqlConnection& c) { return InsertAll(c, columns_, rows); }, false);

@@ -168,6 +168,7 @@ void InsertMeasures(SqlConnection& c, int64_t id, const std::string& cpu, const 
                     const Measures& measures, int first, SharedCounts& counts,
                     const std::string& month) {
   std::vector<std::vector<SqlValue>> rows;
+  rows.reserve(static_cast<std::size_t>(kMeasureCount));
   for (int i = first; i < kMeasureCount; ++i) {
     const auto& value = measures[static_cast<std::size_t>(i)];
     if (!value) continue;
@@ -193,6 +194,7 @@ std::vector<int64_t> InsertAll(SqlConnection& c, const Columns& columns,
     PassWriteGate(c);
     SharedCounts counts;
     std::vector<int64_t> ids;
+    ids.reserve(rows.size());
     for (const NewResult& r : rows) {
       ids.push_back(InsertResult(c, columns, *r.submission, *r.receivedAt, counts));
     }

@@ -121,74 +121,97 @@ bool ContainsFolded(const std::string& text, const std::string& part) {
   return Folded(text).find(Folded(part)) != std::string::npos;
 }
 
-ListParse ParseListRequest(const QueryParams& params) {
-  ListParse parse;
-  ListRequest& r = parse.request;
-  const auto text = [&](const char* name, std::string& out) {
-    if (const std::string* v = Param(params, name)) out = *v;
-  };
-  text("cpu", r.cpu);
-  r.cpu = CpuNameOf(r.cpu);
-  text("board", r.board);
-  text("os", r.os);
-  text("from", r.from);
-  text("to", r.to);
-  if (const std::string* v = Param(params, "cpu_name")) r.exactCpu = *v;
-  if (const std::string* v = Param(params, "board_name")) r.exactBoard = *v;
+namespace {
+
+// from= and to=: whole days, the range not backwards.
+void ReadDates(const QueryParams& params, ListRequest& r, std::string& problem) {
+  if (const std::string* v = Param(params, "from")) r.from = *v;
+  if (const std::string* v = Param(params, "to")) r.to = *v;
   for (const std::string* day : {&r.from, &r.to}) {
     if (!day->empty() && !DayStart(*day, 0)) {
-      parse.problem = "A date is written as YYYY-MM-DD, for example 2026-12-18.";
+      problem = "A date is written as YYYY-MM-DD, for example 2026-12-18.";
     }
   }
   // Both written alike, so the texts compare as the days do.
-  if (parse.problem.empty() && !r.from.empty() && !r.to.empty() && r.from > r.to) {
-    parse.problem = "The range of dates ends (" + r.to + ") before it begins (" + r.from +
-                    "): no result can lie in it. Swap the two dates.";
+  if (problem.empty() && !r.from.empty() && !r.to.empty() && r.from > r.to) {
+    problem = "The range of dates ends (" + r.to + ") before it begins (" + r.from +
+              "): no result can lie in it. Swap the two dates.";
   }
+}
+
+// sort= and order=.
+void ReadOrder(const QueryParams& params, ListRequest& r, std::string& problem) {
   if (const std::string* v = Param(params, "sort"); v && !v->empty() && *v != "new") {
     const auto m = MeasureByKey(*v);
     if (!m) {
-      parse.problem = "There is no figure \"" + *v + "\" to sort by.";
+      problem = "There is no figure \"" + *v + "\" to sort by.";
     } else {
       r.sort = *m;
     }
   }
   if (const std::string* v = Param(params, "order"); v && !v->empty()) {
-    if (*v != "asc" && *v != "desc") parse.problem = "The order is asc or desc.";
+    if (*v != "asc" && *v != "desc") problem = "The order is asc or desc.";
     r.ascending = *v == "asc";
   }
+}
+
+// after= or before= a result, with at= its value of the sorted measure.
+void ReadCursor(const QueryParams& params, ListRequest& r, std::string& problem) {
   const std::string* after = Param(params, "after");
   const std::string* before = Param(params, "before");
   if (after && before && !after->empty() && !before->empty()) {
-    parse.problem = "A page continues after a result or before one, not both.";
-  } else if (const std::string* v = after && !after->empty() ? after : before; v && !v->empty()) {
-    r.before = v == before;
-    const auto id = WholeNumber(*v);
-    std::optional<double> at;
-    bool missing = false;
-    if (const std::string* a = Param(params, "at")) {
-      const auto d = ParseDecimalText(*a);
-      if (d && std::isfinite(d->value)) at = d->value;
-      missing = *a == "none";
-    }
-    if (!id || (r.sort >= 0 && !at && !missing)) {
-      parse.problem = "The page to continue after is not one this server wrote.";
-    } else {
-      r.after = ResultQuery::Cursor{*id, at.value_or(0), missing};
-    }
+    problem = "A page continues after a result or before one, not both.";
+    return;
   }
+  const std::string* v = after && !after->empty() ? after : before;
+  if (!v || v->empty()) return;
+  r.before = v == before;
+  const auto id = WholeNumber(*v);
+  std::optional<double> at;
+  bool missing = false;
+  if (const std::string* a = Param(params, "at")) {
+    const auto d = ParseDecimalText(*a);
+    if (d && std::isfinite(d->value)) at = d->value;
+    missing = *a == "none";
+  }
+  if (!id || (r.sort >= 0 && !at && !missing)) {
+    problem = "The page to continue after is not one this server wrote.";
+  } else {
+    r.after = ResultQuery::Cursor{*id, at.value_or(0), missing};
+  }
+}
+
+// busy= and limit=.
+void ReadPage(const QueryParams& params, ListRequest& r, std::string& problem) {
   if (const std::string* v = Param(params, "busy"); v && !v->empty()) {
-    if (*v != "0" && *v != "1") parse.problem = "busy is 1 (busy machines listed too) or 0.";
+    if (*v != "0" && *v != "1") problem = "busy is 1 (busy machines listed too) or 0.";
     r.busy = *v == "1";
   }
   if (const std::string* v = Param(params, "limit"); v && !v->empty()) {
     const auto n = WholeNumber(*v);
     if (!n || *n < 1 || *n > kMaxListLimit) {
-      parse.problem = "limit is a number from 1 to " + std::to_string(kMaxListLimit) + ".";
+      problem = "limit is a number from 1 to " + std::to_string(kMaxListLimit) + ".";
     } else {
       r.limit = static_cast<int>(*n);
     }
   }
+}
+
+}  // namespace
+
+ListParse ParseListRequest(const QueryParams& params) {
+  ListParse parse;
+  ListRequest& r = parse.request;
+  if (const std::string* v = Param(params, "cpu")) r.cpu = *v;
+  r.cpu = CpuNameOf(r.cpu);
+  if (const std::string* v = Param(params, "board")) r.board = *v;
+  if (const std::string* v = Param(params, "os")) r.os = *v;
+  if (const std::string* v = Param(params, "cpu_name")) r.exactCpu = *v;
+  if (const std::string* v = Param(params, "board_name")) r.exactBoard = *v;
+  ReadDates(params, r, parse.problem);
+  ReadOrder(params, r, parse.problem);
+  ReadCursor(params, r, parse.problem);
+  ReadPage(params, r, parse.problem);
   return parse;
 }
 

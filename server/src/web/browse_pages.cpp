@@ -249,15 +249,11 @@ std::string TopPage(Scope scope, int measure, const std::vector<GroupMedian>& ra
       "Top " + word + "s by median " + std::string(MeasureLabel(measure)) + " - Korvane", body);
 }
 
-std::string ComparePage(const std::vector<CompareColumn>& columns, const GroupDistributions& all) {
-  std::string body =
-      "<h1>Korvane</h1><h2>Side by side</h2>\n<div class=wide><table "
-      "class=compare><tr><th scope=col>Figure</th>";
-  for (std::size_t i = 0; i < columns.size(); ++i) {
-    body += "<th scope=col>" + (columns.size() > 1 ? std::to_string(i + 1) + ". " : "") +
-            columns[i].heading + "</th>";
-  }
-  body += "</tr>\n";
+namespace {
+
+// Each measure's row: the columns' values, the difference against the first.
+std::string CompareFigureRows(const std::vector<CompareColumn>& columns) {
+  std::string body;
   const Measures& first = columns.front().values;
   for (int m : MeasureOrder()) {
     body += "<tr><th scope=row>" + HtmlEscape(MeasureLabel(m)) + "</th>";
@@ -270,6 +266,12 @@ std::string ComparePage(const std::vector<CompareColumn>& columns, const GroupDi
     }
     body += "</tr>\n";
   }
+  return body;
+}
+
+// The facts of the results compared (a dash in a column of medians).
+std::string CompareFactRows(const std::vector<CompareColumn>& columns) {
+  std::string body;
   const auto factRow = [&](const char* name, auto text) {
     body += "<tr><th scope=row>" + std::string(name) + "</th>";
     for (const CompareColumn& c : columns) {
@@ -298,13 +300,13 @@ std::string ComparePage(const std::vector<CompareColumn>& columns, const GroupDi
   factRow("RAM", [&](const StoredResult& r) { return optional(r.submission.facts.ramMb) + " MB"; });
   factRow("OS", [](const StoredResult& r) { return HtmlEscape(r.submission.facts.os); });
   factRow("Received", [](const StoredResult& r) { return HtmlEscape(UtcText(r.receivedAt)); });
-  body +=
-      "</table></div>\n<p class=note>Differences are in percent against the first column: "
-      "<span class=\"diff better\">&#9650; green</span> better, <span class=\"diff "
-      "worse\">&#9660; red</span> worse (for every figure higher is better).</p>\n";
-  body += AreasNote(columns);
+  return body;
+}
 
-  body += "<h3>Among all results</h3>\n<div class=charts>";
+// Each measure's distribution with the columns' values marked.
+std::string CompareCharts(const std::vector<CompareColumn>& columns,
+                          const GroupDistributions& all) {
+  std::string body;
   for (int m : MeasureOrder()) {
     const Standing& g = all[static_cast<std::size_t>(m)];
     std::vector<ChartMark> marks;
@@ -317,8 +319,11 @@ std::string ComparePage(const std::vector<CompareColumn>& columns, const GroupDi
     if (!any || g.count == 0) continue;
     body += ChartFigure(m, g, "all results", std::move(marks), false);
   }
-  body += "</div>\n";
-  // "Results 12, 40 and 7", or "Result 12 and the median of its CPU".
+  return body;
+}
+
+// "Results 12, 40 and 7", or "Result 12 and the median of its CPU".
+std::string CompareTitle(const std::vector<CompareColumn>& columns) {
   std::string title;
   for (std::size_t i = 0; i < columns.size(); ++i) {
     std::string label = columns[i].label;
@@ -327,7 +332,32 @@ std::string ComparePage(const std::vector<CompareColumn>& columns, const GroupDi
   }
   if (columns.size() > 1 && columns[1].result) title.insert(6, "s");
   title[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(title[0])));
-  return HtmlPage(title + " side by side - Korvane", body);
+  return title;
+}
+
+}  // namespace
+
+std::string ComparePage(const std::vector<CompareColumn>& columns, const GroupDistributions& all) {
+  std::string body =
+      "<h1>Korvane</h1><h2>Side by side</h2>\n<div class=wide><table "
+      "class=compare><tr><th scope=col>Figure</th>";
+  for (std::size_t i = 0; i < columns.size(); ++i) {
+    body += "<th scope=col>" + (columns.size() > 1 ? std::to_string(i + 1) + ". " : "") +
+            columns[i].heading + "</th>";
+  }
+  body += "</tr>\n";
+  body += CompareFigureRows(columns);
+  body += CompareFactRows(columns);
+  body +=
+      "</table></div>\n<p class=note>Differences are in percent against the first column: "
+      "<span class=\"diff better\">&#9650; green</span> better, <span class=\"diff "
+      "worse\">&#9660; red</span> worse (for every figure higher is better).</p>\n";
+  body += AreasNote(columns);
+
+  body += "<h3>Among all results</h3>\n<div class=charts>";
+  body += CompareCharts(columns, all);
+  body += "</div>\n";
+  return HtmlPage(CompareTitle(columns) + " side by side - Korvane", body);
 }
 
 }  // namespace korvane_server

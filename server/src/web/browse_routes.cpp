@@ -180,7 +180,8 @@ void SearchJsonRoute(Store& store, const Request& req, Response& res) {
 
 }  // namespace
 
-void InstallBrowseRoutes(Router& router, Store& store, std::shared_ptr<RankingCache> rankings) {
+void InstallBrowseRoutes(Router& router, Store& store,
+                         const std::shared_ptr<RankingCache>& rankings) {
   router.Get("/", Cached(kBriefly, false, [&store, rankings](const Request&, Response& res) {
                FrontRoute(store, *rankings, res);
              }));

@@ -67,8 +67,9 @@ void StoreFailedPage(Response& res, const std::exception_ptr& error) {
 void InstallErrorPages(Router& router, const AppSettings& settings) {
   router.set_error_handler(
       [settings](const Request& req, Response& res) { StatusPage(settings, req, res); });
-  router.set_exception_handler(
-      [](const Request&, Response& res, std::exception_ptr error) { StoreFailedPage(res, error); });
+  router.set_exception_handler([](const Request&, Response& res, const std::exception_ptr& error) {
+    StoreFailedPage(res, error);
+  });
 }
 
 }  // namespace korvane_server

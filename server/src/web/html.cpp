@@ -35,13 +35,9 @@ std::string HtmlEscape(std::string_view text) {
 
 std::string FigureText(double value) {
   char buffer[64];
-  if (std::fabs(value) >= 1e9) {
-    std::snprintf(buffer, sizeof buffer, "%.4g", value);
-  } else if (std::fabs(value) >= 1000) {
-    std::snprintf(buffer, sizeof buffer, "%.0f", value);
-  } else {
-    std::snprintf(buffer, sizeof buffer, "%.4g", value);
-  }
+  // Whole numbers from 1000 to below 1e9; else four significant digits.
+  const bool whole = std::fabs(value) >= 1000 && std::fabs(value) < 1e9;
+  std::snprintf(buffer, sizeof buffer, whole ? "%.0f" : "%.4g", value);
   return buffer;
 }
 

@@ -13,7 +13,8 @@ namespace korvane_server {
 // POST /Offline.asp, GET /results/<id>, /api/results, /api/results/<id>.
 void InstallResultRoutes(Router& router, Store& store, const AppSettings& settings);
 // GET /, /search, /api/search, /cpu, /board, /top/cpu, /top/board, /compare.
-void InstallBrowseRoutes(Router& router, Store& store, std::shared_ptr<RankingCache> rankings);
+void InstallBrowseRoutes(Router& router, Store& store,
+                         const std::shared_ptr<RankingCache>& rankings);
 // GET /search.csv.
 void InstallExportRoutes(Router& router, Store& store, const AppSettings& settings);
 // The pages of statuses answered without a route, and of a failing store.

@@ -68,22 +68,13 @@ std::string ResultJson(const StoredResult& r) {
 
 bool PrivateField(std::string_view name) { return name == "location" || name == "PSN"; }
 
-std::string ResultDetailJson(const StoredResult& r, const Standings& standings,
-                             const std::string& baseUrl) {
-  std::string out = ResultJson(r);
-  out.pop_back();  // the closing brace: more members follow
-  out += ",\"permalink\":" + Quote(baseUrl + "/results/" + std::to_string(r.id));
-  const Score score = ScoreOf(r.submission.figures);
-  out += ",\"score_detail\":{\"overall\":" + Number(score.overall, kNull) +
-         ",\"reference\":" + Number(std::optional<double>(kReferenceScore), kNull) +
-         ",\"areas_measured\":" + std::to_string(score.areasMeasured) +
-         ",\"areas_total\":" + std::to_string(kAreaCount) + ",\"areas\":{";
-  for (std::size_t a = 0; a < kAreaCount; ++a) {
-    if (a > 0) out += ",";
-    out += Quote(std::string(Areas()[a].name)) + ":" + Number(score.areas[a], kNull);
-  }
-  out += "}},\"standings\":{";
+namespace {
+
+// Each measure's standing among all, the same CPU and the same board; null
+// where the group holds no value of it.
+std::string StandingsJson(const Standings& standings) {
   const char* const groups[3] = {"all", "cpu", "board"};
+  std::string out = "{";
   for (int m = 0; m < kMeasureCount; ++m) {
     if (m > 0) out += ",";
     out += Quote(std::string(MeasureKey(m))) + ":{";
@@ -101,7 +92,27 @@ std::string ResultDetailJson(const StoredResult& r, const Standings& standings,
     }
     out += "}";
   }
-  out += "},\"fields\":{";
+  return out + "}";
+}
+
+}  // namespace
+
+std::string ResultDetailJson(const StoredResult& r, const Standings& standings,
+                             const std::string& baseUrl) {
+  std::string out = ResultJson(r);
+  out.pop_back();  // the closing brace: more members follow
+  out += ",\"permalink\":" + Quote(baseUrl + "/results/" + std::to_string(r.id));
+  const Score score = ScoreOf(r.submission.figures);
+  out += ",\"score_detail\":{\"overall\":" + Number(score.overall, kNull) +
+         ",\"reference\":" + Number(std::optional<double>(kReferenceScore), kNull) +
+         ",\"areas_measured\":" + std::to_string(score.areasMeasured) +
+         ",\"areas_total\":" + std::to_string(kAreaCount) + ",\"areas\":{";
+  for (std::size_t a = 0; a < kAreaCount; ++a) {
+    if (a > 0) out += ",";
+    out += Quote(std::string(Areas()[a].name)) + ":" + Number(score.areas[a], kNull);
+  }
+  out += "}},\"standings\":" + StandingsJson(standings);
+  out += ",\"fields\":{";
   std::map<std::string, std::vector<std::string>> byName;
   std::vector<std::string> order;
   for (const FormField& f : r.submission.fields) {

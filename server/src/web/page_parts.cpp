@@ -83,16 +83,108 @@ std::string ListDescription(const ListRequest& r) {
          (r.ascending ? ", lowest first" : ", highest first");
 }
 
-std::string ResultList(const ListPlace& place, const ListRequest& request, const ListView& view,
-                       bool exports) {
-  const std::vector<FoundResult>& results = view.results;
-  QueryParams base = place.fixed;
-  for (auto& p : ListParams(request, false)) base.insert(p);
-  const auto link = [&](const QueryParams& extra) {
+namespace {
+
+// Addresses of the list's own pages: its place and request, more parameters.
+struct ListLinks {
+  const ListPlace& place;
+  QueryParams base;
+  std::string operator()(const QueryParams& extra) const {
     QueryParams all = base;
     for (const auto& p : extra) all.insert(p);
     return HtmlEscape(place.path + QueryString(all));
-  };
+  }
+};
+
+// The heads of the measure columns, each a link that sorts by it.
+std::string MeasureHeads(const ListRequest& request, const std::vector<int>& columns, int key,
+                         const ListLinks& link) {
+  std::string out;
+  for (int m : columns) {
+    const bool sorted = request.sort == m;
+    QueryParams sort = {{"sort", std::string(MeasureKey(m))}};
+    if (sorted && !request.ascending) sort.emplace("order", "asc");
+    std::string unit(MeasureUnit(m));
+    out += std::string("<th scope=col class=\"num") + (m == key ? "" : " opt") + "\"><a href=\"" +
+           link(sort) + "\">" + HtmlEscape(MeasureLabel(m)) + "</a>" +
+           (unit.empty() ? "" : " (" + unit + ")") +
+           (sorted ? (request.ascending ? " &#9650;" : " &#9660;") : "") + "</th>";
+  }
+  return out;
+}
+
+// One result's row.
+std::string ResultRow(const FoundResult& found, const std::vector<int>& columns, int key) {
+  std::string out;
+  const StoredResult& r = found.result;
+  const Facts& f = r.submission.facts;
+  const std::string id = std::to_string(r.id);
+  const Measures measures = MeasuresOf(r.submission);
+  const std::string when = UtcText(r.receivedAt);
+  // The day alone on a phone; the time beside it on wider screens.
+  const std::string day = when.size() > 10 && when[10] == ' ' ? when.substr(0, 10) : when;
+  const std::string time = when.size() > 10 && when[10] == ' ' ? when.substr(10) : "";
+  out += "<tr><td class=pick><label><input type=checkbox name=ids value=" + id +
+         "><span class=say> compare</span></label></td><td class=rid><a href=\"/results/" + id +
+         "\">" + id + "</a>" +
+         (r.submission.busy ? std::string(" <span class=busy title=\"other programs kept the "
+                                          "machine busy: in no median or ranking\">busy</span>")
+                            : std::string()) +
+         "</td><td class=day>" + HtmlEscape(day) +
+         (time.empty() ? "" : "<span class=time>" + HtmlEscape(time) + "</span>") +
+         "</td><td class=name>" + GroupLink(Scope::kSameCpu, f.cpuName) +
+         "</td><td class=\"name opt\">" + GroupLink(Scope::kSameVideo, f.videoBoard) +
+         "</td><td class=opt>" + HtmlEscape(f.os) + "</td>";
+  for (int m : columns) {
+    const auto& v = measures[static_cast<std::size_t>(m)];
+    const std::string partial = m == kScoreMeasure ? PartialScoreText(r.submission) : "";
+    out += std::string("<td class=\"num") + (m == key ? "" : " opt") + "\">" +
+           (v                  ? HtmlEscape(FigureText(*v))
+            : !partial.empty() ? "<span class=partial>" + HtmlEscape(partial) + "</span>"
+                               : std::string("&#8211;")) +
+           "</td>";
+  }
+  return out + "</tr>\n";
+}
+
+// The first, previous and next pages, and the downloads.
+std::string PageLinks(const ListRequest& request, const ListView& view, bool exports,
+                      const ListLinks& link) {
+  const std::vector<FoundResult>& results = view.results;
+  std::string out;
+  QueryParams order;
+  if (request.sort >= 0) order.emplace("sort", std::string(MeasureKey(request.sort)));
+  if (request.ascending) order.emplace("order", "asc");
+  if (view.earlier) {
+    out += " &#183; <a href=\"" + link(order) + "\">First page</a>";
+    if (!results.empty()) {
+      QueryParams previous = order;
+      for (auto& p : CursorParams(request, results.front(), true)) previous.insert(std::move(p));
+      out += " &#183; <a rel=prev href=\"" + link(previous) + "\">Previous page</a>";
+    }
+  }
+  if (view.more && !results.empty()) {
+    QueryParams next = order;
+    for (auto& p : CursorParams(request, results.back())) next.insert(std::move(p));
+    out += " &#183; <a rel=next href=\"" + link(next) + "\">Next page</a>";
+  }
+  if (exports) {
+    QueryParams all = link.base;
+    for (const auto& p : order) all.insert(p);
+    const std::string q = HtmlEscape(QueryString(all));
+    out += " &#183; Download: <a class=csv href=\"/search.csv" + q +
+           "\">CSV</a>, <a class=json href=\"/api/search" + q + "\">JSON</a>";
+  }
+  return out;
+}
+
+}  // namespace
+
+std::string ResultList(const ListPlace& place, const ListRequest& request, const ListView& view,
+                       bool exports) {
+  const std::vector<FoundResult>& results = view.results;
+  ListLinks link{place, place.fixed};
+  for (auto& p : ListParams(request, false)) link.base.insert(p);
   std::vector<int> columns = {kScoreMeasure};
   for (int f : kListFigures) columns.push_back(f);
   if (request.sort >= 0 && std::find(columns.begin(), columns.end(), request.sort) == columns.end())
@@ -113,74 +205,13 @@ std::string ResultList(const ListPlace& place, const ListRequest& request, const
          "\">Result</a>" + (request.sort < 0 ? (request.ascending ? " &#9650;" : " &#9660;") : "") +
          "</th><th scope=col>Received</th><th scope=col>CPU</th><th scope=col class=opt>Video "
          "board</th><th scope=col class=opt>OS</th>";
-  for (int m : columns) {
-    const bool sorted = request.sort == m;
-    QueryParams sort = {{"sort", std::string(MeasureKey(m))}};
-    if (sorted && !request.ascending) sort.emplace("order", "asc");
-    std::string unit(MeasureUnit(m));
-    out += std::string("<th scope=col class=\"num") + (m == key ? "" : " opt") + "\"><a href=\"" +
-           link(sort) + "\">" + HtmlEscape(MeasureLabel(m)) + "</a>" +
-           (unit.empty() ? "" : " (" + unit + ")") +
-           (sorted ? (request.ascending ? " &#9650;" : " &#9660;") : "") + "</th>";
-  }
+  out += MeasureHeads(request, columns, key, link);
   out += "</tr>\n";
-  for (const FoundResult& found : results) {
-    const StoredResult& r = found.result;
-    const Facts& f = r.submission.facts;
-    const std::string id = std::to_string(r.id);
-    const Measures measures = MeasuresOf(r.submission);
-    const std::string when = UtcText(r.receivedAt);
-    // The day alone on a phone; the time beside it on wider screens.
-    const std::string day = when.size() > 10 && when[10] == ' ' ? when.substr(0, 10) : when;
-    const std::string time = when.size() > 10 && when[10] == ' ' ? when.substr(10) : "";
-    out += "<tr><td class=pick><label><input type=checkbox name=ids value=" + id +
-           "><span class=say> compare</span></label></td><td class=rid><a href=\"/results/" + id +
-           "\">" + id + "</a>" +
-           (r.submission.busy ? std::string(" <span class=busy title=\"other programs kept the "
-                                            "machine busy: in no median or ranking\">busy</span>")
-                              : std::string()) +
-           "</td><td class=day>" + HtmlEscape(day) +
-           (time.empty() ? "" : "<span class=time>" + HtmlEscape(time) + "</span>") +
-           "</td><td class=name>" + GroupLink(Scope::kSameCpu, f.cpuName) +
-           "</td><td class=\"name opt\">" + GroupLink(Scope::kSameVideo, f.videoBoard) +
-           "</td><td class=opt>" + HtmlEscape(f.os) + "</td>";
-    for (int m : columns) {
-      const auto& v = measures[static_cast<std::size_t>(m)];
-      const std::string partial = m == kScoreMeasure ? PartialScoreText(r.submission) : "";
-      out += std::string("<td class=\"num") + (m == key ? "" : " opt") + "\">" +
-             (v                  ? HtmlEscape(FigureText(*v))
-              : !partial.empty() ? "<span class=partial>" + HtmlEscape(partial) + "</span>"
-                                 : std::string("&#8211;")) +
-             "</td>";
-    }
-    out += "</tr>\n";
-  }
+  for (const FoundResult& found : results) out += ResultRow(found, columns, key);
   out +=
       "</table></div>\n<p class=pages><button type=submit>Compare the ticked results</button> "
       "(two to four)";
-  QueryParams order;
-  if (request.sort >= 0) order.emplace("sort", std::string(MeasureKey(request.sort)));
-  if (request.ascending) order.emplace("order", "asc");
-  if (view.earlier) {
-    out += " &#183; <a href=\"" + link(order) + "\">First page</a>";
-    if (!results.empty()) {
-      QueryParams previous = order;
-      for (auto& p : CursorParams(request, results.front(), true)) previous.insert(std::move(p));
-      out += " &#183; <a rel=prev href=\"" + link(previous) + "\">Previous page</a>";
-    }
-  }
-  if (view.more && !results.empty()) {
-    QueryParams next = order;
-    for (auto& p : CursorParams(request, results.back())) next.insert(std::move(p));
-    out += " &#183; <a rel=next href=\"" + link(next) + "\">Next page</a>";
-  }
-  if (exports) {
-    QueryParams all = base;
-    for (const auto& p : order) all.insert(p);
-    const std::string q = HtmlEscape(QueryString(all));
-    out += " &#183; Download: <a class=csv href=\"/search.csv" + q +
-           "\">CSV</a>, <a class=json href=\"/api/search" + q + "\">JSON</a>";
-  }
+  out += PageLinks(request, view, exports, link);
   out += "</p></form>\n";
   return out;
 }

@@ -148,39 +148,11 @@ std::string KeptFooter() {
          "kept, only the fact that one was sent.</p>\n";
 }
 
-}  // namespace
-
-std::string ComparisonPage(const StoredResult& result, const Standings& standings) {
-  const Submission& s = result.submission;
+// Each measure: this machine's value, its median and standing in the three
+// groups, the distribution of all results with this one marked.
+std::string FiguresTable(const Submission& s, const Standings& standings) {
   const Facts& f = s.facts;
-  const std::string id = std::to_string(result.id);
-  const std::string link = "/results/" + id;
-  std::string body = "<h1>Korvane</h1><h2>Results Analysis</h2>\n";
-  body += "<p>Result " + id + ", received " + HtmlEscape(UtcText(result.receivedAt)) +
-          ". Permanent link: <a id=permalink href=\"" + link + "\">" + link +
-          "</a> &#183; <a href=\"/api/results/" + id + "\">JSON</a></p>\n";
-  body += "<p>Compare with the median of <a href=\"/compare?ids=" + id +
-          "&amp;with=cpu\">its CPU</a> or of <a href=\"/compare?ids=" + id +
-          "&amp;with=board\">its video board</a>; see all results of " +
-          GroupLink(Scope::kSameCpu, f.cpuName) + " or of " +
-          GroupLink(Scope::kSameVideo, f.videoBoard) + ".</p>\n";
-  if (!s.verifiable) {
-    body +=
-        "<p class=unverified id=not-verifiable><strong>Not verifiable.</strong> This page comes "
-        "from a Go that left out tests an earlier Go had run, and its checksum includes what "
-        "those tests read, which the page does not carry. It is kept and shown, but no median, "
-        "percentile, chart or ranking counts it.</p>\n";
-  }
-  if (s.busy) {
-    body +=
-        "<p class=busy id=busy><strong>Busy machine.</strong> Other programs kept this machine "
-        "busy while it measured" +
-        BusyDetail(s) +
-        ", so its figures measure them as much as the machine. It is kept and shown, but no "
-        "median, percentile, chart or ranking counts it.</p>\n";
-  }
-  body += ScoreSection(s);
-
+  std::string body;
   const Measures measures = MeasuresOf(s);
   body +=
       "<div class=wide><table class=figures><tr class=head><th rowspan=2 scope=col>Area Tested</th>"
@@ -224,7 +196,12 @@ std::string ComparisonPage(const StoredResult& result, const Standings& standing
         "<td class=chart>" + DistributionSvg(chart) + DistributionNumbers(chart) + "</td></tr>\n";
   }
   body += "</table></div>\n";
+  return body;
+}
 
+// The facts as the program's report gives them.
+std::string FactsTable(const Facts& f) {
+  std::string body;
   body += "<h3>This machine</h3>\n<table class=facts>";
   const auto fact = [&](const char* name, const std::string& escaped) {
     body += "<tr><th scope=row>" + std::string(name) + "</th>" + Cell(escaped) + "</tr>\n";
@@ -242,6 +219,45 @@ std::string ComparisonPage(const StoredResult& result, const Standings& standing
   fact("Tested", HtmlEscape(f.timestamp));
   if (f.psnSent) fact("Processor serial number", "sent, not kept");
   body += "</table>\n";
+  return body;
+}
+
+}  // namespace
+
+std::string ComparisonPage(const StoredResult& result, const Standings& standings) {
+  const Submission& s = result.submission;
+  const Facts& f = s.facts;
+  const std::string id = std::to_string(result.id);
+  const std::string link = "/results/" + id;
+  std::string body = "<h1>Korvane</h1><h2>Results Analysis</h2>\n";
+  body += "<p>Result " + id + ", received " + HtmlEscape(UtcText(result.receivedAt)) +
+          ". Permanent link: <a id=permalink href=\"" + link + "\">" + link +
+          "</a> &#183; <a href=\"/api/results/" + id + "\">JSON</a></p>\n";
+  body += "<p>Compare with the median of <a href=\"/compare?ids=" + id +
+          "&amp;with=cpu\">its CPU</a> or of <a href=\"/compare?ids=" + id +
+          "&amp;with=board\">its video board</a>; see all results of " +
+          GroupLink(Scope::kSameCpu, f.cpuName) + " or of " +
+          GroupLink(Scope::kSameVideo, f.videoBoard) + ".</p>\n";
+  if (!s.verifiable) {
+    body +=
+        "<p class=unverified id=not-verifiable><strong>Not verifiable.</strong> This page comes "
+        "from a Go that left out tests an earlier Go had run, and its checksum includes what "
+        "those tests read, which the page does not carry. It is kept and shown, but no median, "
+        "percentile, chart or ranking counts it.</p>\n";
+  }
+  if (s.busy) {
+    body +=
+        "<p class=busy id=busy><strong>Busy machine.</strong> Other programs kept this machine "
+        "busy while it measured" +
+        BusyDetail(s) +
+        ", so its figures measure them as much as the machine. It is kept and shown, but no "
+        "median, percentile, chart or ranking counts it.</p>\n";
+  }
+  body += ScoreSection(s);
+
+  body += FiguresTable(s, standings);
+
+  body += FactsTable(f);
 
   Lists lists;
   for (const FormField& field : s.fields) lists[field.name].push_back(Cp1252ToUtf8(field.value));

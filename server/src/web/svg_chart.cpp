@@ -180,6 +180,145 @@ std::vector<ChartBar> ChartBars(const Chart& c) {
   return bars;
 }
 
+namespace {
+
+// Where values and counts lie in the plot.
+struct Plot {
+  Span s;
+  double low = 0, high = 0;  // the value axis's ends
+  double bins = 1;           // on the value axis
+  double countTop = 1, countStep = 1;
+  double XOf(double value) const {
+    const double at = (std::log(value) / std::log(1.01) - s.first) / bins;
+    return kLeft + std::clamp(at, 0.0, 1.0) * (kRight - kLeft);
+  }
+  double YOf(double n) const { return kBase - (kBase - kTop) * n / countTop; }
+};
+
+// The count axis: round steps from 0, a light rule at each.
+std::string CountAxisSvg(const Plot& p) {
+  std::string svg;
+  for (double n = 0; n <= p.countTop * 1.0001; n += p.countStep) {
+    const double y = p.YOf(n);
+    svg += "<line x1=\"" + Num(kLeft) + "\" y1=\"" + Num(y) + "\" x2=\"" + Num(kRight) +
+           "\" y2=\"" + Num(y) + "\" stroke=\"#E2E2E2\"/><text x=\"" + Num(kLeft - 4) + "\" y=\"" +
+           Num(y + 3.5) + "\" font-size=\"10\" text-anchor=\"end\">" + CountText(std::llround(n)) +
+           "</text>";
+  }
+  svg += "<text x=\"9\" y=\"" + Num((kTop + kBase) / 2) + "\" font-size=\"10\" " +
+         "text-anchor=\"middle\" transform=\"rotate(-90 9 " + Num((kTop + kBase) / 2) +
+         ")\">results</text>";
+  return svg;
+}
+
+std::string BarsSvg(const Chart& c, const Plot& p, const std::vector<ChartBar>& bars) {
+  std::string svg;
+  const Span& s = p.s;
+  const double bins = p.bins;
+  const auto yOf = [&](double n) { return p.YOf(n); };
+  const double step = (kRight - kLeft) / bins * s.per;
+  for (std::size_t i = 0; i < bars.size(); ++i) {
+    const ChartBar& b = bars[i];
+    if (b.count == 0) continue;
+    const double top = std::min(yOf(static_cast<double>(b.count)), kBase - 1);
+    const double x = kLeft + static_cast<double>(i) * step;
+    const double w = std::max(1.0, std::min(step, kRight - x) - (step > 3 ? 1 : 0));
+    svg += "<rect x=\"" + Num(x) + "\" y=\"" + Num(top) + "\" width=\"" + Num(w) + "\" height=\"" +
+           Num(kBase - top) + "\" fill=\"" + kBarColour + "\"><title>" + WithUnit(b.from, c.unit) +
+           " to under " + WithUnit(b.to, c.unit) + ": " + Results(b.count) + "</title></rect>";
+  }
+  return svg;
+}
+
+// The value axis: its baseline, round ticks that leave room for their
+// labels, the unit and which way is better.
+std::string ValueAxisSvg(const Chart& c, const Plot& p) {
+  const double low = p.low, high = p.high;
+  const auto xOf = [&](double v) { return p.XOf(v); };
+  std::string svg;
+  svg += "<line x1=\"" + Num(kLeft) + "\" y1=\"" + Num(kBase) + "\" x2=\"" + Num(kRight) +
+         "\" y2=\"" + Num(kBase) + "\" stroke=\"#222222\"/><line x1=\"" + Num(kLeft) + "\" y1=\"" +
+         Num(kTop) + "\" x2=\"" + Num(kLeft) + "\" y2=\"" + Num(kBase) + "\" stroke=\"#222222\"/>";
+  std::vector<double> ticks = RoundTicks(low, high);
+  if (ticks.size() < 2) ticks = {low, high};
+  double lastX = -1e9;
+  for (const double t : ticks) {
+    const double x = xOf(t);
+    const std::string text = FigureText(t);
+    const double half = TextWidth(text, 10) / 2;
+    if (x - lastX < std::max(kTickGap, half * 2 + 6)) continue;
+    lastX = x;
+    const double at = std::clamp(x, half, kWidth - half);
+    svg += "<line x1=\"" + Num(x) + "\" y1=\"" + Num(kBase) + "\" x2=\"" + Num(x) + "\" y2=\"" +
+           Num(kBase + 4) + "\" stroke=\"#222222\"/><text class=\"tick\" x=\"" + Num(at) +
+           "\" y=\"" + Num(kBase + 15) + "\" font-size=\"10\" text-anchor=\"middle\">" +
+           HtmlEscape(text) + "</text>";
+  }
+  svg += "<text class=\"unit\" x=\"" + Num((kLeft + kRight) / 2) + "\" y=\"" + Num(kBase + 30) +
+         "\" font-size=\"10.5\" text-anchor=\"middle\">" +
+         HtmlEscape(c.unit.empty() ? std::string("score") : std::string(c.unit)) +
+         ", logarithmic scale; higher is better &#8594;</text>";
+  return svg;
+}
+
+// What lies beyond the axis, counted at either edge below it.
+std::string EdgesSvg(const Chart& c, const Plot& p) {
+  const Span& s = p.s;
+  const double low = p.low, high = p.high;
+  std::string svg;
+  if (s.below > 0) {
+    svg += "<text class=\"edge\" x=\"" + Num(kLeft) + "\" y=\"" + Num(kHeight - 4) +
+           "\" font-size=\"10\">&#8592; " + CountText(s.below) + " below<title>" +
+           Results(s.below) + " below " + WithUnit(low, c.unit) + "</title></text>";
+  }
+  if (s.above > 0) {
+    svg += "<text class=\"edge\" x=\"" + Num(kRight) + "\" y=\"" + Num(kHeight - 4) +
+           "\" font-size=\"10\" text-anchor=\"end\">" + CountText(s.above) +
+           " above &#8594;<title>" + Results(s.above) + " above " + WithUnit(high, c.unit) +
+           "</title></text>";
+  }
+  return svg;
+}
+
+// The median and the marks, each a line through the plot with its label
+// above; a value beyond the axis is drawn at its edge, its label saying so.
+std::string MarksSvg(const Chart& c, const Plot& p) {
+  const double low = p.low, high = p.high;
+  const auto xOf = [&](double v) { return p.XOf(v); };
+  std::string svg;
+  std::vector<Label> labels;
+  if (c.median && *c.median > 0) {
+    const double x = xOf(*c.median);
+    svg += "<line class=\"median\" x1=\"" + Num(x) + "\" y1=\"" + Num(kTop) + "\" x2=\"" + Num(x) +
+           "\" y2=\"" + Num(kBase) + "\" stroke=\"" + kMedianColour +
+           "\" stroke-width=\"1.5\" stroke-dasharray=\"4 3\"><title>median: " +
+           WithUnit(*c.median, c.unit) + "</title></line>";
+    labels.push_back(
+        {x, (c.medianFromBins ? "median \xE2\x89\x88" : "median ") + FigureText(*c.median),
+         kMedianColour});
+  }
+  for (const ChartMark& m : c.marks) {
+    if (!(m.value > 0)) continue;
+    const double x = xOf(m.value);
+    svg += "<line class=\"this\" x1=\"" + Num(x) + "\" y1=\"" + Num(kTop - 6) + "\" x2=\"" +
+           Num(x) + "\" y2=\"" + Num(kBase) + "\" stroke=\"" + kMarkColour +
+           "\" stroke-width=\"2.5\"><title>" + HtmlEscape(m.Name()) + ": " +
+           WithUnit(m.value, c.unit) + "</title></line>";
+    std::string text = m.label;
+    if (m.value < low) text = "\xE2\x86\x90" + text;  // ←
+    if (m.value >= high) text += "\xE2\x86\x92";      // →
+    labels.push_back({x, text, kMarkColour});
+  }
+  PlaceLabels(labels);
+  for (const Label& l : labels) {
+    svg += "<text class=\"label\" x=\"" + Num(l.left) + "\" y=\"" + Num(l.row == 0 ? 10 : 21) +
+           "\" font-size=\"10\" fill=\"" + l.colour + "\">" + HtmlEscape(l.text) + "</text>";
+  }
+  return svg;
+}
+
+}  // namespace
+
 std::string DistributionSvg(const Chart& c) {
   std::string svg = "<svg class=\"chart\" id=\"" + c.id +
                     "\" xmlns=\"http://www.w3.org/2000/svg\" width=\"" + Int(kWidth) +
@@ -213,111 +352,18 @@ std::string DistributionSvg(const Chart& c) {
   svg += "<rect x=\"0\" y=\"0\" width=\"" + Num(kWidth) + "\" height=\"" + Num(kHeight) +
          "\" fill=\"#FFFFFF\"/>";
 
-  const double bins = static_cast<double>(s.last - s.first + 1);
-  const auto xOf = [&](double value) {
-    const double at = (std::log(value) / std::log(1.01) - s.first) / bins;
-    return kLeft + std::clamp(at, 0.0, 1.0) * (kRight - kLeft);
-  };
+  Plot p;
+  p.s = s;
+  p.low = low;
+  p.high = high;
+  p.bins = static_cast<double>(s.last - s.first + 1);
   const std::vector<ChartBar> bars = ChartBars(c);
   int64_t tallest = 1;
   for (const ChartBar& b : bars) tallest = std::max(tallest, b.count);
-
-  // The count axis: round steps from 0, a light rule at each.
-  const double countStep = std::max(1.0, RoundStep(static_cast<double>(tallest) / 4));
-  const double countTop = std::max(static_cast<double>(tallest), countStep);
-  const auto yOf = [&](double n) { return kBase - (kBase - kTop) * n / countTop; };
-  for (double n = 0; n <= countTop * 1.0001; n += countStep) {
-    const double y = yOf(n);
-    svg += "<line x1=\"" + Num(kLeft) + "\" y1=\"" + Num(y) + "\" x2=\"" + Num(kRight) +
-           "\" y2=\"" + Num(y) + "\" stroke=\"#E2E2E2\"/><text x=\"" + Num(kLeft - 4) + "\" y=\"" +
-           Num(y + 3.5) + "\" font-size=\"10\" text-anchor=\"end\">" + CountText(std::llround(n)) +
-           "</text>";
-  }
-  svg += "<text x=\"9\" y=\"" + Num((kTop + kBase) / 2) + "\" font-size=\"10\" " +
-         "text-anchor=\"middle\" transform=\"rotate(-90 9 " + Num((kTop + kBase) / 2) +
-         ")\">results</text>";
-
-  const double step = (kRight - kLeft) / bins * s.per;
-  for (std::size_t i = 0; i < bars.size(); ++i) {
-    const ChartBar& b = bars[i];
-    if (b.count == 0) continue;
-    const double top = std::min(yOf(static_cast<double>(b.count)), kBase - 1);
-    const double x = kLeft + static_cast<double>(i) * step;
-    const double w = std::max(1.0, std::min(step, kRight - x) - (step > 3 ? 1 : 0));
-    svg += "<rect x=\"" + Num(x) + "\" y=\"" + Num(top) + "\" width=\"" + Num(w) + "\" height=\"" +
-           Num(kBase - top) + "\" fill=\"" + kBarColour + "\"><title>" + WithUnit(b.from, c.unit) +
-           " to under " + WithUnit(b.to, c.unit) + ": " + Results(b.count) + "</title></rect>";
-  }
-
-  // The value axis: its baseline, round ticks that leave room for their
-  // labels, the unit and which way is better.
-  svg += "<line x1=\"" + Num(kLeft) + "\" y1=\"" + Num(kBase) + "\" x2=\"" + Num(kRight) +
-         "\" y2=\"" + Num(kBase) + "\" stroke=\"#222222\"/><line x1=\"" + Num(kLeft) + "\" y1=\"" +
-         Num(kTop) + "\" x2=\"" + Num(kLeft) + "\" y2=\"" + Num(kBase) + "\" stroke=\"#222222\"/>";
-  std::vector<double> ticks = RoundTicks(low, high);
-  if (ticks.size() < 2) ticks = {low, high};
-  double lastX = -1e9;
-  for (const double t : ticks) {
-    const double x = xOf(t);
-    const std::string text = FigureText(t);
-    const double half = TextWidth(text, 10) / 2;
-    if (x - lastX < std::max(kTickGap, half * 2 + 6)) continue;
-    lastX = x;
-    const double at = std::clamp(x, half, kWidth - half);
-    svg += "<line x1=\"" + Num(x) + "\" y1=\"" + Num(kBase) + "\" x2=\"" + Num(x) + "\" y2=\"" +
-           Num(kBase + 4) + "\" stroke=\"#222222\"/><text class=\"tick\" x=\"" + Num(at) +
-           "\" y=\"" + Num(kBase + 15) + "\" font-size=\"10\" text-anchor=\"middle\">" +
-           HtmlEscape(text) + "</text>";
-  }
-  svg += "<text class=\"unit\" x=\"" + Num((kLeft + kRight) / 2) + "\" y=\"" + Num(kBase + 30) +
-         "\" font-size=\"10.5\" text-anchor=\"middle\">" +
-         HtmlEscape(c.unit.empty() ? std::string("score") : std::string(c.unit)) +
-         ", logarithmic scale; higher is better &#8594;</text>";
-
-  // What lies beyond the axis, counted at either edge below it.
-  if (s.below > 0) {
-    svg += "<text class=\"edge\" x=\"" + Num(kLeft) + "\" y=\"" + Num(kHeight - 4) +
-           "\" font-size=\"10\">&#8592; " + CountText(s.below) + " below<title>" +
-           Results(s.below) + " below " + WithUnit(low, c.unit) + "</title></text>";
-  }
-  if (s.above > 0) {
-    svg += "<text class=\"edge\" x=\"" + Num(kRight) + "\" y=\"" + Num(kHeight - 4) +
-           "\" font-size=\"10\" text-anchor=\"end\">" + CountText(s.above) +
-           " above &#8594;<title>" + Results(s.above) + " above " + WithUnit(high, c.unit) +
-           "</title></text>";
-  }
-
-  // The median and the marks, each a line through the plot with its label
-  // above; a value beyond the axis is drawn at its edge, its label saying so.
-  std::vector<Label> labels;
-  if (c.median && *c.median > 0) {
-    const double x = xOf(*c.median);
-    svg += "<line class=\"median\" x1=\"" + Num(x) + "\" y1=\"" + Num(kTop) + "\" x2=\"" + Num(x) +
-           "\" y2=\"" + Num(kBase) + "\" stroke=\"" + kMedianColour +
-           "\" stroke-width=\"1.5\" stroke-dasharray=\"4 3\"><title>median: " +
-           WithUnit(*c.median, c.unit) + "</title></line>";
-    labels.push_back(
-        {x, (c.medianFromBins ? "median \xE2\x89\x88" : "median ") + FigureText(*c.median),
-         kMedianColour});
-  }
-  for (const ChartMark& m : c.marks) {
-    if (!(m.value > 0)) continue;
-    const double x = xOf(m.value);
-    svg += "<line class=\"this\" x1=\"" + Num(x) + "\" y1=\"" + Num(kTop - 6) + "\" x2=\"" +
-           Num(x) + "\" y2=\"" + Num(kBase) + "\" stroke=\"" + kMarkColour +
-           "\" stroke-width=\"2.5\"><title>" + HtmlEscape(m.Name()) + ": " +
-           WithUnit(m.value, c.unit) + "</title></line>";
-    std::string text = m.label;
-    if (m.value < low) text = "\xE2\x86\x90" + text;  // ←
-    if (m.value >= high) text += "\xE2\x86\x92";      // →
-    labels.push_back({x, text, kMarkColour});
-  }
-  PlaceLabels(labels);
-  for (const Label& l : labels) {
-    svg += "<text class=\"label\" x=\"" + Num(l.left) + "\" y=\"" + Num(l.row == 0 ? 10 : 21) +
-           "\" font-size=\"10\" fill=\"" + l.colour + "\">" + HtmlEscape(l.text) + "</text>";
-  }
-  return svg + "</svg>";
+  p.countStep = std::max(1.0, RoundStep(static_cast<double>(tallest) / 4));
+  p.countTop = std::max(static_cast<double>(tallest), p.countStep);
+  svg += CountAxisSvg(p) + BarsSvg(c, p, bars) + ValueAxisSvg(c, p) + EdgesSvg(c, p);
+  return svg + MarksSvg(c, p) + "</svg>";
 }
 
 std::string DistributionNumbers(const Chart& c) {

@@ -33,6 +33,20 @@ std::string Int(double v) { return std::to_string(static_cast<long long>(v)); }
 
 std::string Results(int64_t n) { return CountText(n) + (n == 1 ? " result" : " results"); }
 
+// The medians by month as a table, for those who do not see the chart.
+std::string TrendNumbers(const TrendChart& c) {
+  std::string table =
+      "<details class=numbers><summary>The numbers</summary><table class=bins><tr><th "
+      "scope=col>Month</th><th scope=col class=num>Median</th><th scope=col "
+      "class=num>Results</th></tr>";
+  for (const TrendPoint& p : c.points) {
+    table += "<tr><td>" + p.month + "</td><td class=num>" +
+             HtmlEscape(FigureWithUnit(p.median, c.unit)) + "</td><td class=num>" +
+             CountText(p.count) + "</td></tr>";
+  }
+  return table + "</table></details>";
+}
+
 }  // namespace
 
 std::string TrendFigure(const TrendChart& c) {
@@ -110,16 +124,7 @@ std::string TrendFigure(const TrendChart& c) {
          HtmlEscape(c.unit.empty() ? std::string("score") : std::string(c.unit)) +
          " by month (results under each); higher is better</text></svg>";
 
-  std::string table =
-      "<details class=numbers><summary>The numbers</summary><table class=bins><tr><th "
-      "scope=col>Month</th><th scope=col class=num>Median</th><th scope=col "
-      "class=num>Results</th></tr>";
-  for (const TrendPoint& p : c.points) {
-    table += "<tr><td>" + p.month + "</td><td class=num>" +
-             HtmlEscape(FigureWithUnit(p.median, c.unit)) + "</td><td class=num>" +
-             CountText(p.count) + "</td></tr>";
-  }
-  return svg + table + "</table></details>";
+  return svg + TrendNumbers(c);
 }
 
 }  // namespace korvane_server

@@ -1,5 +1,6 @@
-// Early return on a failed HRESULT. Refuses to compile for anything that is not
-// an HRESULT, so a BOOL or a count cannot be tested by mistake.
+// Early return on a failed HRESULT, for the engine and the test modules alike.
+// Refuses to compile for anything that is not an HRESULT (a const or
+// reference one included), so a BOOL or a count cannot be tested by mistake.
 #pragma once
 
 #include <windows.h>
