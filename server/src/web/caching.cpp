@@ -1,9 +1,9 @@
 // Cache-Control and ETag around a route's handler.
 #include "web/caching.h"
 
+#include <cstdio>
+#include <functional>
 #include <utility>
-
-#include "intake/sha256.h"
 
 namespace korvane_server {
 namespace {
@@ -22,7 +22,14 @@ std::string_view Opaque(std::string_view tag) {
 
 }  // namespace
 
-std::string BodyTag(std::string_view body) { return "W/\"" + Sha256Hex(body).substr(0, 16) + "\""; }
+std::string BodyTag(std::string_view body) {
+  // The library's string hash: a page of 229 KB in a twentieth of a
+  // millisecond, where SHA-256 took 7 % of a CPU page's time. A tag needs
+  // no defence against forgery: a client can only name its own page.
+  char tag[32];
+  std::snprintf(tag, sizeof tag, "W/\"%016zx\"", std::hash<std::string_view>{}(body));
+  return tag;
+}
 
 bool NamesTag(std::string_view header, const std::string& tag) {
   while (!header.empty()) {

@@ -20,8 +20,8 @@ inline constexpr char kAMinute[] = "public, max-age=60";
 // Answers to a post, and downloads that must be read fresh.
 inline constexpr char kNoStore[] = "no-store";
 
-// The weak tag of a body: W/"<first 16 hex digits of its SHA-256>". Weak,
-// since the same page goes out gzipped or not.
+// The weak tag of a body: W/"<its hash in 16 hex digits>". Weak, since the
+// same page goes out gzipped or not.
 std::string BodyTag(std::string_view body);
 
 // True when an If-None-Match value names `tag` (weakly compared) or is "*".

@@ -108,7 +108,7 @@ std::string TrendFigure(const TrendChart& c) {
     const bool last = i + 1 == c.points.size();
     if (x - lastLabel >= kLabelGap && (last || xOf(c.points.size() - 1) - x >= kLabelGap)) {
       lastLabel = x;
-      const double at = std::clamp(x, 22.0, kWidth - 22);
+      const double at = std::clamp(x, 24.0, kWidth - 24);  // half a label from either side
       marks += "<text x=\"" + Num(at) + "\" y=\"" + Num(kBase + 14) +
                "\" font-size=\"10\" text-anchor=\"middle\">" + p.month + "</text><text x=\"" +
                Num(at) + "\" y=\"" + Num(kBase + 26) +
