@@ -193,7 +193,8 @@ const server = http.createServer((req, res) => {
 server.listen(0, '127.0.0.1', () => fs.writeFileSync(out + '/port.txt', String(server.address().port)));
 JS
     server_pid=$!
-    for _ in $(seq 1 100); do [ -s "$out/port.txt" ] && break; sleep 0.1; done
+    # Node writes the port once it listens; a generous bound for a slow machine.
+    for _ in $(seq 1 600); do [ -s "$out/port.txt" ] && break; sleep 0.1; done
     port="$(cat "$out/port.txt")" || fail "no stand-in server"
     history="$userdir/AppData/Local/Korvane/History.txt"
     run /run /tests:memory /repeat:1 "/upload:127.0.0.1:$port" "/json:$json" "/csv:$csv"

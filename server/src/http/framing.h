@@ -1,5 +1,6 @@
 // Checks of a request head that the parser leaves to the server: how the
-// body is framed (RFC 9112 section 6) and the Host field (section 3.2).
+// body is framed (RFC 9112, "Message Body Length") and the Host field
+// (RFC 9112, "Request Target", and RFC 9110, "Host").
 #pragma once
 
 #include <string_view>
