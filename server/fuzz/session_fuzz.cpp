@@ -17,6 +17,8 @@
 #include <cerrno>
 #include <chrono>
 #include <cstdint>
+#include <cstdio>
+#include <cstring>
 #include <string>
 #include <thread>
 
@@ -80,6 +82,19 @@ Router& Routes() {
   return *router;
 }
 
+// Each input is a connection of its own, and the side that closes first (the
+// client, done sending) keeps its address and port in TIME_WAIT for a minute:
+// from one address, a long run of several jobs uses up the loopback ports
+// and connect fails, which is the harness and not the server. The clients
+// take turns over 127.0.0.1 to 127.0.0.64, each with the whole port range.
+constexpr int kClientAddresses = 64;
+
+in_addr ClientAddress(int i) {
+  in_addr a{};
+  a.s_addr = htonl(INADDR_LOOPBACK + static_cast<uint32_t>(i % kClientAddresses));
+  return a;
+}
+
 int ServerPort() {
   static const int port = [] {
     HttpLimits limits;
@@ -90,7 +105,11 @@ int ServerPort() {
     limits.headerTimeout = std::chrono::milliseconds(3000);
     limits.requestTimeout = std::chrono::milliseconds(3000);
     limits.idleTimeout = std::chrono::milliseconds(3000);
-    limits.trustedProxies = {"127.0.0.1"};
+    // Every client address is a trusted proxy, so that an input takes the
+    // same path whichever address its connection comes from.
+    for (int i = 0; i < kClientAddresses; ++i) {
+      limits.trustedProxies.push_back(inet_ntoa(ClientAddress(i)));
+    }
     Router& routes = Routes();
     auto* server = new HttpServer(
         [&routes](Request& req, Response& res) { routes.Dispatch(req, res); },
@@ -102,19 +121,43 @@ int ServerPort() {
   return port;
 }
 
+// A connection to the server from the next client address; one whose ports
+// are all waiting gives way to the next. -1 when every address failed.
+int Connect() {
+  static int next = 0;
+  sockaddr_in to{};
+  to.sin_family = AF_INET;
+  to.sin_port = htons(static_cast<uint16_t>(ServerPort()));
+  to.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  for (int tries = 0; tries < kClientAddresses; ++tries) {
+    const int fd = socket(AF_INET, SOCK_STREAM, 0);
+    FUZZ_CHECK(fd >= 0);
+    const int one = 1;
+    setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
+    // The port is chosen at connect, where the kernel may reuse one that is
+    // in use towards another peer, rather than at bind.
+    setsockopt(fd, IPPROTO_IP, IP_BIND_ADDRESS_NO_PORT, &one, sizeof one);
+    sockaddr_in from{};
+    from.sin_family = AF_INET;
+    from.sin_addr = ClientAddress(next++);
+    next %= kClientAddresses;
+    if (bind(fd, reinterpret_cast<sockaddr*>(&from), sizeof from) == 0 &&
+        connect(fd, reinterpret_cast<sockaddr*>(&to), sizeof to) == 0) {
+      return fd;
+    }
+    std::fprintf(stderr, "harness: connect from %s: %s\n", inet_ntoa(from.sin_addr),
+                 std::strerror(errno));
+    close(fd);
+  }
+  return -1;
+}
+
 // Sends everything (or as much as the server takes before it closes), stops
 // sending, and reads to the end. False when the server did not close within
 // the bound.
 bool Exchange(const std::string& request, std::string& answer) {
-  const int fd = socket(AF_INET, SOCK_STREAM, 0);
+  const int fd = Connect();
   FUZZ_CHECK(fd >= 0);
-  const int one = 1;
-  setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
-  sockaddr_in to{};
-  to.sin_family = AF_INET;
-  to.sin_port = htons(static_cast<uint16_t>(ServerPort()));
-  inet_pton(AF_INET, "127.0.0.1", &to.sin_addr);
-  FUZZ_CHECK(connect(fd, reinterpret_cast<sockaddr*>(&to), sizeof to) == 0);
   std::size_t sent = 0;
   // The server's own deadlines are 3 s; far beyond them, so that a fuzzer
   // at the lowest priority on a busy machine does not take a late close

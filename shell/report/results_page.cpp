@@ -213,12 +213,18 @@ class PageWriter {
     DetailPairs(L"icpuDetails", L"icpuDescriptions", m.icpuDetail, 0, m.icpuDetail.count - 1);
   }
 
+  // The screen mode the video areas ran in: each posts it under names of its own.
+  void ModeFields(const wchar_t* bppName, const wchar_t* widthName, const wchar_t* heightName) {
+    const ResultsModel& m = model_;
+    Field(bppName, IntegerText(m.vidbpp));
+    Field(widthName, IntegerText(m.vidw));
+    Field(heightName, IntegerText(m.vidh));
+  }
+
   void VideoFields() {
     const ResultsModel& m = model_;
     Field(L"vidMPS", MeanText(m.vidMPS));
-    Field(L"vidbpp", IntegerText(m.vidbpp));
-    Field(L"vidw", IntegerText(m.vidw));
-    Field(L"vidh", IntegerText(m.vidh));
+    ModeFields(L"vidbpp", L"vidw", L"vidh");
     Field(L"VideoBoard", m.VideoBoard);
     Field(L"AccOpt", m.AccOpt);
     DetailPairs(L"vidDetails", L"vidDescription", m.vid, 0, 8);
@@ -227,18 +233,14 @@ class PageWriter {
   void OpenGLFields() {
     const ResultsModel& m = model_;
     Field(L"GLMPS", MeanText(m.GLMPS));
-    Field(L"GLbpp", IntegerText(m.vidbpp));
-    Field(L"GLw", IntegerText(m.vidw));
-    Field(L"GLh", IntegerText(m.vidh));
+    ModeFields(L"GLbpp", L"GLw", L"GLh");
     Field(L"GLDetails", DetailText(m.gl.values, 0));
   }
 
   void Direct3DFields() {
     const ResultsModel& m = model_;
     Field(L"DDMPS", MeanText(m.DDMPS));
-    Field(L"DDbpp", IntegerText(m.vidbpp));
-    Field(L"DDw", IntegerText(m.vidw));
-    Field(L"DDh", IntegerText(m.vidh));
+    ModeFields(L"DDbpp", L"DDw", L"DDh");
     Field(L"DDDetails", DetailText(m.dd.values, 0));
     Field(L"ADDNullScore", MeanText(m.ADDNullScore));
     Field(L"ADDPrimaryScore", MeanText(m.ADDPrimaryScore));
