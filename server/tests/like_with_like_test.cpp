@@ -454,7 +454,7 @@ TEST(LikeWithLikeStore, AnOlderStoresPartialGosLeaveTheOverallRankingsWhenItIsOp
 
 // A store written before the sub-scores were measures gets them when this
 // server opens it, counted as a post counts them: each area's bins among
-// all results, the CPU's and the board's and by month, from the figures
+// all results, the CPU's and the board's (none by month), from the figures
 // each result holds. Sub-score rows a newer server left behind are made
 // anew, not counted twice.
 TEST(LikeWithLikeStore, AnOlderStoreGetsItsSubScoresWhenItIsOpened) {
@@ -507,14 +507,13 @@ TEST(LikeWithLikeStore, AnOlderStoreGetsItsSubScoresWhenItIsOpened) {
       EXPECT_EQ(store->GroupOf(Scope::kAll, "")[static_cast<std::size_t>(m)].bins, expected[""]);
       EXPECT_EQ(store->GroupOf(Scope::kSameCpu, "CPU")[static_cast<std::size_t>(m)].bins,
                 expected["cpu CPU"]);
-      const auto months = store->TrendsOf(Scope::kSameCpu, "CPU")[static_cast<std::size_t>(m)];
-      const int64_t inCpu = TotalCount(expected["cpu CPU"]);
-      ASSERT_EQ(months.size(), inCpu > 0 ? 1u : 0u);
-      if (inCpu > 0) {
-        EXPECT_EQ(months[0].month, "2026-11");
-        EXPECT_EQ(months[0].count, inCpu);
-      }
+      EXPECT_TRUE(store->TrendsOf(Scope::kSameCpu, "CPU")[static_cast<std::size_t>(m)].empty());
     }
+    // The figures' months stay as they were: the busy result's month holds none.
+    const auto months = store->TrendsOf(Scope::kSameCpu, "CPU")[0];
+    ASSERT_EQ(months.size(), 1u);
+    EXPECT_EQ(months[0].month, "2026-11");
+    EXPECT_EQ(months[0].count, 4);
     // A partial Go's sub-score stands among the Gos that measured the area.
     const Standings standings = store->StandingsOf(posted[1]);
     EXPECT_EQ(standings[AreaMeasure(Area::kCpu)][0].count, 6);

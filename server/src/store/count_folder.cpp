@@ -3,6 +3,7 @@
 
 #include <string>
 
+#include "store/score.h"
 #include "store/transaction.h"
 
 namespace korvane_server {
@@ -80,19 +81,20 @@ int64_t CountFolder::FoldOnce(SqlConnection& c) {
         "  WHERE result_id > $1 AND result_id <= $2 GROUP BY cpu_name, figure, bin"
         " UNION ALL SELECT 2, video_board, figure, bin, count(*) FROM figures"
         "  WHERE result_id > $1 AND result_id <= $2 GROUP BY video_board, figure, bin"
-        // Each CPU's and board's bins of its month of receipt (TrendKey).
+        // Each CPU's and board's bins of its month of receipt (TrendKey), of
+        // the figures and the score (see InsertMeasures).
         " UNION ALL SELECT 3, f.cpu_name || '@' || substr(r.received_at, 1, 7), f.figure,"
         "  f.bin, count(*) FROM figures f JOIN results r ON r.id = f.result_id"
-        "  WHERE f.result_id > $1 AND f.result_id <= $2"
+        "  WHERE f.result_id > $1 AND f.result_id <= $2 AND f.figure < $3"
         "  GROUP BY f.cpu_name, substr(r.received_at, 1, 7), f.figure, f.bin"
         " UNION ALL SELECT 4, f.video_board || '@' || substr(r.received_at, 1, 7), f.figure,"
         "  f.bin, count(*) FROM figures f JOIN results r ON r.id = f.result_id"
-        "  WHERE f.result_id > $1 AND f.result_id <= $2"
+        "  WHERE f.result_id > $1 AND f.result_id <= $2 AND f.figure < $3"
         "  GROUP BY f.video_board, substr(r.received_at, 1, 7), f.figure, f.bin"
         " ORDER BY 1, 2, 3, 4"
         " ON CONFLICT (scope, scope_key, figure, bin)"
         " DO UPDATE SET count = figure_bins.count + excluded.count",
-        range);
+        {from, highest, int64_t{kFirstAreaMeasure}});
     c.Query(
         "INSERT INTO names (kind, name, count)"
         " SELECT 0, cpu_name, count(*) FROM results"

@@ -188,7 +188,8 @@ void EnsureWatermark(SqlConnection& c) {
 }
 
 // All in one transaction, so a fill cut short leaves nothing and runs
-// again at the next start. Any sub-score rows a newer server wrote first
+// again at the next start. Sub-scores have no bins by month (see
+// InsertMeasures). Any sub-score rows a newer server wrote first
 // are made anew. Bins are counted for the results up to the watermark;
 // those above it are counted with their other measures by the next fold.
 // Of two servers starting at once on one store the second waits on the
@@ -217,7 +218,7 @@ void FillAreaScores(SqlConnection& c) {
         after = r.id;
         InsertMeasures(c, r.id, r.submission.facts.cpuName, r.submission.facts.videoBoard,
                        MeasuresOf(r.submission), kFirstAreaMeasure,
-                       r.id <= counted ? counts : folded, r.receivedAt.substr(0, 7));
+                       r.id <= counted ? counts : folded, std::string());
       }
     }
     counts.Write(c);

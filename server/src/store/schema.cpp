@@ -125,8 +125,9 @@ std::vector<std::string> MonthlyBins() {
                 std::to_string(scope + kTrendScopeOffset) + ", f." + column + " || '@' || " +
                 month +
                 ", f.figure, f.bin, count(*) FROM figures f JOIN results r ON r.id = "
-                "f.result_id GROUP BY f." +
-                column + ", " + month + ", f.figure, f.bin");
+                "f.result_id WHERE f.figure < " +
+                std::to_string(kFirstAreaMeasure) + " GROUP BY f." + column + ", " + month +
+                ", f.figure, f.bin");
   }
   return v;
 }

@@ -178,7 +178,10 @@ void InsertMeasures(SqlConnection& c, int64_t id, const std::string& cpu, const 
     counts.AddBin(0, std::string(), i, bin);
     counts.AddBin(1, cpu, i, bin);
     counts.AddBin(2, video, i, bin);
-    if (!month.empty()) {
+    // By month only the figures and the score: a sub-score's months say
+    // little the score's and its figures' do not, and every bin row costs
+    // each post.
+    if (!month.empty() && i < kFirstAreaMeasure) {
       counts.AddBin(1 + kTrendScopeOffset, TrendKey(cpu, month), i, bin);
       counts.AddBin(2 + kTrendScopeOffset, TrendKey(video, month), i, bin);
     }
