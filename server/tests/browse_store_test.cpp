@@ -281,7 +281,8 @@ TEST_F(Browse, EachGroupKeepsItsMonthsAndAnOlderStoreGetsThemToo) {
   check(*store_);
   // The same store as an older server left it: the months are made from its figures.
   db_.Raw()->Query("DELETE FROM figure_bins WHERE scope IN (3, 4)", {});
-  db_.Raw()->Query("DROP INDEX figures_result", {});  // what version 14 makes
+  db_.Raw()->Query("DROP INDEX IF EXISTS figures_result",
+                   {});  // what version 14 makes (16 drops it on SQLite)
   db_.Raw()->Query("UPDATE schema_version SET version = 12", {});
   store_.reset();
   store_ = db_.Open();

@@ -22,7 +22,8 @@ struct Columns {
   bool verifiable = true;      // verifiable
   bool busy = true;            // busy and repeat_key (the latter written, never read)
   // figures (result_id) is indexed, so the counts of a range of results can
-  // be added up after their commit (CountFolder) instead of in it.
+  // be added up after their commit (CountFolder) instead of in it; a store
+  // of one writer (SQLite) counts in the commit and drops the index again.
   bool resultIndex = true;
   bool allMeasures() const { return figures == kFigureCount; }
   std::size_t Count() const {

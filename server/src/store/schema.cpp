@@ -146,6 +146,15 @@ std::vector<std::string> BusyNames() {
   return v;
 }
 
+// Version 16, where one writer counts each result in its own transaction
+// (SQLite): figures (result_id) serves only the fold, which such a store
+// never runs, and each figure row paid for it (about a fifth of a row's
+// index updates).
+std::vector<std::string> UnusedResultIndexOut(const SqlDialect& d) {
+  if (!d.singleWriter) return {};
+  return {"DROP INDEX IF EXISTS figures_result"};
+}
+
 // Schema versions in order; a database at version n runs the steps after n.
 std::vector<Migration> Migrations(const SqlDialect& d) {
   const std::string real = d.real;
@@ -190,7 +199,7 @@ std::vector<Migration> Migrations(const SqlDialect& d) {
       {MonthlyBins()},
       {{"CREATE INDEX figures_result ON figures (result_id)"}},
       {BusyNames()},
-      {{}, FillAreaScores, true},
+      {UnusedResultIndexOut(d), FillAreaScores, true},
   };
 }
 
