@@ -435,7 +435,11 @@ int64_t FillBrowseStore(const std::string& db, int size, const std::string& gold
     }
   }
   template_.fields = std::move(kept);
+  // Opening an older store brings its schema up to date first: timed apart.
+  const auto openStart = Clock::now();
   auto store = OpenStore(db, 1);
+  std::printf("store: opened in %.1f s\n",
+              std::chrono::duration<double>(Clock::now() - openStart).count());
   std::mt19937 random(5);
   int64_t have = store->Count();
   const auto fillStart = Clock::now();
@@ -664,6 +668,17 @@ int RunLike(const std::string& program, const std::string& db, int size,
         "/top/cpu: the partial Gos' CPU not ranked by score");
   check(get("/top/cpu?measure=MemAccessSpeed").find("Bench Partial CPU") != std::string::npos,
         "/top/cpu?measure=MemAccessSpeed: the partial Gos' CPU ranked by its memory figure");
+  // Ranked by its sub-scores among the Gos that measured each area.
+  const std::string memory = get("/top/cpu?measure=score_memory");
+  const std::size_t rank = memory.find("<tr><td class=num>1</td>");
+  check(rank != std::string::npos &&
+            memory.substr(rank, memory.find("</tr>", rank) - rank).find("Bench Partial CPU") !=
+                std::string::npos,
+        "/top/cpu?measure=score_memory: the partial Gos' CPU first by its memory sub-score");
+  const std::string opengl = get("/top/cpu?measure=score_opengl");
+  check(!opengl.empty() && opengl.find("Bench Partial CPU") == std::string::npos,
+        "/top/cpu?measure=score_opengl: the partial Gos' CPU not ranked for an area it did not "
+        "measure");
   const std::string sorted = get("/api/search?sort=score&limit=50");
   bool listed = false;
   for (const int64_t id : partial) {

@@ -10,6 +10,7 @@
 #include <signal.h>
 
 #include <algorithm>
+#include <map>
 #include <mutex>
 #include <set>
 #include <thread>
@@ -18,6 +19,7 @@
 #include "intake/checksum.h"
 #include "intake/submission.h"
 #include "page_fields.h"
+#include "store/standings.h"
 #include "test_store.h"
 #include "web/routes.h"
 
@@ -118,7 +120,7 @@ class LikeWithLike : public ::testing::Test {
 
 // The text of a front page's leaders row for one measure's label.
 std::string LeadersRow(const std::string& front, const std::string& label) {
-  const std::size_t at = front.find("<tr><th scope=row>" + label);
+  const std::size_t at = front.find("<tr><th scope=row>" + label + " <a");
   if (at == std::string::npos) return std::string();
   return front.substr(at, front.find("</tr>", at) - at);
 }
@@ -159,6 +161,71 @@ TEST_F(LikeWithLike, APartialGoShowsItsScoreButIsOnNoOverallRanking) {
   EXPECT_EQ(std::set<int64_t>(sorted.begin(), sorted.begin() + 5),
             std::set<int64_t>(full.begin(), full.end()));
   EXPECT_EQ(sorted[0], full[4]);
+}
+
+// The row of a result page's figures table for one measure's label.
+std::string FigureRow(const std::string& page, const std::string& label) {
+  const std::size_t at = page.find("<tr><th scope=row>" + label + " <span");
+  if (at == std::string::npos) return std::string();
+  return page.substr(at, page.find("</tr>", at) - at);
+}
+
+// The JSON standing of one measure in one group, up to its closing brace.
+std::string JsonStanding(const std::string& json, const std::string& key,
+                         const std::string& group) {
+  const std::size_t at = json.find("\"" + key + "\":{\"all\":");
+  if (at == std::string::npos) return std::string();
+  const std::size_t from = json.find("\"" + group + "\":", at);
+  return json.substr(from, json.find_first_of("}", from) - from + 1);
+}
+
+TEST_F(LikeWithLike, APartialGoIsRankedByTheSubScoresOfTheAreasItMeasured) {
+  std::vector<int64_t> full, partial;
+  for (int i = 0; i < 5; ++i) full.push_back(Stored((Full("Full CPU", 240 + i))));
+  for (int i = 0; i < 5; ++i) {
+    partial.push_back(Stored(FirstGoOf({1, 2, 6, 7}, {{"IDCPU", "Partial CPU"},
+                                                      {"dhrys", std::to_string(250 + i) + ".5"},
+                                                      {"MemAccessSpeed", "9E+07"},
+                                                      {"cachedSpeed", "9E+07"},
+                                                      {"uncachedSpeed", "9000000"}})));
+  }
+
+  // Each sub-score stands among the Gos that measured its area: memory
+  // among all ten, OpenGL among the five full Gos only.
+  const std::string mine = Get("/api/results/" + std::to_string(partial[0]));
+  EXPECT_NE(JsonStanding(mine, "score_memory", "all").find("\"count\":10"), std::string::npos)
+      << mine.substr(0, 3000);
+  EXPECT_NE(mine.find("\"score_opengl\":{\"all\":null,\"cpu\":null,\"board\":null}"),
+            std::string::npos);
+  EXPECT_NE(JsonStanding(mine, "score_memory", "cpu").find("\"count\":5"), std::string::npos);
+  const std::string theirs = Get("/api/results/" + std::to_string(full[0]));
+  EXPECT_NE(JsonStanding(theirs, "score_opengl", "all").find("\"count\":5"), std::string::npos)
+      << theirs.substr(0, 3000);
+  EXPECT_NE(JsonStanding(theirs, "score_memory", "all").find("\"count\":10"), std::string::npos);
+
+  const std::string page = Get("/results/" + std::to_string(partial[0]));
+  EXPECT_NE(FigureRow(page, "Memory sub-score").find("of 10 results"), std::string::npos);
+  EXPECT_NE(FigureRow(page, "OpenGL sub-score").find("not measured"), std::string::npos);
+  EXPECT_NE(FigureRow(page, "Korvane score").find("in no overall standing"), std::string::npos);
+
+  // Ranked by the sub-scores it has, never by the overall score or by an
+  // area it did not measure.
+  const std::string memory = Get("/top/cpu?measure=score_memory");
+  ASSERT_NE(memory.find("Partial CPU"), std::string::npos);
+  EXPECT_LT(memory.find("Partial CPU"), memory.find("Full CPU"));
+  const std::string opengl = Get("/top/cpu?measure=score_opengl");
+  EXPECT_NE(opengl.find("Full CPU"), std::string::npos);
+  EXPECT_EQ(opengl.find("Partial CPU"), std::string::npos);
+  EXPECT_NE(LeadersRow(Get("/"), "Disk sub-score").find("Partial CPU"), std::string::npos);
+  EXPECT_EQ(LeadersRow(Get("/"), "Korvane score").find("Partial CPU"), std::string::npos);
+  const auto byMemory = ListedIds("/api/search?sort=score_memory&limit=4");
+  ASSERT_EQ(byMemory.size(), 10u);
+  EXPECT_EQ(std::set<int64_t>(byMemory.begin(), byMemory.begin() + 5),
+            std::set<int64_t>(partial.begin(), partial.end()));
+  const auto byOpenGl = ListedIds("/api/search?sort=score_opengl&limit=4");
+  ASSERT_EQ(byOpenGl.size(), 10u);  // the partial Gos after the others
+  EXPECT_EQ(std::set<int64_t>(byOpenGl.begin(), byOpenGl.begin() + 5),
+            std::set<int64_t>(full.begin(), full.end()));
 }
 
 TEST_F(LikeWithLike, LeadersAndTopListsHoldOnlyGroupsOfAtLeastFiveAndNoEmptyName) {
@@ -383,6 +450,77 @@ TEST(LikeWithLikeStore, AnOlderStoresPartialGosLeaveTheOverallRankingsWhenItIsOp
   EXPECT_DOUBLE_EQ(cpus[kScoreMeasure][0].median, kReferenceScore);
   // Its figures stay ranked.
   EXPECT_EQ(store->GroupOf(Scope::kAll, "")[0].count, 2);
+}
+
+// A store written before the sub-scores were measures gets them when this
+// server opens it, counted as a post counts them: each area's bins among
+// all results, the CPU's and the board's and by month, from the figures
+// each result holds. Sub-score rows a newer server left behind are made
+// anew, not counted twice.
+TEST(LikeWithLikeStore, AnOlderStoreGetsItsSubScoresWhenItIsOpened) {
+  for (const bool leftBehind : {false, true}) {
+    SCOPED_TRACE(leftBehind ? "rows left behind" : "no rows");
+    TestDatabase db;
+    std::vector<Submission> posted;
+    for (int i = 0; i < 6; ++i) {
+      Submission s = SampleSubmission(i < 4 ? "CPU" : "Other CPU", "Board", 300 + 40 * i);
+      if (i % 2 == 0) {
+        for (std::size_t f = 2; f <= 7; ++f) s.figures[f] = ReferenceFigures()[f] * (1 + i);
+      }
+      posted.push_back(s);
+    }
+    Submission busy = posted[0];
+    busy.busy = true;
+    {
+      auto old = db.Open(4, 15);
+      for (const Submission& s : posted) old->Add(s, "2026-11-30T10:00:00Z");
+      old->Add(busy, "2026-12-01T10:00:00Z");
+      if (!leftBehind) {
+        auto raw = db.Raw();
+        const int64_t first = kFirstAreaMeasure;
+        raw->Query("DELETE FROM figures WHERE figure >= $1", {first});
+        raw->Query("DELETE FROM figure_bins WHERE figure >= $1", {first});
+        ASSERT_EQ(old->GroupOf(Scope::kAll, "")[AreaMeasure(Area::kCpu)].count, 0);
+      }
+    }
+    auto store = db.Open();
+    for (int a = 0; a < kAreaCount; ++a) {
+      const int m = kFirstAreaMeasure + a;
+      SCOPED_TRACE(MeasureKey(m));
+      std::map<std::string, BinCounts> expected;
+      for (const Submission& s : posted) {
+        const auto v = ScoreOf(s.figures).areas[static_cast<std::size_t>(a)];
+        if (!v) continue;
+        for (const std::string& group : {std::string(), "cpu " + s.facts.cpuName}) {
+          auto& bins = expected[group];
+          const int bin = FigureBin(*v);
+          const auto at =
+              std::find_if(bins.begin(), bins.end(), [&](const auto& b) { return b.first == bin; });
+          if (at == bins.end()) {
+            bins.emplace_back(bin, 1);
+          } else {
+            ++at->second;
+          }
+        }
+      }
+      for (auto& [group, bins] : expected) std::sort(bins.begin(), bins.end());
+      EXPECT_EQ(store->GroupOf(Scope::kAll, "")[static_cast<std::size_t>(m)].bins, expected[""]);
+      EXPECT_EQ(store->GroupOf(Scope::kSameCpu, "CPU")[static_cast<std::size_t>(m)].bins,
+                expected["cpu CPU"]);
+      const auto months = store->TrendsOf(Scope::kSameCpu, "CPU")[static_cast<std::size_t>(m)];
+      const int64_t inCpu = TotalCount(expected["cpu CPU"]);
+      ASSERT_EQ(months.size(), inCpu > 0 ? 1u : 0u);
+      if (inCpu > 0) {
+        EXPECT_EQ(months[0].month, "2026-11");
+        EXPECT_EQ(months[0].count, inCpu);
+      }
+    }
+    // A partial Go's sub-score stands among the Gos that measured the area.
+    const Standings standings = store->StandingsOf(posted[1]);
+    EXPECT_EQ(standings[AreaMeasure(Area::kCpu)][0].count, 6);
+    EXPECT_EQ(standings[AreaMeasure(Area::kMemory)][0].count, 0);
+    EXPECT_EQ(store->StandingsOf(posted[0])[AreaMeasure(Area::kMemory)][0].count, 3);
+  }
 }
 
 }  // namespace

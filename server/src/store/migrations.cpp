@@ -145,8 +145,13 @@ void FillResult(SqlConnection& c, StoredResult& r, SharedCounts& counts) {
   }
   p.push_back(r.id);
   c.Query("UPDATE results SET " + set + " WHERE id = $" + std::to_string(p.size()), p);
-  InsertMeasures(c, r.id, r.submission.facts.cpuName, r.submission.facts.videoBoard,
-                 MeasuresOf(r.submission), kFirstNewFigure, counts, std::string());
+  // The figures and the score this version added; the sub-scores come with
+  // version 16.
+  Measures measures = MeasuresOf(r.submission);
+  for (int m = kFirstAreaMeasure; m < kMeasureCount; ++m)
+    measures[static_cast<std::size_t>(m)].reset();
+  InsertMeasures(c, r.id, r.submission.facts.cpuName, r.submission.facts.videoBoard, measures,
+                 kFirstNewFigure, counts, std::string());
 }
 
 }  // namespace
@@ -166,6 +171,53 @@ void FillNewFigures(SqlConnection& c) {
         StoredResult r = ResultOf(row, version8);
         after = r.id;
         FillResult(c, r, counts);
+      }
+    }
+    counts.Write(c);
+    return 0;
+  });
+}
+
+void EnsureWatermark(SqlConnection& c) {
+  c.Query("CREATE TABLE IF NOT EXISTS store_state (name TEXT PRIMARY KEY, value BIGINT NOT NULL)",
+          {});
+  c.Query(
+      "INSERT INTO store_state (name, value) SELECT 'counted', coalesce(max(id), 0) FROM "
+      "results WHERE 1 = 1 ON CONFLICT (name) DO NOTHING",
+      {});
+}
+
+// All in one transaction, so a fill cut short leaves nothing and runs
+// again at the next start. Any sub-score rows a newer server wrote first
+// are made anew. Bins are counted for the results up to the watermark;
+// those above it are counted with their other measures by the next fold.
+// Of two servers starting at once on one store the second waits on the
+// version's row and finds the fill done.
+void FillAreaScores(SqlConnection& c) {
+  constexpr int64_t kVersion = 16;
+  InTransaction(c, true, [&] {
+    c.Query("UPDATE schema_version SET version = version", {});
+    if (AsInt(c.Query("SELECT version FROM schema_version", {})[0][0]) >= kVersion) return 0;
+    EnsureWatermark(c);
+    const int64_t counted =
+        AsInt(c.Query("SELECT value FROM store_state WHERE name = 'counted'", {})[0][0]);
+    const int64_t first = kFirstAreaMeasure;
+    c.Query("DELETE FROM figures WHERE figure >= $1", {first});
+    c.Query("DELETE FROM figure_bins WHERE figure >= $1", {first});
+    const Columns columns;
+    SharedCounts counts, folded;
+    for (int64_t after = 0;;) {
+      const auto rows = c.Query("SELECT " + ResultColumns(columns) +
+                                    " FROM results WHERE id > $1 AND verifiable = 1 AND busy = 0"
+                                    " ORDER BY id LIMIT 1000",
+                                {after});
+      if (rows.empty()) break;
+      for (const auto& row : rows) {
+        const StoredResult r = ResultOf(row, columns);
+        after = r.id;
+        InsertMeasures(c, r.id, r.submission.facts.cpuName, r.submission.facts.videoBoard,
+                       MeasuresOf(r.submission), kFirstAreaMeasure,
+                       r.id <= counted ? counts : folded, r.receivedAt.substr(0, 7));
       }
     }
     counts.Write(c);

@@ -15,5 +15,11 @@ void DigestStoredResults(SqlConnection& c);
 void FillNewFigures(SqlConnection& c);
 // Version 10: names stored whole become their keys.
 void KeyLongNames(SqlConnection& c);
+// Version 16: each stored result's sub-scores as measures, with their bins.
+void FillAreaScores(SqlConnection& c);
+
+// The watermark of counted results (see CountFolder); a store that had none
+// was counted by its writers, whole.
+void EnsureWatermark(SqlConnection& c);
 
 }  // namespace korvane_server

@@ -72,19 +72,22 @@ std::string HasMeasureCondition(const Columns& set, int measure, const std::stri
     if (figure >= set.figures) return std::string("1 = 0");
     return "coalesce(" + prefix + kFigureColumns[figure] + ", 0) > 0";
   };
+  // An area by one of its figures, as ScoreOf counts them.
+  const auto measured = [&](int area) {
+    std::string any;
+    for (int i = 0; i < kFigureCount; ++i) {
+      if (static_cast<int>(Figures()[static_cast<std::size_t>(i)].area) != area) continue;
+      any += (any.empty() ? "" : " OR ") + has(i);
+    }
+    return "(" + any + ")";
+  };
   std::string condition;
   if (measure < kFigureCount) {
     condition = has(measure);
+  } else if (const auto area = AreaOfMeasure(measure)) {
+    condition = measured(static_cast<int>(*area));
   } else {
-    // Every area by one of its figures, as ScoreOf counts them.
-    for (int a = 0; a < kAreaCount; ++a) {
-      std::string any;
-      for (int i = 0; i < kFigureCount; ++i) {
-        if (static_cast<int>(Figures()[static_cast<std::size_t>(i)].area) != a) continue;
-        any += (any.empty() ? "" : " OR ") + has(i);
-      }
-      condition += std::string(condition.empty() ? "(" : " AND (") + any + ")";
-    }
+    for (int a = 0; a < kAreaCount; ++a) condition += (a > 0 ? " AND " : "") + measured(a);
   }
   if (set.verifiable) condition += " AND " + prefix + "verifiable = 1";
   if (set.busy) condition += " AND " + prefix + "busy = 0";

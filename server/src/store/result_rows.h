@@ -39,7 +39,8 @@ StoredResult ResultOf(const SqlRow& row, const Columns& set);
 
 // A condition on a results row (named `prefix`, "r." in joins) that holds
 // when the result has a value of `measure` in figures: a verifiable result
-// of a quiet machine that measured the figure, or for the score every area.
+// of a quiet machine that measured the figure, for a sub-score its area,
+// for the score every area.
 std::string HasMeasureCondition(const Columns& set, int measure, const std::string& prefix);
 
 // A value or NULL.

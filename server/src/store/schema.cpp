@@ -48,6 +48,8 @@ std::vector<std::string> SubmissionDigests() {
 struct Migration {
   std::vector<std::string> statements;
   void (*rewrite)(SqlConnection&) = nullptr;
+  // The rewrite only adds rows: no old copy of a row is left to clear.
+  bool addsOnly = false;
 };
 
 // Version 7: the six further headline figures and the score as measures,
@@ -187,6 +189,7 @@ std::vector<Migration> Migrations(const SqlDialect& d) {
       {MonthlyBins()},
       {{"CREATE INDEX figures_result ON figures (result_id)"}},
       {BusyNames()},
+      {{}, FillAreaScores, true},
   };
 }
 
@@ -225,7 +228,7 @@ Columns Migrate(SqlConnection& c, int schemaVersion) {
     const Migration& m = migrations[v];
     if (m.rewrite != nullptr) {
       m.rewrite(c);
-      rewritten = true;
+      rewritten = rewritten || !m.addsOnly;
     }
     InTransaction(c, true, [&] {
       for (const std::string& statement : m.statements) c.Query(statement, {});
@@ -236,13 +239,8 @@ Columns Migrate(SqlConnection& c, int schemaVersion) {
   }
   if (rewritten && c.Dialect().afterRewrite != nullptr) c.Query(c.Dialect().afterRewrite, {});
   // The watermark: every result up to it is committed and in the bins and
-  // names. A store that had none was counted by its writers, whole.
-  c.Query("CREATE TABLE IF NOT EXISTS store_state (name TEXT PRIMARY KEY, value BIGINT NOT NULL)",
-          {});
-  c.Query(
-      "INSERT INTO store_state (name, value) SELECT 'counted', coalesce(max(id), 0) FROM "
-      "results WHERE 1 = 1 ON CONFLICT (name) DO NOTHING",
-      {});
+  // names.
+  EnsureWatermark(c);
   Columns columns;
   columns.serialSent = version >= kSerialSentVersion;
   columns.digest = version >= kDigestVersion;

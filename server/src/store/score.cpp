@@ -7,12 +7,12 @@ namespace korvane_server {
 namespace {
 
 const std::array<AreaInfo, kAreaCount> kAreas = {{
-    {"CPU", 0.30},
-    {"Video(2D)", 0.10},
-    {"OpenGL", 0.15},
-    {"Direct3D", 0.15},
-    {"Memory", 0.15},
-    {"Disk", 0.15},
+    {"CPU", 0.30, "score_cpu", "CPU sub-score"},
+    {"Video(2D)", 0.10, "score_video2d", "Video(2D) sub-score"},
+    {"OpenGL", 0.15, "score_opengl", "OpenGL sub-score"},
+    {"Direct3D", 0.15, "score_direct3d", "Direct3D sub-score"},
+    {"Memory", 0.15, "score_memory", "Memory sub-score"},
+    {"Disk", 0.15, "score_disk", "Disk sub-score"},
 }};
 
 // A typical machine of the program's day, in Figures() order.
@@ -33,8 +33,19 @@ const std::array<double, kFigureCount> kReference = {
     100,  // ADDSecondaryScore
 };
 
+constexpr int kCpu = AreaMeasure(Area::kCpu), kVideo = AreaMeasure(Area::kVideo2d),
+              kGl = AreaMeasure(Area::kOpenGl), kD3d = AreaMeasure(Area::kDirect3d),
+              kMemory = AreaMeasure(Area::kMemory), kDisk = AreaMeasure(Area::kDisk);
+// clang-format off
 const std::array<int, kMeasureCount> kOrder = {
-    kScoreMeasure, 0, 1, 8, 9, 10, 2, 4, 3, 11, 12, 13, 5, 6, 7};
+    kScoreMeasure,
+    kCpu, 0, 1, 8, 9, 10,
+    kVideo, 2,
+    kGl, 4,
+    kD3d, 3, 11, 12, 13,
+    kMemory, 5,
+    kDisk, 6, 7};
+// clang-format on
 
 }  // namespace
 
@@ -74,18 +85,28 @@ Measures MeasuresOf(const Submission& s) {
   for (std::size_t i = 0; i < kFigureCount; ++i) m[i] = s.figures[i];
   const Score score = ScoreOf(s.figures);
   if (score.full) m[kScoreMeasure] = score.overall;
+  for (std::size_t a = 0; a < kAreaCount; ++a) m[kFirstAreaMeasure + a] = score.areas[a];
   return m;
 }
 
+std::optional<Area> AreaOfMeasure(int measure) {
+  if (measure < kFirstAreaMeasure || measure >= kMeasureCount) return std::nullopt;
+  return static_cast<Area>(measure - kFirstAreaMeasure);
+}
+
 std::string_view MeasureKey(int measure) {
+  if (const auto area = AreaOfMeasure(measure)) return kAreas[static_cast<std::size_t>(*area)].key;
   return measure == kScoreMeasure ? "score" : Figures()[static_cast<std::size_t>(measure)].field;
 }
 std::string_view MeasureLabel(int measure) {
+  if (const auto area = AreaOfMeasure(measure)) {
+    return kAreas[static_cast<std::size_t>(*area)].subLabel;
+  }
   return measure == kScoreMeasure ? "Korvane score"
                                   : Figures()[static_cast<std::size_t>(measure)].label;
 }
 std::string_view MeasureUnit(int measure) {
-  return measure == kScoreMeasure ? "" : Figures()[static_cast<std::size_t>(measure)].unit;
+  return measure >= kScoreMeasure ? "" : Figures()[static_cast<std::size_t>(measure)].unit;
 }
 
 std::optional<int> MeasureByKey(std::string_view key) {

@@ -18,7 +18,9 @@ constexpr double kReferenceScore = 1000;
 
 struct AreaInfo {
   std::string_view name;
-  double weight;  // the weights add up to 1
+  double weight;              // the weights add up to 1
+  std::string_view key;       // its sub-score's name in addresses: "score_" and this
+  std::string_view subLabel;  // its sub-score's label
 };
 const std::array<AreaInfo, kAreaCount>& Areas();
 
@@ -41,24 +43,30 @@ struct Score {
 // its area measured by the others.
 Score ScoreOf(const std::array<std::optional<double>, kFigureCount>& figures);
 
-// What pages, lists and the store rank: the headline figures and, last, the score.
+// What pages, lists and the store rank: the headline figures, the score
+// and each area's sub-score.
 constexpr int kScoreMeasure = kFigureCount;
-constexpr int kMeasureCount = kFigureCount + 1;
+constexpr int kFirstAreaMeasure = kScoreMeasure + 1;
+constexpr int kMeasureCount = kFirstAreaMeasure + kAreaCount;
+constexpr int AreaMeasure(Area area) { return kFirstAreaMeasure + static_cast<int>(area); }
 using Measures = std::array<std::optional<double>, kMeasureCount>;
-// The figures it measured and the score of a full Go: a partial Go's score
-// is shown on its page but is no measure, so it enters no standing,
-// ranking or sort by score.
+// The figures it measured, the score of a full Go and the sub-score of
+// each area it measured. A partial Go's score is shown on its page but is
+// no measure, so it enters no standing, ranking or sort by score; its
+// sub-scores are, each among the Gos that measured that area.
 Measures MeasuresOf(const Submission& submission);
 
 // The name a measure goes by in addresses and exports: the figure's form
-// field, or "score".
+// field, "score", or "score_" and the area's key ("score_cpu").
 std::string_view MeasureKey(int measure);
 std::string_view MeasureLabel(int measure);
 std::string_view MeasureUnit(int measure);  // empty for scores
+// The area of a sub-score; none for a figure or the score.
+std::optional<Area> AreaOfMeasure(int measure);
 // The measure named `key` in an address; none for an unknown name.
 std::optional<int> MeasureByKey(std::string_view key);
-// Measures in the order the pages show them: the score, then the figures
-// area by area as the program's Summary lists them.
+// Measures in the order the pages show them: the score, then area by area
+// as the program's Summary lists them its sub-score and its figures.
 const std::array<int, kMeasureCount>& MeasureOrder();
 
 }  // namespace korvane_server

@@ -90,7 +90,7 @@ struct StoreOptions {
 };
 
 // The schema version this server writes.
-constexpr int kSchemaVersion = 15;
+constexpr int kSchemaVersion = 16;
 
 // "postgresql://..." (or "postgres://...") opens PostgreSQL; anything else is
 // the path of a SQLite file. Creates or migrates the schema up to

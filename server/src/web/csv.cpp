@@ -39,8 +39,12 @@ std::string CsvHead() {
   std::string head =
       "id,received_at,permalink,IDCPU,CPUID,ClockSpeed,NumberOfCpus,VideoBoard,vidw,vidh,vidbpp,"
       "InstalledRAM,OSVER";
-  for (int m = 0; m < kMeasureCount; ++m) head += "," + std::string(MeasureKey(m));
-  return head + ",score_full,busy\r\n";
+  // The sub-scores came after score_full and busy: they follow them, so the
+  // columns before stay where they were.
+  for (int m = 0; m < kFirstAreaMeasure; ++m) head += "," + std::string(MeasureKey(m));
+  head += ",score_full,busy";
+  for (int m = kFirstAreaMeasure; m < kMeasureCount; ++m) head += "," + std::string(MeasureKey(m));
+  return head + "\r\n";
 }
 
 std::string CsvLine(const StoredResult& r, const std::string& baseUrl) {
@@ -56,9 +60,15 @@ std::string CsvLine(const StoredResult& r, const std::string& baseUrl) {
   const Score score = ScoreOf(r.submission.figures);
   Measures measures = MeasuresOf(r.submission);
   measures[kScoreMeasure] = score.overall;
-  for (const auto& v : measures) line += "," + Number(v, kEmpty);
-  return line + "," + (score.full ? "true" : "false") + "," +
-         (r.submission.busy ? "true" : "false") + "\r\n";
+  for (int m = 0; m < kFirstAreaMeasure; ++m) {
+    line += "," + Number(measures[static_cast<std::size_t>(m)], kEmpty);
+  }
+  line += std::string(",") + (score.full ? "true" : "false") + "," +
+          (r.submission.busy ? "true" : "false");
+  for (int m = kFirstAreaMeasure; m < kMeasureCount; ++m) {
+    line += "," + Number(measures[static_cast<std::size_t>(m)], kEmpty);
+  }
+  return line + "\r\n";
 }
 
 }  // namespace korvane_server

@@ -108,8 +108,8 @@ std::string ScoreSection(const Submission& s) {
     }
     out += "<p class=fewer>This Go measured " + std::to_string(score.areasMeasured) + " of " +
            std::to_string(kAreaCount) + " areas; the score is over " + HtmlEscape(over) +
-           " only, so it is ranked against no other: each figure stands among the results "
-           "that measured it.</p>\n";
+           " only, so it enters no overall ranking: each area's sub-score stands among the Gos "
+           "that measured that area, and each figure among the results that measured it.</p>\n";
   }
   out +=
       "<table class=areas><tr><th scope=col>Area</th><th scope=col class=num>Sub-score</th>"
