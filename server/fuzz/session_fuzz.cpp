@@ -145,8 +145,12 @@ int Connect() {
         connect(fd, reinterpret_cast<sockaddr*>(&to), sizeof to) == 0) {
       return fd;
     }
-    std::fprintf(stderr, "harness: connect from %s: %s\n", inet_ntoa(from.sin_addr),
-                 std::strerror(errno));
+    // libFuzzer's timer may interrupt a connect: the next address is tried
+    // without a word.
+    if (errno != EINTR) {
+      std::fprintf(stderr, "harness: connect from %s: %s\n", inet_ntoa(from.sin_addr),
+                   std::strerror(errno));
+    }
     close(fd);
   }
   return -1;

@@ -68,7 +68,10 @@ case "$case_name" in
     [ "$(count_calls 'SystemInfo.Pause(5000)')" = 18 ] || fail "pauses of 5000 ms"
     [ "$(count_calls 'SystemInfo.BiosInfo')" = 1 ] || fail "system facts read more than once"
     ;;
-  second_go)
+  second_go|second_go_unhooked)
+    # Unhooked, the driver reads the status line by polling and must still
+    # tell the second Go's "Tests complete" from the first's.
+    [ "$case_name" = second_go ] || export KORVANE_DRIVER_NO_HOOK=1
     drive wait-splash-gone go wait-done boxes 2 repeat 1 go wait-done report "$o\\report.txt" \
       close wait-exit || fail "driver"
     expect_same report_second_go.txt "$out/report.txt"

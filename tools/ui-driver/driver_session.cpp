@@ -66,7 +66,13 @@ bool DriverSession::Launch(const std::wstring& commandLine) {
     return false;
   }
   WaitForInputIdle(pi_.hProcess, 10000);
-  if (!InstallStatusHook()) {
+  // KORVANE_DRIVER_NO_HOOK: no hooks, as where the system refuses them, so
+  // that the ways the driver does without them are run too.
+  if (GetEnvironmentVariableW(L"KORVANE_DRIVER_NO_HOOK", nullptr, 0) != 0) {
+    printf(
+        "ui-driver: hooks left out (KORVANE_DRIVER_NO_HOOK); reading the status line by "
+        "polling\n");
+  } else if (!InstallStatusHook()) {
     printf("ui-driver: no status hook (error %lu); reading the status line by polling\n",
            GetLastError());
   }

@@ -319,18 +319,37 @@ void Go(Command& c) {
     c.s.Fail("Go is not there or not enabled");
     return;
   }
-  c.setsAtGo = c.s.statusSets();
+  if (c.s.hooked()) {
+    c.setsAtGo = c.s.statusSets();
+  } else {
+    c.s.Poll();  // the status line as it stands before the click
+    c.setsAtGo = static_cast<unsigned long>(c.s.statuses().size());
+  }
   PostClick(go);
+}
+
+// Whether the Go pressed last has been taken: with the hook, it has set the
+// status line itself; without it, the status line was seen to change since
+// the click, or Go was seen greyed out (as it is for the whole run).
+bool GoTaken(Command& c) {
+  DriverSession& s = c.s;
+  if (s.hooked()) return s.statusSets() > c.setsAtGo;
+  HWND go = s.MainControl(ui::kGoId);
+  return s.statuses().size() > c.setsAtGo || (go && !IsWindowEnabled(go));
 }
 
 void WaitDone(Command& c) {
   DriverSession& s = c.s;
   const DWORD seconds = c.args.empty() ? 600 : static_cast<DWORD>(c.Number(0));
-  // A second Go starts from "Tests complete" too: with the hook, this Go
-  // must have set the status itself; without it, give the click a moment.
-  if (!s.hooked()) Sleep(200);
-  s.WaitFor([&] { return GoIdle(s) && (!s.hooked() || s.statusSets() > c.setsAtGo); },
-            seconds * 1000, "Tests complete with Go enabled");
+  // A second Go starts from "Tests complete" too: that text is this Go's
+  // only once the click has been taken.
+  bool taken = false;
+  s.WaitFor(
+      [&] {
+        taken = taken || GoTaken(c);
+        return taken && GoIdle(s);
+      },
+      seconds * 1000, "Tests complete with Go enabled");
 }
 
 void WaitRunning(Command& c) {
