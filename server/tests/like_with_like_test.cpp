@@ -456,10 +456,14 @@ TEST(LikeWithLikeStore, AnOlderStoresPartialGosLeaveTheOverallRankingsWhenItIsOp
 // server opens it, counted as a post counts them: each area's bins among
 // all results, the CPU's and the board's (none by month), from the figures
 // each result holds. Sub-score rows a newer server left behind are made
-// anew, not counted twice.
+// anew, and of two servers opening the store at once one fills it: neither
+// counts twice.
 TEST(LikeWithLikeStore, AnOlderStoreGetsItsSubScoresWhenItIsOpened) {
-  for (const bool leftBehind : {false, true}) {
-    SCOPED_TRACE(leftBehind ? "rows left behind" : "no rows");
+  enum Case { kNoRows, kRowsLeftBehind, kTwoAtOnce };
+  for (const Case c : {kNoRows, kRowsLeftBehind, kTwoAtOnce}) {
+    SCOPED_TRACE(c == kNoRows           ? "no rows"
+                 : c == kRowsLeftBehind ? "rows left behind"
+                                        : "two at once");
     TestDatabase db;
     std::vector<Submission> posted;
     for (int i = 0; i < 6; ++i) {
@@ -475,13 +479,19 @@ TEST(LikeWithLikeStore, AnOlderStoreGetsItsSubScoresWhenItIsOpened) {
       auto old = db.Open(4, 15);
       for (const Submission& s : posted) old->Add(s, "2026-11-30T10:00:00Z");
       old->Add(busy, "2026-12-01T10:00:00Z");
-      if (!leftBehind) {
+      if (c != kRowsLeftBehind) {
         auto raw = db.Raw();
         const int64_t first = kFirstAreaMeasure;
         raw->Query("DELETE FROM figures WHERE figure >= $1", {first});
         raw->Query("DELETE FROM figure_bins WHERE figure >= $1", {first});
         ASSERT_EQ(old->GroupOf(Scope::kAll, "")[AreaMeasure(Area::kCpu)].count, 0);
       }
+    }
+    std::unique_ptr<Store> other;
+    if (c == kTwoAtOnce) {
+      std::thread second([&] { other = db.Open(); });
+      auto first = db.Open();
+      second.join();
     }
     auto store = db.Open();
     for (int a = 0; a < kAreaCount; ++a) {

@@ -193,7 +193,8 @@ void EnsureWatermark(SqlConnection& c) {
 // are made anew. Bins are counted for the results up to the watermark;
 // those above it are counted with their other measures by the next fold.
 // Of two servers starting at once on one store the second waits on the
-// version's row and finds the fill done.
+// version's row, so the two never fill side by side (each would miss the
+// other's rows and both would count), and then finds the fill done.
 void FillAreaScores(SqlConnection& c) {
   constexpr int64_t kVersion = 16;
   InTransaction(c, true, [&] {
