@@ -84,6 +84,21 @@ class LikeWithLike : public ::testing::Test {
     const std::string link = res->get_header_value("Location");
     return link.size() > 9 ? std::stoll(link.substr(9)) : 0;
   }
+  // Five full Gos of "Full CPU" and five partial ones of "Partial CPU":
+  // CPU, memory and disk only, with absurdly fast memory and disk, so a
+  // score over three areas far above any full Go's. Their ids, in turn.
+  std::pair<std::vector<int64_t>, std::vector<int64_t>> FullAndPartialGos() {
+    std::vector<int64_t> full, partial;
+    for (int i = 0; i < 5; ++i) full.push_back(Stored((Full("Full CPU", 240 + i))));
+    for (int i = 0; i < 5; ++i) {
+      partial.push_back(Stored(FirstGoOf({1, 2, 6, 7}, {{"IDCPU", "Partial CPU"},
+                                                        {"dhrys", std::to_string(250 + i) + ".5"},
+                                                        {"MemAccessSpeed", "9E+07"},
+                                                        {"cachedSpeed", "9E+07"},
+                                                        {"uncachedSpeed", "9000000"}})));
+    }
+    return {full, partial};
+  }
   std::string Get(const std::string& path) {
     const auto res = client_->Get(path.c_str());
     EXPECT_TRUE(res) << path;
@@ -126,17 +141,7 @@ std::string LeadersRow(const std::string& front, const std::string& label) {
 }
 
 TEST_F(LikeWithLike, APartialGoShowsItsScoreButIsOnNoOverallRanking) {
-  std::vector<int64_t> full, partial;
-  for (int i = 0; i < 5; ++i) full.push_back(Stored((Full("Full CPU", 240 + i))));
-  // CPU, memory and disk only, with absurdly fast memory and disk: a score
-  // over three areas far above any full Go's.
-  for (int i = 0; i < 5; ++i) {
-    partial.push_back(Stored(FirstGoOf({1, 2, 6, 7}, {{"IDCPU", "Partial CPU"},
-                                                      {"dhrys", std::to_string(250 + i) + ".5"},
-                                                      {"MemAccessSpeed", "9E+07"},
-                                                      {"cachedSpeed", "9E+07"},
-                                                      {"uncachedSpeed", "9000000"}})));
-  }
+  const auto [full, partial] = FullAndPartialGos();
 
   const std::string one = Get("/api/results/" + std::to_string(partial[0]));
   EXPECT_NE(one.find("\"score_full\":false"), std::string::npos) << one.substr(0, 1500);
@@ -180,15 +185,7 @@ std::string JsonStanding(const std::string& json, const std::string& key,
 }
 
 TEST_F(LikeWithLike, APartialGoIsRankedByTheSubScoresOfTheAreasItMeasured) {
-  std::vector<int64_t> full, partial;
-  for (int i = 0; i < 5; ++i) full.push_back(Stored((Full("Full CPU", 240 + i))));
-  for (int i = 0; i < 5; ++i) {
-    partial.push_back(Stored(FirstGoOf({1, 2, 6, 7}, {{"IDCPU", "Partial CPU"},
-                                                      {"dhrys", std::to_string(250 + i) + ".5"},
-                                                      {"MemAccessSpeed", "9E+07"},
-                                                      {"cachedSpeed", "9E+07"},
-                                                      {"uncachedSpeed", "9000000"}})));
-  }
+  const auto [full, partial] = FullAndPartialGos();
 
   // Each sub-score stands among the Gos that measured its area: memory
   // among all ten, OpenGL among the five full Gos only.
