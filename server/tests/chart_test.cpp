@@ -99,6 +99,31 @@ TEST(DistributionSvg, ABarsRangeIsTheBinsThatHoldItsResults) {
   EXPECT_NE(svg.find("<title>1 MIPS to under 1.01 MIPS: 2 results</title>"), std::string::npos);
 }
 
+// A sub-score drawn from its figure's bins: the same bars, their edges and
+// the axis times the scale, and a value times the scale where the value was.
+TEST(DistributionSvg, BinsOfAScaledMeasureAreDrawnAtTheirScaledValues) {
+  const Bins bins = {{0, 2}, {70, 3}, {140, 1}};
+  Chart plain = ChartOf(bins, {{FigureBinLow(70) * 1.004, "this result"}});
+  Chart scaled = ChartOf(bins, {{FigureBinLow(70) * 1.004 * 50, "this result"}});
+  scaled.binScale = 50;
+  const auto bars = ChartBars(plain), scaledBars = ChartBars(scaled);
+  ASSERT_EQ(bars.size(), scaledBars.size());
+  for (std::size_t i = 0; i < bars.size(); ++i) {
+    EXPECT_EQ(scaledBars[i].count, bars[i].count);
+    EXPECT_DOUBLE_EQ(scaledBars[i].from, bars[i].from * 50);
+    EXPECT_DOUBLE_EQ(scaledBars[i].to, bars[i].to * 50);
+  }
+  const std::string svg = DistributionSvg(scaled);
+  EXPECT_NE(svg.find("The axis runs from 50 MIPS to"), std::string::npos) << svg;
+  // The mark stands where the unscaled one does.
+  const std::regex mark("<line class=\"this\" x1=\"([0-9.]+)\"");
+  std::smatch a, b;
+  const std::string plainSvg = DistributionSvg(plain);
+  ASSERT_TRUE(std::regex_search(plainSvg, a, mark));
+  ASSERT_TRUE(std::regex_search(svg, b, mark));
+  EXPECT_EQ(a[1], b[1]);
+}
+
 TEST(RoundTicks, AreRoundAndInsideTheAxis) {
   struct Case {
     double low, high;

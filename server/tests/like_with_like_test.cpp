@@ -494,9 +494,12 @@ TEST(LikeWithLikeStore, AnOlderStoreGetsItsSubScoresWhenItIsOpened) {
     for (int a = 0; a < kAreaCount; ++a) {
       const int m = kFirstAreaMeasure + a;
       SCOPED_TRACE(MeasureKey(m));
+      // A sub-score of one figure is answered from that figure's bins.
+      const auto alias = AliasOf(m);
       std::map<std::string, BinCounts> expected;
       for (const Submission& s : posted) {
-        const auto v = ScoreOf(s.figures).areas[static_cast<std::size_t>(a)];
+        const auto v = alias ? s.figures[static_cast<std::size_t>(alias->figure)]
+                             : ScoreOf(s.figures).areas[static_cast<std::size_t>(a)];
         if (!v) continue;
         for (const std::string& group : {std::string(), "cpu " + s.facts.cpuName}) {
           auto& bins = expected[group];
@@ -511,7 +514,13 @@ TEST(LikeWithLikeStore, AnOlderStoreGetsItsSubScoresWhenItIsOpened) {
         }
       }
       for (auto& [group, bins] : expected) std::sort(bins.begin(), bins.end());
-      EXPECT_EQ(store->GroupOf(Scope::kAll, "")[static_cast<std::size_t>(m)].bins, expected[""]);
+      const Standing all = store->GroupOf(Scope::kAll, "")[static_cast<std::size_t>(m)];
+      EXPECT_EQ(all.bins, expected[""]);
+      if (alias) {
+        const Standing figure = store->GroupOf(Scope::kAll, "")[alias->figure];
+        EXPECT_DOUBLE_EQ(all.binScale, alias->scale);
+        EXPECT_DOUBLE_EQ(all.median, figure.median * alias->scale);
+      }
       EXPECT_EQ(store->GroupOf(Scope::kSameCpu, "CPU")[static_cast<std::size_t>(m)].bins,
                 expected["cpu CPU"]);
       EXPECT_TRUE(store->TrendsOf(Scope::kSameCpu, "CPU")[static_cast<std::size_t>(m)].empty());
@@ -525,7 +534,11 @@ TEST(LikeWithLikeStore, AnOlderStoreGetsItsSubScoresWhenItIsOpened) {
     const Standings standings = store->StandingsOf(posted[1]);
     EXPECT_EQ(standings[AreaMeasure(Area::kCpu)][0].count, 6);
     EXPECT_EQ(standings[AreaMeasure(Area::kMemory)][0].count, 0);
-    EXPECT_EQ(store->StandingsOf(posted[0])[AreaMeasure(Area::kMemory)][0].count, 3);
+    const Standings full = store->StandingsOf(posted[0]);
+    const Standing memory = full[AreaMeasure(Area::kMemory)][0], figure = full[5][0];
+    EXPECT_EQ(memory.count, 3);
+    EXPECT_EQ(std::tie(memory.less, memory.equal), std::tie(figure.less, figure.equal));
+    EXPECT_DOUBLE_EQ(memory.median, figure.median * kReferenceScore / ReferenceFigures()[5]);
   }
 }
 

@@ -117,10 +117,21 @@ std::array<std::vector<GroupBins>, kMeasureCount> GroupsOf(SqlConnection& c, Sco
   return groups;
 }
 
+// The standing of a measure answered from its figure's (AliasOf): the same
+// counts and shares, the median and the bins' edges times the scale.
+Standing Scaled(Standing st, double scale) {
+  st.median *= scale;
+  st.binScale *= scale;
+  return st;
+}
+
 }  // namespace
 
 Standing StandingIn(SqlConnection& c, int figure, Scope scope, const std::string& key,
                     double value) {
+  if (const auto alias = AliasOf(figure)) {
+    return Scaled(StandingIn(c, alias->figure, scope, key, value / alias->scale), alias->scale);
+  }
   BinCounts bins;
   for (const auto& row :
        c.Query("SELECT bin, count FROM figure_bins WHERE scope = $1 AND "
@@ -141,9 +152,17 @@ Standings StandingsIn(SqlConnection& c, const Submission& s) {
   for (int g = 0; g < 3; ++g) {
     auto bins = BinsOf(c, scopes[g], keys[g]);
     for (std::size_t i = 0; i < kMeasureCount; ++i) {
-      if (!measures[i]) continue;
+      if (!measures[i] || AliasOf(static_cast<int>(i))) continue;
       standings[i][g] =
           StandOnBins(c, static_cast<int>(i), scopes[g], keys[g], *measures[i], std::move(bins[i]));
+    }
+  }
+  for (int m = kFirstAreaMeasure; m < kMeasureCount; ++m) {
+    const auto alias = AliasOf(m);
+    if (!alias || !measures[static_cast<std::size_t>(m)]) continue;
+    for (int g = 0; g < 3; ++g) {
+      standings[static_cast<std::size_t>(m)][g] =
+          Scaled(standings[static_cast<std::size_t>(alias->figure)][g], alias->scale);
     }
   }
   return standings;
@@ -159,6 +178,12 @@ GroupDistributions DistributionsOf(SqlConnection& c, Scope scope, const std::str
     st.bins = std::move(bins[static_cast<std::size_t>(m)]);
     st.count = TotalCount(st.bins);
     if (medians && st.count > 0) st.median = Median(c, m, scope, scopeKey, st.bins, st.count);
+  }
+  for (int m = kFirstAreaMeasure; m < kMeasureCount; ++m) {
+    if (const auto alias = AliasOf(m)) {
+      groups[static_cast<std::size_t>(m)] =
+          Scaled(groups[static_cast<std::size_t>(alias->figure)], alias->scale);
+    }
   }
   return groups;
 }
@@ -176,6 +201,13 @@ Rankings RankGroups(SqlConnection& c, Scope scope, int limit, int minCount) {
       ranked.push_back({g->key, g->count, Median(c, m, scope, g->key, g->bins, g->count)});
     }
     RankByMedian(ranked, limit);
+  }
+  for (int m = kFirstAreaMeasure; m < kMeasureCount; ++m) {
+    const auto alias = AliasOf(m);
+    if (!alias) continue;
+    auto& ranked = rankings[static_cast<std::size_t>(m)];
+    ranked = rankings[static_cast<std::size_t>(alias->figure)];
+    for (GroupMedian& g : ranked) g.median *= alias->scale;
   }
   return rankings;
 }

@@ -94,6 +94,18 @@ std::optional<Area> AreaOfMeasure(int measure) {
   return static_cast<Area>(measure - kFirstAreaMeasure);
 }
 
+std::optional<MeasureAlias> AliasOf(int measure) {
+  const auto area = AreaOfMeasure(measure);
+  if (!area) return std::nullopt;
+  std::optional<MeasureAlias> alias;
+  for (int i = 0; i < kFigureCount; ++i) {
+    if (Figures()[static_cast<std::size_t>(i)].area != *area) continue;
+    if (alias) return std::nullopt;  // a second figure
+    alias = MeasureAlias{i, kReferenceScore / kReference[static_cast<std::size_t>(i)]};
+  }
+  return alias;
+}
+
 std::string_view MeasureKey(int measure) {
   if (const auto area = AreaOfMeasure(measure)) return kAreas[static_cast<std::size_t>(*area)].key;
   return measure == kScoreMeasure ? "score" : Figures()[static_cast<std::size_t>(measure)].field;

@@ -63,6 +63,17 @@ std::string_view MeasureLabel(int measure);
 std::string_view MeasureUnit(int measure);  // empty for scores
 // The area of a sub-score; none for a figure or the score.
 std::optional<Area> AreaOfMeasure(int measure);
+
+// The sub-score of an area of one figure (Video(2D), OpenGL, Memory) is
+// that figure times `scale` (the reference score over the figure's
+// reference): it ranks exactly as the figure does, so the store keeps no
+// rows of its own for it and answers it from the figure's, its values
+// times `scale`. None for any other measure.
+struct MeasureAlias {
+  int figure;
+  double scale;
+};
+std::optional<MeasureAlias> AliasOf(int measure);
 // The measure named `key` in an address; none for an unknown name.
 std::optional<int> MeasureByKey(std::string_view key);
 // Measures in the order the pages show them: the score, then area by area

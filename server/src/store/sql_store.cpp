@@ -159,6 +159,12 @@ std::vector<NameCount> SqlStore::Names(NameKind kind) {
 // measure goes on with the results without a value of it once those with
 // one run out, so that sorting a list never drops any of it.
 std::vector<FoundResult> SqlStore::Find(const ResultQuery& q) {
+  if (const auto alias = AliasOf(q.sort)) {
+    // In its figure's order, which is its own; the cursors carry the figure's values.
+    ResultQuery byFigure = q;
+    byFigure.sort = alias->figure;
+    return Find(byFigure);
+  }
   const bool byMeasure = q.sort >= 0 && q.sort < kMeasureCount;
   const bool inMissing = byMeasure && q.after && q.after->missing;
   const auto run = [&](const FindStatement& statement, bool missing) {

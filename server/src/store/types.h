@@ -50,6 +50,10 @@ struct Standing {
   BinCounts bins;
   int64_t less = 0;   // values below it
   int64_t equal = 0;  // values equal to it
+  // The bins count values this many times smaller than the measure's: a
+  // sub-score answered from its figure's bins (see AliasOf), whose edges
+  // are FigureBinLow(bin) times this.
+  double binScale = 1;
 };
 
 // For each measure (headline figure or score), its standing among all

@@ -171,7 +171,7 @@ void InsertMeasures(SqlConnection& c, int64_t id, const std::string& cpu, const 
   rows.reserve(static_cast<std::size_t>(kMeasureCount));
   for (int i = first; i < kMeasureCount; ++i) {
     const auto& value = measures[static_cast<std::size_t>(i)];
-    if (!value) continue;
+    if (!value || AliasOf(i)) continue;  // an alias is read from its figure's rows
     const double v = *value;
     const int bin = FigureBin(v);
     rows.push_back({id, int64_t{i}, v, int64_t{bin}, cpu, video});

@@ -48,7 +48,8 @@ int64_t InsertResult(SqlConnection& c, const Columns& columns, const Submission&
 
 // The measures from `first` on of one result; their bins go to `counts`,
 // with its CPU's and board's bins of `month` ("YYYY-MM") when one is given
-// for the figures and the score.
+// for the figures and the score. A sub-score that is its figure scaled
+// (AliasOf) has no rows of its own.
 void InsertMeasures(SqlConnection& c, int64_t id, const std::string& cpu, const std::string& video,
                     const Measures& measures, int first, SharedCounts& counts,
                     const std::string& month);

@@ -70,10 +70,11 @@ std::string ChartFigure(int m, const Standing& g, const std::string& of,
                 CountText(g.count) + (g.count == 1 ? " result" : " results");
   chart.unit = MeasureUnit(m);
   chart.bins = g.bins;
+  chart.binScale = g.binScale;
   if (g.count > 0 && g.median > 0) {
     chart.median = g.median;
   } else if (g.count > 0) {  // read without its median
-    chart.median = BinMedian(g.bins);
+    chart.median = BinMedian(g.bins) * g.binScale;
     chart.medianFromBins = true;
   }
   chart.marks = std::move(marks);

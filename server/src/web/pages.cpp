@@ -190,6 +190,7 @@ std::string FiguresTable(const Submission& s, const Standings& standings) {
                   (all.count == 1 ? " result" : " results");
     chart.unit = unit;
     chart.bins = all.bins;
+    chart.binScale = all.binScale;
     if (all.count > 0) chart.median = all.median;
     chart.marks = {{*value, "this result"}};
     body +=

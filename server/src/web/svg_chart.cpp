@@ -174,8 +174,8 @@ std::vector<ChartBar> ChartBars(const Chart& c) {
     // no more than what it holds; an empty one spans its share of the axis.
     const int from = bars[i].count > 0 ? held[i].first : s.first + static_cast<int>(i) * s.per;
     const int to = bars[i].count > 0 ? held[i].second : std::min(s.last, from + s.per - 1);
-    bars[i].from = FigureBinLow(from);
-    bars[i].to = FigureBinLow(to + 1);
+    bars[i].from = FigureBinLow(from) * c.binScale;
+    bars[i].to = FigureBinLow(to + 1) * c.binScale;
   }
   return bars;
 }
@@ -187,9 +187,10 @@ struct Plot {
   Span s;
   double low = 0, high = 0;  // the value axis's ends
   double bins = 1;           // on the value axis
+  double binScale = 1;       // Chart::binScale
   double countTop = 1, countStep = 1;
   double XOf(double value) const {
-    const double at = (std::log(value) / std::log(1.01) - s.first) / bins;
+    const double at = (std::log(value / binScale) / std::log(1.01) - s.first) / bins;
     return kLeft + std::clamp(at, 0.0, 1.0) * (kRight - kLeft);
   }
   double YOf(double n) const { return kBase - (kBase - kTop) * n / countTop; }
@@ -342,7 +343,8 @@ std::string DistributionSvg(const Chart& c) {
            "font-size=\"12\">no results</text></svg>";
   }
   const Span s = SpanOf(c);
-  const double low = FigureBinLow(s.first), high = FigureBinLow(s.last + 1);
+  const double low = FigureBinLow(s.first) * c.binScale,
+               high = FigureBinLow(s.last + 1) * c.binScale;
   desc += " The axis runs from " + WithUnit(low, c.unit) + " to " + WithUnit(high, c.unit) +
           " on a logarithmic scale";
   if (s.below > 0) desc += "; " + Results(s.below) + " lie below it";
@@ -357,6 +359,7 @@ std::string DistributionSvg(const Chart& c) {
   p.low = low;
   p.high = high;
   p.bins = static_cast<double>(s.last - s.first + 1);
+  p.binScale = c.binScale;
   const std::vector<ChartBar> bars = ChartBars(c);
   int64_t tallest = 1;
   for (const ChartBar& b : bars) tallest = std::max(tallest, b.count);
@@ -381,11 +384,13 @@ std::string DistributionNumbers(const Chart& c) {
            CountText(n) + "</td></tr>";
   };
   const Span s = SpanOf(c);
-  if (s.below > 0) row("", HtmlEscape(FigureText(FigureBinLow(s.first))), s.below);
+  if (s.below > 0) row("", HtmlEscape(FigureText(FigureBinLow(s.first) * c.binScale)), s.below);
   for (const ChartBar& b : bars) {
     if (b.count > 0) row(HtmlEscape(FigureText(b.from)), HtmlEscape(FigureText(b.to)), b.count);
   }
-  if (s.above > 0) row(HtmlEscape(FigureText(FigureBinLow(s.last + 1))), "", s.above);
+  if (s.above > 0) {
+    row(HtmlEscape(FigureText(FigureBinLow(s.last + 1) * c.binScale)), "", s.above);
+  }
   return out + "</table></details>";
 }
 

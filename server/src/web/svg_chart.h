@@ -43,6 +43,7 @@ struct Chart {
   std::string title;  // what the chart shows, "CPU Integer of all results"
   std::string_view unit;
   Bins bins;
+  double binScale = 1;  // a bin's edges are FigureBinLow(bin) times this (Standing::binScale)
   std::optional<double> median;
   bool medianFromBins = false;  // BinMedian's: said to be within 0.5 %
   std::vector<ChartMark> marks;
