@@ -669,12 +669,16 @@ int RunLike(const std::string& program, const std::string& db, int size,
   check(get("/top/cpu?measure=MemAccessSpeed").find("Bench Partial CPU") != std::string::npos,
         "/top/cpu?measure=MemAccessSpeed: the partial Gos' CPU ranked by its memory figure");
   // Ranked by its sub-scores among the Gos that measured each area.
-  const std::string memory = get("/top/cpu?measure=score_memory");
-  const std::size_t rank = memory.find("<tr><td class=num>1</td>");
-  check(rank != std::string::npos &&
-            memory.substr(rank, memory.find("</tr>", rank) - rank).find("Bench Partial CPU") !=
-                std::string::npos,
-        "/top/cpu?measure=score_memory: the partial Gos' CPU first by its memory sub-score");
+  // Memory's is its one figure scaled, the disk's stored of its own.
+  for (const std::string area : {"memory", "disk"}) {
+    const std::string top = get("/top/cpu?measure=score_" + area);
+    const std::size_t rank = top.find("<tr><td class=num>1</td>");
+    check(rank != std::string::npos &&
+              top.substr(rank, top.find("</tr>", rank) - rank).find("Bench Partial CPU") !=
+                  std::string::npos,
+          "/top/cpu?measure=score_" + area + ": the partial Gos' CPU first by its " + area +
+              " sub-score");
+  }
   const std::string opengl = get("/top/cpu?measure=score_opengl");
   check(!opengl.empty() && opengl.find("Bench Partial CPU") == std::string::npos,
         "/top/cpu?measure=score_opengl: the partial Gos' CPU not ranked for an area it did not "
