@@ -82,5 +82,33 @@ TEST(Score, MeasuresAreNamedInAddressesAndShownInOneOrder) {
   for (int n : seen) EXPECT_EQ(n, 1);  // every measure exactly once
 }
 
+// A sub-score of one figure is that figure scaled, exactly as ScoreOf
+// makes it; one of several figures, a figure and the score are no alias.
+TEST(Score, ASubScoreOfOneFigureIsThatFigureScaled) {
+  const struct {
+    int measure;
+    int figure;  // -1: no alias
+  } cases[] = {{AreaMeasure(Area::kVideo2d), 2},
+               {AreaMeasure(Area::kOpenGl), 4},
+               {AreaMeasure(Area::kMemory), 5},
+               {AreaMeasure(Area::kCpu), -1},
+               {AreaMeasure(Area::kDirect3d), -1},
+               {AreaMeasure(Area::kDisk), -1},
+               {kScoreMeasure, -1},
+               {0, -1}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(MeasureKey(c.measure));
+    const auto alias = AliasOf(c.measure);
+    ASSERT_EQ(alias.has_value(), c.figure >= 0);
+    if (!alias) continue;
+    EXPECT_EQ(alias->figure, c.figure);
+    std::array<std::optional<double>, kFigureCount> figures{};
+    figures[static_cast<std::size_t>(c.figure)] = 123.25;
+    const auto area = *AreaOfMeasure(c.measure);
+    EXPECT_NEAR(*ScoreOf(figures).areas[static_cast<std::size_t>(area)], 123.25 * alias->scale,
+                1e-9);
+  }
+}
+
 }  // namespace
 }  // namespace korvane_server

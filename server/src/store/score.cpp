@@ -95,15 +95,21 @@ std::optional<Area> AreaOfMeasure(int measure) {
 }
 
 std::optional<MeasureAlias> AliasOf(int measure) {
-  const auto area = AreaOfMeasure(measure);
-  if (!area) return std::nullopt;
-  std::optional<MeasureAlias> alias;
-  for (int i = 0; i < kFigureCount; ++i) {
-    if (Figures()[static_cast<std::size_t>(i)].area != *area) continue;
-    if (alias) return std::nullopt;  // a second figure
-    alias = MeasureAlias{i, kReferenceScore / kReference[static_cast<std::size_t>(i)]};
-  }
-  return alias;
+  // Read on every post for every measure: made once.
+  static const auto aliases = [] {
+    std::array<std::optional<MeasureAlias>, kMeasureCount> table;
+    std::array<int, kAreaCount> figures{};
+    for (const FigureInfo& f : Figures()) ++figures[static_cast<std::size_t>(f.area)];
+    for (int i = 0; i < kFigureCount; ++i) {
+      const auto a = static_cast<std::size_t>(Figures()[static_cast<std::size_t>(i)].area);
+      if (figures[a] != 1) continue;
+      table[kFirstAreaMeasure + a] =
+          MeasureAlias{i, kReferenceScore / kReference[static_cast<std::size_t>(i)]};
+    }
+    return table;
+  }();
+  if (measure < 0 || measure >= kMeasureCount) return std::nullopt;
+  return aliases[static_cast<std::size_t>(measure)];
 }
 
 std::string_view MeasureKey(int measure) {
