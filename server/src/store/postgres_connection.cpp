@@ -5,6 +5,8 @@
 
 #include <cstdio>
 #include <memory>
+#include <string>
+#include <unordered_map>
 
 #include "store/sql_connection.h"
 
@@ -112,7 +114,10 @@ class PostgresConnection final : public SqlConnection {
         single = std::make_unique<pqxx::nontransaction>(connection_);
         t = single.get();
       }
-      const pqxx::result result = t->exec_params(sql, pqxx::prepare::make_dynamic_params(values));
+      const std::string* name = PreparedName(sql);
+      const pqxx::result result =
+          name != nullptr ? t->exec_prepared(*name, pqxx::prepare::make_dynamic_params(values))
+                          : t->exec_params(sql, pqxx::prepare::make_dynamic_params(values));
       for (const auto& r : result) {
         SqlRow row;
         for (const auto& f : r) {
@@ -144,6 +149,22 @@ class PostgresConnection final : public SqlConnection {
   bool Healthy() const override { return connection_.is_open() && !broken_; }
 
  private:
+  // The name `sql` is prepared under on this connection, declared at its
+  // first use, so the server parses and plans it once, not at each run (as
+  // SQLite's statements are kept); none for a statement of the schema, and
+  // past a bound, for the texts that vary (a list of names of any length).
+  const std::string* PreparedName(const std::string& sql) {
+    constexpr std::size_t kMostPrepared = 256;
+    const auto at = prepared_.find(sql);
+    if (at != prepared_.end()) return &at->second;
+    const bool data = sql.rfind("SELECT", 0) == 0 || sql.rfind("INSERT", 0) == 0 ||
+                      sql.rfind("UPDATE", 0) == 0 || sql.rfind("DELETE", 0) == 0;
+    if (!data || prepared_.size() >= kMostPrepared) return nullptr;
+    std::string name = "k" + std::to_string(prepared_.size());
+    connection_.prepare(name, sql);
+    return &prepared_.emplace(sql, std::move(name)).first->second;
+  }
+
   template <class F>
   void Guard(F f) {
     try {
@@ -163,6 +184,7 @@ class PostgresConnection final : public SqlConnection {
   }
 
   pqxx::connection connection_;
+  std::unordered_map<std::string, std::string> prepared_;  // SQL text -> statement name
   std::unique_ptr<pqxx::transaction_base> work_;
   bool broken_ = false;
   bool committing_ = false;
