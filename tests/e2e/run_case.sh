@@ -179,6 +179,11 @@ JS
     # form and the gauge are posted, the result's address is printed and in
     # the JSON. With the server gone: exit 6, and the page, JSON, CSV and
     # history record are all there.
+    # The stand-in server says its port on a pipe once it listens: opened both
+    # ways here, so the read below waits for that line (or gives up after a
+    # generous minute) even if node never opens it.
+    rm -f "$out/port.fifo"; mkfifo "$out/port.fifo"
+    exec 3<>"$out/port.fifo"
     node - "$out" <<'JS' >"$out/server.txt" 2>&1 &
 const fs = require('fs'), http = require('http'), out = process.argv[2];
 const server = http.createServer((req, res) => {
@@ -190,12 +195,11 @@ const server = http.createServer((req, res) => {
     res.writeHead(303, {Location: '/results/42'}); res.end();
   });
 });
-server.listen(0, '127.0.0.1', () => fs.writeFileSync(out + '/port.txt', String(server.address().port)));
+server.listen(0, '127.0.0.1', () => fs.writeFileSync(out + '/port.fifo', server.address().port + '\n'));
 JS
     server_pid=$!
-    # Node writes the port once it listens; a generous bound for a slow machine.
-    for _ in $(seq 1 600); do [ -s "$out/port.txt" ] && break; sleep 0.1; done
-    port="$(cat "$out/port.txt")" || fail "no stand-in server"
+    read -r -t 60 -u 3 port || fail "no stand-in server"
+    exec 3<&-
     history="$userdir/AppData/Local/Korvane/History.txt"
     run /run /tests:memory /repeat:1 "/upload:127.0.0.1:$port" "/json:$json" "/csv:$csv"
     kill "$server_pid"; wait "$server_pid" 2>/dev/null
